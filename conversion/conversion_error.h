@@ -1,0 +1,36 @@
+// A failed Open or Convert, with where it happened and why.
+#ifndef QUARVEL_CONVERSION_CONVERSION_ERROR_H_
+#define QUARVEL_CONVERSION_CONVERSION_ERROR_H_
+
+#include <exception>
+#include <string>
+
+namespace quarvel {
+
+struct ConversionError {
+  std::string file;  // the file concerned; may be empty
+  int line = 0;      // 1-based; 0 when no single line is to blame
+  std::string reason;
+
+  // "FILE:LINE: reason", "FILE: reason" or "reason"; FILE is the file's name
+  // without its folder.
+  std::string Message() const;
+};
+
+// Carries a ConversionError from deep inside a pass to the pass's one catch.
+class ConversionFailure : public std::exception {
+ public:
+  explicit ConversionFailure(ConversionError error);
+  const ConversionError& error() const { return error_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  ConversionError error_;
+  std::string message_;
+};
+
+[[noreturn]] void Fail(std::string file, int line, std::string reason);
+
+}  // namespace quarvel
+
+#endif  // QUARVEL_CONVERSION_CONVERSION_ERROR_H_

@@ -1,0 +1,28 @@
+// The Open command's pass: reads a Homeworld map and writes the body of
+// the Homeworld 2 level script into the working file.
+#ifndef QUARVEL_CONVERSION_CONVERSION_PASS_H_
+#define QUARVEL_CONVERSION_CONVERSION_PASS_H_
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversion/conversion_error.h"
+#include "conversion/conversion_state.h"
+#include "conversion/random_source.h"
+
+namespace quarvel {
+
+// Converts the map whose level file is `level_file`. `summary` is cleared,
+// then receives the lines that the window lists. On failure the pass ends
+// at once: the lines already written and the summary lines already added
+// stay, every file it opened is closed, and the error says where and why.
+std::optional<ConversionError> RunConversionPass(ConversionState& state, RandomSource& random,
+                                                 const std::filesystem::path& level_file,
+                                                 const std::filesystem::path& working_file,
+                                                 std::vector<std::string>& summary);
+
+}  // namespace quarvel
+
+#endif  // QUARVEL_CONVERSION_CONVERSION_PASS_H_

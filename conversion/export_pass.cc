@@ -1,0 +1,71 @@
+#include "conversion/export_pass.h"
+
+#include <string>
+#include <system_error>
+
+#include "conversion/file_replace.h"
+#include "conversion/line_io.h"
+#include "conversion/pass_stages.h"
+#include "conversion/script_text.h"
+
+namespace quarvel {
+namespace {
+
+std::string ScaledZoom(const std::optional<std::string>& value, const char* key,
+                       const ValueOrigin& origin) {
+  try {
+    return ScaledText(value);
+  } catch (const NumberError& e) {
+    FailNumber(LineContext{origin.file, origin.line}, key, value.value_or(""),
+               e.kind() == NumberError::Kind::kOverflow);
+  }
+}
+
+void AppendTrailer(const ConversionState& state, const std::filesystem::path& working_file,
+                   std::string_view background, std::string_view music) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(working_file, ec);
+  if (ec || size < state.ScriptBodySize) {
+    Fail(working_file.string(), 0, "the working file has changed; open the map again");
+  }
+  std::filesystem::resize_file(working_file, state.ScriptBodySize, ec);
+  if (ec) Fail(working_file.string(), 0, "cannot cut back the working file: " + ec.message());
+
+  ScriptWriter script(working_file, ScriptWriter::Mode::kAppend);
+  script.WriteScriptLine("  loadBackground (" + QuoteScriptText(background) + ")");
+  const std::string_view prefix = music.substr(0, 3);
+  if (prefix == "amb" || prefix == "bat") {
+    const std::string folder = prefix == "amb" ? "ambient/" : "battle/";
+    script.WriteScriptLine("  setDefaultMusic(" +
+                           QuoteScriptText("Data:sound/music/" + folder + std::string(music)) +
+                           ")");
+  }
+  const std::string zoom_min = ScaledZoom(state.ZoomMin, "smZoomMin", state.ZoomMinOrigin);
+  const std::string zoom_max = ScaledZoom(state.ZoomMax, "smZoomMax", state.ZoomMaxOrigin);
+  script.WriteScriptLine("  setSensorsManagerCameraDistances(" + zoom_min + ", " + zoom_max + ")");
+  script.WriteScriptLine("");
+  script.WriteScriptLine("end");
+  script.Close();
+}
+
+}  // namespace
+
+std::optional<ConversionError> RunExportPass(const ConversionState& state,
+                                             const std::filesystem::path& working_file,
+                                             std::string_view background, std::string_view music,
+                                             const std::filesystem::path& destination) {
+  if (state.MapOpened != 1 || !state.OpenCompleted) {
+    return ConversionError{"", 0, std::string(kNoConvertedMapMessage)};
+  }
+  try {
+    AppendTrailer(state, working_file, background, music);
+    if (!destination.empty()) ReplaceFileWithCopy(working_file, destination);
+  } catch (const ConversionFailure& failure) {
+    return failure.error();
+  } catch (const std::exception& e) {
+    return ConversionError{destination.string(), 0, e.what()};
+  }
+  return std::nullopt;
+}
+
+}  // namespace quarvel

@@ -1,0 +1,29 @@
+// Splits the comma-separated records of Homeworld map files into fields.
+#ifndef QUARVEL_CONVERSION_FIELD_SPLITTER_H_
+#define QUARVEL_CONVERSION_FIELD_SPLITTER_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarvel {
+
+enum class CompareMode : std::int32_t {
+  kBinary = 0,  // exact, byte for byte
+  kText = 1,    // ignoring ASCII case
+};
+
+// Splits `text` at every `delimiter` found, searching left to right and
+// resuming behind each whole match. Fields are never trimmed. A negative
+// `limit` returns every field, remainder included; a limit L >= 0 keeps at
+// most L + 1 fields (see the tests for the exact rule). Throws
+// std::invalid_argument for an empty delimiter and std::overflow_error for
+// one longer than 32767 characters.
+std::vector<std::string> SplitFields(std::string_view text, std::string_view delimiter = " ",
+                                     std::int32_t limit = -1,
+                                     CompareMode compare = CompareMode::kBinary);
+
+}  // namespace quarvel
+
+#endif  // QUARVEL_CONVERSION_FIELD_SPLITTER_H_

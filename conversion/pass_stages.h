@@ -1,0 +1,69 @@
+// The three stages of the Open command's pass, run in this order by
+// RunConversionPass. Internal to the conversion library.
+#ifndef QUARVEL_CONVERSION_PASS_STAGES_H_
+#define QUARVEL_CONVERSION_PASS_STAGES_H_
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/conversion_state.h"
+#include "conversion/line_io.h"
+#include "conversion/random_source.h"
+
+namespace quarvel {
+
+// What the level scan learnt beyond ConversionState: where things stand in
+// the level file, for messages, and how ship positions are meant.
+struct LevelNotes {
+  std::string level_file;
+  // Editor-made maps ("; MissionMan" first) give ships absolute positions.
+  bool absolute_positions = false;
+  std::array<int, kMaxPlayers> sphere_lines{};
+  int resource_line = 0;
+  ValueOrigin universe_x, universe_y, universe_z;
+};
+
+// Where a line stands, for messages.
+struct LineContext {
+  const std::string& file;
+  int line;
+};
+
+using Fields = std::vector<std::string>;
+
+// Field `index`, or a failure naming the missing field.
+const std::string& FieldAt(const Fields& fields, std::size_t index, const LineContext& where);
+// TextToDouble of field `index`, or a failure naming the field and its text.
+double FieldNumber(const Fields& fields, std::size_t index, const LineContext& where);
+// Splits a record at ",", refusing lines of more than 32767 fields.
+Fields SplitRecord(std::string_view line, const LineContext& where);
+// A failure for `text` that NumberError `kind` refused, named `what`.
+[[noreturn]] void FailNumber(const LineContext& where, const std::string& what,
+                             std::string_view text, bool overflow);
+
+// Stage one: the head of the script and the level-wide values.
+void ScanLevelFile(ConversionState& state, LevelNotes& notes, LineReader& level,
+                   ScriptWriter& script, std::vector<std::string>& summary);
+
+// The resource file, open for reading; no reader when it was not found.
+struct ResourceInput {
+  std::filesystem::path path;
+  std::unique_ptr<LineReader> reader;
+};
+
+// Stage two: one player block per player and the start points.
+ResourceInput WritePlayerBlocks(ConversionState& state, const LevelNotes& notes,
+                                ScriptWriter& script);
+
+// Stage three: the resources, the counts and the environment.
+void WriteResources(ConversionState& state, const LevelNotes& notes, RandomSource& random,
+                    ResourceInput& resources, ScriptWriter& script,
+                    std::vector<std::string>& summary);
+
+}  // namespace quarvel
+
+#endif  // QUARVEL_CONVERSION_PASS_STAGES_H_
