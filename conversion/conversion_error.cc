@@ -5,10 +5,10 @@
 
 namespace quarvel {
 
-std::string ConversionError::Message() const {
+std::string ConversionError::Message(bool with_folder) const {
   std::string message;
   if (!file.empty()) {
-    message = std::filesystem::path(file).filename().string();
+    message = with_folder ? file : std::filesystem::path(file).filename().string();
     if (line > 0) message += ":" + std::to_string(line);
     message += ": ";
   }

@@ -12,9 +12,9 @@ struct ConversionError {
   int line = 0;      // 1-based; 0 when no single line is to blame
   std::string reason;
 
-  // "FILE:LINE: reason", "FILE: reason" or "reason"; FILE is the file's name
-  // without its folder.
-  std::string Message() const;
+  // "FILE:LINE: reason", "FILE: reason" or "reason". FILE is the file's
+  // name alone unless `with_folder`.
+  std::string Message(bool with_folder = false) const;
 };
 
 // Carries a ConversionError from deep inside a pass to the pass's one catch.

@@ -1,0 +1,136 @@
+#include "cli/options.h"
+
+#include "conversion/script_choices.h"
+
+namespace quarvel::cli {
+namespace {
+
+template <std::size_t N>
+std::string ListChoices(const std::array<std::string_view, N>& choices) {
+  std::string list;
+  for (std::string_view choice : choices) {
+    if (list.find(std::string(" ") + std::string(choice) + ",") != std::string::npos) continue;
+    list += " ";
+    list += choice;
+    list += ",";
+  }
+  list.pop_back();
+  return list;
+}
+
+// "--name VALUE" or "--name=VALUE"; advances `i` past what it took.
+std::optional<std::string> TakeValue(std::span<const std::string_view> args, std::size_t& i,
+                                     std::string_view name, std::string& error) {
+  const std::string_view arg = args[i];
+  if (arg.size() > name.size() && arg[name.size()] == '=') {
+    return std::string(arg.substr(name.size() + 1));
+  }
+  if (i + 1 >= args.size()) {
+    error = std::string(name) + " needs a value";
+    return std::nullopt;
+  }
+  return std::string(args[++i]);
+}
+
+bool IsOption(std::string_view arg, std::string_view name) {
+  return arg == name ||
+         (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
+}
+
+}  // namespace
+
+std::optional<Options> ParseOptions(std::span<const std::string_view> args, std::string& error) {
+  Options options;
+  options.background = std::string(kDefaultBackground);
+  options.music = std::string(kDefaultMusic);
+  bool only_paths = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (only_paths || arg == "-" || !arg.starts_with("-")) {
+      options.paths.emplace_back(std::string(arg));
+    } else if (arg == "--") {
+      only_paths = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (IsOption(arg, "--background")) {
+      auto value = TakeValue(args, i, "--background", error);
+      if (!value) return std::nullopt;
+      options.background = *value;
+    } else if (IsOption(arg, "--music")) {
+      auto value = TakeValue(args, i, "--music", error);
+      if (!value) return std::nullopt;
+      options.music = *value;
+    } else if (IsOption(arg, "--into")) {
+      auto value = TakeValue(args, i, "--into", error);
+      if (!value) return std::nullopt;
+      if (value->empty()) {
+        error = "--into needs a folder";
+        return std::nullopt;
+      }
+      options.into = std::filesystem::path(*value);
+    } else {
+      error = "unknown option: " + std::string(arg);
+      return std::nullopt;
+    }
+  }
+  if (options.help || options.version) return options;
+
+  if (!IsChoice(kBackgrounds, options.background)) {
+    error = "unknown background \"" + options.background +
+            "\"; valid names:" + ListChoices(kBackgrounds);
+    return std::nullopt;
+  }
+  if (!IsChoice(kMusicTracks, options.music)) {
+    error = "unknown music \"" + options.music + "\"; valid names:" + ListChoices(kMusicTracks);
+    return std::nullopt;
+  }
+  if (options.into) {
+    if (options.paths.empty()) {
+      error = "--into needs at least one level file or folder";
+      return std::nullopt;
+    }
+  } else if (options.paths.size() != 2) {
+    error = "expected LEVEL_FILE and OUTPUT_FILE";
+    return std::nullopt;
+  }
+  for (const auto& path : options.paths) {
+    if (path.empty()) {
+      error = "an empty path was given";
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+std::string UsageText() {
+  return "usage: quarvel-convert [--background NAME] [--music NAME] LEVEL_FILE OUTPUT_FILE\n"
+         "       quarvel-convert [--background NAME] [--music NAME] --into DIR PATH...\n";
+}
+
+std::string HelpText() {
+  return UsageText() +
+         "\n"
+         "Converts Homeworld multiplayer maps into Homeworld 2 level scripts.\n"
+         "\n"
+         "  LEVEL_FILE OUTPUT_FILE  convert one map: its .level file, with its mission\n"
+         "                          and resource files beside it, into OUTPUT_FILE\n"
+         "  --into DIR PATH...      convert many maps: each PATH is a level file or a\n"
+         "                          folder searched for *.level files; results go to DIR\n"
+         "                          under the same relative paths\n"
+         "  --background NAME       the map's background (default \"black\"):\n"
+         "                         " +
+         ListChoices(kBackgrounds) +
+         "\n"
+         "  --music NAME            the map's music (default \"amb_01\"):\n"
+         "                         " +
+         ListChoices(kMusicTracks) +
+         "\n"
+         "  --help                  show this text\n"
+         "  --version               show the version\n"
+         "\n"
+         "Exit status: 0 when every map converted, 1 when a map failed, 2 for a usage error.\n";
+}
+
+}  // namespace quarvel::cli

@@ -1,0 +1,31 @@
+// The command line of quarvel-convert.
+#ifndef QUARVEL_CLI_OPTIONS_H_
+#define QUARVEL_CLI_OPTIONS_H_
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarvel::cli {
+
+struct Options {
+  std::string background;
+  std::string music;
+  std::optional<std::filesystem::path> into;  // many maps into one folder
+  std::vector<std::filesystem::path> paths;
+  bool help = false;
+  bool version = false;
+};
+
+// The options, or nothing with `error` saying what is wrong.
+std::optional<Options> ParseOptions(std::span<const std::string_view> args, std::string& error);
+
+std::string UsageText();
+std::string HelpText();
+
+}  // namespace quarvel::cli
+
+#endif  // QUARVEL_CLI_OPTIONS_H_
