@@ -1,0 +1,168 @@
+#include "cli/converter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "tests/test_support.h"
+
+namespace quarvel::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::ScratchDir;
+using testing::WriteFile;
+
+fs::path Example(const std::string& name) {
+  return testing::SourceDir() / "examples" / name / (name + ".level");
+}
+
+struct RunResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+RunResult Convert(Options options) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = RunConverter(options, out, err, false);
+  return {status, out.str(), err.str()};
+}
+
+Options Into(const fs::path& dir, std::vector<fs::path> paths) {
+  Options options;
+  options.background = "black";
+  options.music = "amb_01";
+  options.into = dir;
+  options.paths = std::move(paths);
+  return options;
+}
+
+TEST(Converter, OneMap) {
+  ScratchDir out;
+  Options options;
+  options.background = "planet";
+  options.music = "battle_01";
+  options.paths = {Example("Duel"), out / "duel.level"};
+  const RunResult run = Convert(options);
+  EXPECT_EQ(run.status, kExitOk);
+  EXPECT_EQ(run.out,
+            "2 Starting points found\n5 Asteroids found\n2 Dust clouds found\n1 Nebulas found\n");
+  EXPECT_EQ(run.err, "");
+  const std::string script = ReadFile(out / "duel.level");
+  EXPECT_NE(script.find("  loadBackground (\"planet\")\r\n"), std::string::npos);
+  EXPECT_NE(script.find("Data:sound/music/battle/battle_01"), std::string::npos);
+}
+
+TEST(Converter, IntoAFolderGoesOnPastABrokenMap) {
+  ScratchDir maps;
+  ScratchDir out;
+  fs::copy(testing::SourceDir() / "examples", maps / "good", fs::copy_options::recursive);
+  fs::copy(testing::SourceDir() / "tests" / "fixtures" / "bad_number", maps / "broken",
+           fs::copy_options::recursive);
+  const RunResult run = Convert(Into(out.path(), {maps.path()}));
+  EXPECT_EQ(run.status, kExitMapFailed);
+  EXPECT_EQ(run.err, "quarvel-convert: " + (maps / "broken" / "Mothership_1.missphere").string() +
+                         ":5: field 3 is not a number: \"12a\"\n");
+  // Results keep the maps' paths relative to the folder given.
+  for (const char* map : {"Duel", "Outpost", "Triangle"}) {
+    EXPECT_TRUE(fs::exists(out.path() / "good" / map / (std::string(map) + ".level"))) << map;
+  }
+  EXPECT_FALSE(fs::exists(out / "broken"));
+  EXPECT_NE(run.out.find((maps / "broken" / "map.level").string() + "\n2 Starting points found\n" +
+                         (maps / "good" / "Duel" / "Duel.level").string()),
+            std::string::npos)
+      << run.out;
+}
+
+TEST(Converter, IntoAFolderRefusesToOverwrite) {
+  ScratchDir maps;
+  ScratchDir out;
+  fs::copy(testing::SourceDir() / "examples" / "Duel", maps / "a", fs::copy_options::recursive);
+  fs::copy(testing::SourceDir() / "examples" / "Duel", maps / "b", fs::copy_options::recursive);
+  // Two level files of one name given directly would both land on out/Duel.level.
+  const RunResult run =
+      Convert(Into(out.path(), {maps / "a" / "Duel.level", maps / "b" / "Duel.level"}));
+  EXPECT_EQ(run.status, kExitMapFailed);
+  EXPECT_NE(run.err.find("the result would overwrite the result of an earlier map"),
+            std::string::npos);
+  EXPECT_TRUE(fs::exists(out / "Duel.level"));
+
+  // Converting a folder into itself would replace its own level files.
+  const std::string before = ReadFile(maps / "a" / "Duel.level");
+  const RunResult self = Convert(Into(maps / "a", {maps / "a"}));
+  EXPECT_EQ(self.status, kExitMapFailed);
+  EXPECT_NE(self.err.find("would overwrite a level file being converted"), std::string::npos);
+  EXPECT_EQ(ReadFile(maps / "a" / "Duel.level"), before);
+}
+
+TEST(Converter, GeneratorCarriesOnFromMapToMap) {
+  ScratchDir out;
+  ASSERT_EQ(Convert(Into(out / "both", {Example("Duel"), Example("Triangle")})).status, kExitOk);
+  ASSERT_EQ(Convert(Into(out / "alone", {Example("Triangle")})).status, kExitOk);
+  EXPECT_NE(ReadFile(out / "both" / "Triangle.level"), ReadFile(out / "alone" / "Triangle.level"));
+}
+
+TEST(Converter, MissingInputIsAFailure) {
+  ScratchDir out;
+  const RunResult run = Convert(Into(out.path(), {out / "nope"}));
+  EXPECT_EQ(run.status, kExitMapFailed);
+  EXPECT_EQ(run.err,
+            "quarvel-convert: " + (out / "nope").string() + ": no such level file or folder\n");
+}
+
+// The installed executable: exit statuses and streams.
+RunResult RunBinary(const std::string& args) {
+  ScratchDir dir;
+  const std::string command = std::string(QUARVEL_CONVERT_BIN) + " " + args + " >" +
+                              (dir / "out").string() + " 2>" + (dir / "err").string();
+  const int raw = std::system(command.c_str());
+  return {WEXITSTATUS(raw), ReadFile(dir / "out"), ReadFile(dir / "err")};
+}
+
+TEST(ConverterBinary, ExitStatuses) {
+  ScratchDir out;
+  const RunResult ok = RunBinary(Example("Duel").string() + " " + (out / "d.level").string());
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_TRUE(fs::exists(out / "d.level"));
+
+  const RunResult failed =
+      RunBinary((testing::SourceDir() / "tests/fixtures/seven_motherships/map.level").string() +
+                " " + (out / "s.level").string());
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_TRUE(failed.err.ends_with("map.level:8: more than six mothership spheres\n"))
+      << failed.err;
+  EXPECT_FALSE(fs::exists(out / "s.level"));
+
+  const RunResult usage = RunBinary("--music nope a b");
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_TRUE(usage.err.starts_with("quarvel-convert: unknown music")) << usage.err;
+  EXPECT_NE(usage.err.find("usage: quarvel-convert"), std::string::npos);
+
+  const RunResult version = RunBinary("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "quarvel-convert 1.01\n");
+  EXPECT_EQ(RunBinary("--help").status, 0);
+}
+
+TEST(ConverterBinary, RelativePathsAndNoWorkingFileBesideItself) {
+  ScratchDir out;
+  const fs::path bin_dir = fs::path(QUARVEL_CONVERT_BIN).parent_path();
+  const RunResult run = RunBinary("--into " + out.path().string() + " " +
+                                  (testing::SourceDir() / "examples").string());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(fs::exists(bin_dir / "output.tmp"));
+  const std::string cd = "cd " + out.path().string() + " && ";
+  WriteFile(out / "rel" / "keep", "");
+  const int status = std::system(
+      (cd + QUARVEL_CONVERT_BIN + " " + Example("Duel").string() + " rel/d.level >/dev/null")
+          .c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(fs::exists(out / "rel" / "d.level"));
+}
+
+}  // namespace
+}  // namespace quarvel::cli

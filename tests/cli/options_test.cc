@@ -1,0 +1,75 @@
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+namespace quarvel::cli {
+namespace {
+
+std::optional<Options> Parse(std::vector<std::string_view> args, std::string* error = nullptr) {
+  std::string message;
+  auto options = ParseOptions(args, message);
+  if (error != nullptr) *error = message;
+  return options;
+}
+
+TEST(ParseOptions, OneMapWithDefaults) {
+  const auto options = Parse({"duel.level", "out.level"});
+  ASSERT_TRUE(options.has_value());
+  EXPECT_EQ(options->background, "black");
+  EXPECT_EQ(options->music, "amb_01");
+  EXPECT_FALSE(options->into.has_value());
+  EXPECT_EQ(options->paths, (std::vector<std::filesystem::path>{"duel.level", "out.level"}));
+}
+
+TEST(ParseOptions, ChoicesAndFolders) {
+  const auto options =
+      Parse({"--background", "planet", "--music=battle_01", "--into", "out", "a", "b", "c"});
+  ASSERT_TRUE(options.has_value());
+  EXPECT_EQ(options->background, "planet");
+  EXPECT_EQ(options->music, "battle_01");
+  EXPECT_EQ(options->into, std::filesystem::path("out"));
+  EXPECT_EQ(options->paths.size(), 3u);
+  const auto dashed = Parse({"--", "-odd.level", "out.level"});
+  ASSERT_TRUE(dashed.has_value());
+  EXPECT_EQ(dashed->paths.front(), "-odd.level");
+}
+
+struct UsageCase {
+  std::vector<std::string_view> args;
+  std::string error_start;
+};
+
+class UsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrorTest, Refuses) {
+  std::string error;
+  EXPECT_FALSE(Parse(GetParam().args, &error).has_value());
+  EXPECT_TRUE(error.starts_with(GetParam().error_start)) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, UsageErrorTest,
+    ::testing::Values(UsageCase{{}, "expected LEVEL_FILE and OUTPUT_FILE"},
+                      UsageCase{{"a.level"}, "expected LEVEL_FILE and OUTPUT_FILE"},
+                      UsageCase{{"a", "b", "c"}, "expected LEVEL_FILE and OUTPUT_FILE"},
+                      UsageCase{{"--into", "out"}, "--into needs at least one"},
+                      UsageCase{{"--music"}, "--music needs a value"},
+                      UsageCase{{"--colour", "red", "a", "b"}, "unknown option: --colour"},
+                      UsageCase{{"--background", "Black", "a", "b"},
+                                "unknown background \"Black\"; valid names: black, m01,"},
+                      UsageCase{{"--music", "amb_15", "a", "b"},
+                                "unknown music \"amb_15\"; valid names: amb_01,"}));
+
+TEST(ParseOptions, ListsEachValidNameOnce) {
+  std::string error;
+  Parse({"--background", "x", "a", "b"}, &error);
+  EXPECT_TRUE(error.ends_with("stars, tanis, taniswstar, white")) << error;
+}
+
+TEST(ParseOptions, HelpAndVersionNeedNothingElse) {
+  EXPECT_TRUE(Parse({"--help"})->help);
+  EXPECT_TRUE(Parse({"--version"})->version);
+}
+
+}  // namespace
+}  // namespace quarvel::cli

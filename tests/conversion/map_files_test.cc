@@ -1,0 +1,50 @@
+#include "conversion/map_files.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/test_support.h"
+
+namespace quarvel {
+namespace {
+
+using testing::ScratchDir;
+using testing::WriteFile;
+
+TEST(MapDirectoryOf, EndsAtTheLastSeparator) {
+  EXPECT_EQ(MapDirectoryOf("C:\\Maps\\Duel\\duel.level"), "C:\\Maps\\Duel\\");
+  EXPECT_EQ(MapDirectoryOf("/home/u/maps/duel.level"), "/home/u/maps/");
+  EXPECT_EQ(MapDirectoryOf("/home/u/a\\b.level"), "/home/u/a\\");
+  EXPECT_EQ(MapDirectoryOf("duel.level"), std::nullopt);
+  EXPECT_EQ(MapDirectoryOf(""), std::nullopt);
+}
+
+TEST(FindMapFile, FindsExactNamesAndBackslashFolders) {
+  ScratchDir dir;
+  WriteFile(dir / "Mothership_0.missphere", "");
+  WriteFile(dir / "players" / "north.missphere", "");
+  const std::string folder = dir.path().string() + "/";
+  EXPECT_EQ(FindMapFile(folder, "Mothership_0.missphere"), dir / "Mothership_0.missphere");
+  EXPECT_EQ(FindMapFile(folder, "players\\north.missphere"),
+            dir.path() / "players" / "north.missphere");
+}
+
+TEST(FindMapFile, FallsBackToAnotherCase) {
+  ScratchDir dir;
+  WriteFile(dir / "players" / "North.MISSPHERE", "");
+  const std::string folder = dir.path().string() + "/";
+  EXPECT_EQ(FindMapFile(folder, "PLAYERS\\north.missphere"),
+            dir.path() / "players" / "North.MISSPHERE");
+}
+
+TEST(FindMapFile, FoldersAndMissingFilesAreNotFound) {
+  ScratchDir dir;
+  WriteFile(dir / "players" / "north.missphere", "");
+  const std::string folder = dir.path().string() + "/";
+  EXPECT_EQ(FindMapFile(folder, "players"), std::nullopt);
+  EXPECT_EQ(FindMapFile(folder, ""), std::nullopt);
+  EXPECT_EQ(FindMapFile(folder, "south.missphere"), std::nullopt);
+  EXPECT_EQ(FindMapFile("", "north.missphere"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quarvel

@@ -1,0 +1,50 @@
+// Runs Open and Convert the way the window does, for tests.
+#ifndef QUARVEL_TESTS_CONVERSION_PASS_RUNNER_H_
+#define QUARVEL_TESTS_CONVERSION_PASS_RUNNER_H_
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversion/conversion_pass.h"
+#include "conversion/export_pass.h"
+#include "tests/test_support.h"
+
+namespace quarvel::testing {
+
+// One run of the program: its state, generator, list and working file.
+struct Session {
+  ConversionState state;
+  RandomSource random;
+  std::vector<std::string> summary;
+  ScratchDir work;
+  std::filesystem::path working_file = work / "output.tmp";
+
+  std::optional<ConversionError> Open(const std::filesystem::path& level) {
+    return RunConversionPass(state, random, level, working_file, summary);
+  }
+  std::optional<ConversionError> Convert(const std::filesystem::path& destination,
+                                         std::string_view background = "black",
+                                         std::string_view music = "amb_01") {
+    return RunExportPass(state, working_file, background, music, destination);
+  }
+  std::string Script() const { return ReadFile(working_file); }
+};
+
+// The lines of a CR LF text.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find("\r\n", begin);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(begin, end - begin));
+    begin = end + 2;
+  }
+  return lines;
+}
+
+}  // namespace quarvel::testing
+
+#endif  // QUARVEL_TESTS_CONVERSION_PASS_RUNNER_H_

@@ -1,0 +1,158 @@
+#include "conversion/script_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quarvel {
+namespace {
+
+struct ScaleCase {
+  std::string input;  // a text, or "int:N" for a 32-bit integer, or "unset"
+  std::string expected;
+};
+
+class ScaledTextTest : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ScaledTextTest, ScalesAndFormats) {
+  const ScaleCase& c = GetParam();
+  std::string text;
+  if (c.input == "unset") {
+    text = ScaledText(std::optional<std::string>());
+  } else if (c.input.starts_with("int:")) {
+    text = ScaledText(static_cast<std::int32_t>(std::stol(c.input.substr(4))));
+  } else {
+    text = ScaledText(std::string_view(c.input));
+  }
+  EXPECT_EQ(text, c.expected) << c.input;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScaledTextTest,
+    ::testing::Values(ScaleCase{"int:5000", "3077"}, ScaleCase{"int:2500", "1538.5"},
+                      ScaleCase{"int:1", "0.6154"}, ScaleCase{"int:-1", "-0.6154"},
+                      ScaleCase{"int:0", "0"}, ScaleCase{"unset", "0"},
+                      ScaleCase{"int:4321", "2659.1434"}, ScaleCase{"int:1060", "652.324"},
+                      ScaleCase{"int:7", "4.3078"}, ScaleCase{"int:23", "14.1542"},
+                      ScaleCase{"int:-19998", "-12306.7692"}, ScaleCase{"1234.5", "759.7113"},
+                      ScaleCase{"-0.25", "-0.15385"}, ScaleCase{"int:12345", "7597.113"},
+                      ScaleCase{"int:16384", "10082.7136"}));
+
+TEST(ScaleCoordinate, MultipliesThenDivides) {
+  // The two roundings in this order, not one multiplication by 0.6154.
+  EXPECT_EQ(ScaleCoordinate(4321), 4321 * 61.54 / 100);
+  EXPECT_NE(ScaleCoordinate(4321), 4321 * 0.6154);
+  EXPECT_LT(ScaleCoordinate(4321), 2659.1434);
+  EXPECT_GT(ScaleCoordinate(1060), 652.324);
+}
+
+TEST(ScaleCoordinate, FailsOnNonNumbersAndOverflow) {
+  EXPECT_THROW(ScaleCoordinate(""), NumberError);
+  EXPECT_THROW(ScaleCoordinate(std::optional<std::string>("")), NumberError);
+  const std::string huge = "1" + std::string(308, '0');  // 1e308: finite, but not after scaling
+  try {
+    ScaleCoordinate(huge);
+    FAIL() << "no overflow";
+  } catch (const NumberError& e) {
+    EXPECT_EQ(e.kind(), NumberError::Kind::kOverflow);
+  }
+}
+
+TEST(TextToDouble, ReadsTheDecimalForm) {
+  EXPECT_EQ(TextToDouble(" 12.5 "), 12.5);
+  EXPECT_EQ(TextToDouble("-0.25"), -0.25);
+  EXPECT_EQ(TextToDouble("1500.50"), 1500.5);
+  EXPECT_EQ(TextToDouble("5."), 5);
+  EXPECT_EQ(TextToDouble(".5"), 0.5);
+  EXPECT_EQ(TextToDouble("0." + std::string(400, '0') + "1"), 0);
+}
+
+TEST(TextToDouble, RejectsEverythingElse) {
+  for (const char* text : {"", " ", "12a", "a12", "-", ".", "+5", "1e5", "1,5", "1.2.3", "inf",
+                           "nan", "0x10", "--1", "\t5", "1 2", "- 1"}) {
+    try {
+      TextToDouble(text);
+      ADD_FAILURE() << "accepted \"" << text << "\"";
+    } catch (const NumberError& e) {
+      EXPECT_EQ(e.kind(), NumberError::Kind::kTypeMismatch) << text;
+    }
+  }
+}
+
+TEST(TextToDouble, TooLargeIsAnOverflow) {
+  try {
+    TextToDouble("1" + std::string(400, '0'));
+    FAIL() << "no overflow";
+  } catch (const NumberError& e) {
+    EXPECT_EQ(e.kind(), NumberError::Kind::kOverflow);
+  }
+}
+
+TEST(ToInt, RoundsHalfToEven) {
+  EXPECT_EQ(ToInt32("2.5"), 2);
+  EXPECT_EQ(ToInt32("3.5"), 4);
+  EXPECT_EQ(ToInt32("-2.5"), -2);
+  EXPECT_EQ(ToInt32("1234.4"), 1234);
+  EXPECT_EQ(ToInt32("-2147483648"), -2147483648);
+  EXPECT_EQ(ToInt32("2147483647.4"), 2147483647);
+  EXPECT_EQ(ToInt16("90.5"), 90);
+  EXPECT_EQ(ToInt16("91.5"), 92);
+  EXPECT_EQ(ToInt16("-32768.5"), -32768);
+  EXPECT_EQ(ToInt16("32767.4"), 32767);
+}
+
+TEST(ToInt, OutOfRangeIsAnOverflow) {
+  for (auto call : {+[] { ToInt32("2147483647.5"); }, +[] { ToInt32("-2147483649"); },
+                    +[] { ToInt16("32767.5"); }, +[] { ToInt16("-32769"); }}) {
+    try {
+      call();
+      ADD_FAILURE() << "no overflow";
+    } catch (const NumberError& e) {
+      EXPECT_EQ(e.kind(), NumberError::Kind::kOverflow);
+    }
+  }
+  EXPECT_THROW(ToInt32(std::nan("")), NumberError);
+}
+
+TEST(FormatScriptNumber, WritesFifteenSignificantDigits) {
+  EXPECT_EQ(FormatScriptNumber(0.0), "0");
+  EXPECT_EQ(FormatScriptNumber(-0.0), "0");
+  EXPECT_EQ(FormatScriptNumber(0.1 + 0.2), "0.3");
+  EXPECT_EQ(FormatScriptNumber(3077.0), "3077");
+  EXPECT_EQ(FormatScriptNumber(-0.5), "-0.5");
+  EXPECT_EQ(FormatScriptNumber(0.001), "0.001");
+  EXPECT_EQ(FormatScriptNumber(0.00123456789012345), "0.00123456789012345");
+  EXPECT_EQ(FormatScriptNumber(123456789012345.0), "123456789012345");
+  EXPECT_EQ(FormatScriptNumber(999999999999999.0), "999999999999999");
+  EXPECT_EQ(FormatScriptNumber(1e20), "1e20");
+  EXPECT_EQ(FormatScriptNumber(1e15), "1e15");
+  EXPECT_EQ(FormatScriptNumber(-2.5e-7), "-2.5e-7");
+  // Rounding to 15 digits can carry into the next power of ten.
+  EXPECT_EQ(FormatScriptNumber(999999999999999.9), "1e15");
+  EXPECT_EQ(FormatScriptNumber(0.000999999999999999999), "0.001");
+}
+
+TEST(FormatScriptNumber, WritesIntegersPlainly) {
+  EXPECT_EQ(FormatScriptNumber(std::int16_t{-90}), "-90");
+  EXPECT_EQ(FormatScriptNumber(0), "0");
+  EXPECT_EQ(FormatScriptNumber(std::int32_t{-2147483647 - 1}), "-2147483648");
+}
+
+TEST(FormatScriptNumber, ReadsBackToFifteenDigits) {
+  for (double value : {1.0 / 3, -2.0 / 7, 12345.678901234567, 6.02e-3, 98765432101234.5}) {
+    const std::string text = FormatScriptNumber(value);
+    EXPECT_NEAR(TextToDouble(text), value, std::abs(value) * 1e-14) << text;
+  }
+}
+
+TEST(QuoteScriptText, QuotesAndEscapesOnlyBackslashAndQuote) {
+  EXPECT_EQ(QuoteScriptText(""), "\"\"");
+  EXPECT_EQ(QuoteScriptText("Two bases"), "\"Two bases\"");
+  EXPECT_EQ(QuoteScriptText("it's 'ok'"), "\"it's 'ok'\"");
+  EXPECT_EQ(QuoteScriptText("say \"hi\""), "\"say \\\"hi\\\"\"");
+  EXPECT_EQ(QuoteScriptText("C:\\maps"), "\"C:\\\\maps\"");
+  EXPECT_EQ(QuoteScriptText("x\") os.execute(\"rm"), "\"x\\\") os.execute(\\\"rm\"");
+}
+
+}  // namespace
+}  // namespace quarvel

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Converts every example map and every real map, then checks that each
+# script parses (luac5.1 -p) and runs under the level harness.
+# Usage: check_scripts.sh CONVERTER LUA LUAC EXAMPLES_DIR [REAL_MAPS_DIR]
+set -euo pipefail
+converter=$1 lua=$2 luac=$3 examples=$4 realmaps=${5:-}
+harness="$(dirname "$0")/level_harness.lua"
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+paths=("$examples")
+if [[ -n "$realmaps" && -d "$realmaps" ]]; then
+  paths+=("$realmaps")
+else
+  echo "real maps not found: checking the examples only" >&2
+fi
+
+checked=0
+for path in "${paths[@]}"; do
+  dest="$out/$(basename "$path")"
+  for music in amb_01 battle_01 bentus_arrival; do
+    # A map the converter refuses (one with more than six players) is
+    # reported there; only what it wrote is checked here.
+    status=0
+    "$converter" --background planet --music "$music" --into "$dest/$music" "$path" \
+      >/dev/null 2>"$out/errors" || status=$?
+    if [[ $status -gt 1 ]]; then cat "$out/errors" >&2; exit 1; fi
+  done
+done
+while IFS= read -r -d '' script; do
+  "$luac" -p "$script"
+  "$lua" "$harness" "$script" >/dev/null
+  checked=$((checked + 1))
+done < <(find "$out" -name '*.level' -print0)
+
+if [[ $checked -eq 0 ]]; then
+  echo "no scripts were checked" >&2
+  exit 1
+fi
+echo "$checked scripts parse and run"
