@@ -1,6 +1,7 @@
 #include "conversion/field_splitter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -41,6 +42,32 @@ std::vector<std::string> SplitFields(std::string_view text, std::string_view del
   if (i == limit) return fields;
   fields.emplace_back(p < text.size() ? text.substr(p) : std::string_view());
   return fields;
+}
+
+void SplitFieldViews(std::string_view text, std::string_view delimiter,
+                     std::vector<std::string_view>& fields) {
+  if (delimiter.empty()) throw std::invalid_argument("SplitFields: empty delimiter");
+  fields.clear();
+  if (delimiter.size() == 1) {
+    // One character: memchr finds it faster than a substring search.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (const void* m = p == end
+                               ? nullptr
+                               : std::memchr(p, delimiter[0], static_cast<std::size_t>(end - p))) {
+      const char* match = static_cast<const char*>(m);
+      fields.emplace_back(p, static_cast<std::size_t>(match - p));
+      p = match + 1;
+    }
+    fields.emplace_back(p, static_cast<std::size_t>(end - p));
+    return;
+  }
+  std::size_t p = 0;
+  for (std::size_t m; (m = text.find(delimiter, p)) != std::string_view::npos;
+       p = m + delimiter.size()) {
+    fields.push_back(text.substr(p, m - p));
+  }
+  fields.push_back(p < text.size() ? text.substr(p) : std::string_view());
 }
 
 }  // namespace quarvel

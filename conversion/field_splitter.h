@@ -24,6 +24,11 @@ std::vector<std::string> SplitFields(std::string_view text, std::string_view del
                                      std::int32_t limit = -1,
                                      CompareMode compare = CompareMode::kBinary);
 
+// The same split with no limit and an exact comparison, into `fields` as
+// views of `text`: for hot loops that reuse one vector.
+void SplitFieldViews(std::string_view text, std::string_view delimiter,
+                     std::vector<std::string_view>& fields);
+
 }  // namespace quarvel
 
 #endif  // QUARVEL_CONVERSION_FIELD_SPLITTER_H_

@@ -1,6 +1,6 @@
 #include "conversion/line_io.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "conversion/conversion_error.h"
 
@@ -8,6 +8,16 @@ namespace quarvel {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
+
+// The first CR or LF in [begin, stop), or stop: two memchr scans, which
+// beat a byte-by-byte loop on long buffers.
+const char* FindLineEnd(const char* begin, const char* stop) {
+  const auto size = static_cast<std::size_t>(stop - begin);
+  const void* lf = std::memchr(begin, '\n', size);
+  const char* end = lf != nullptr ? static_cast<const char*>(lf) : stop;
+  const void* cr = std::memchr(begin, '\r', static_cast<std::size_t>(end - begin));
+  return cr != nullptr ? static_cast<const char*>(cr) : end;
+}
 
 }  // namespace
 
@@ -40,7 +50,7 @@ bool LineReader::ReadInputLine(std::string& line) {
     any = true;
     const char* begin = buffer_.data() + pos_;
     const char* stop = buffer_.data() + end_;
-    const char* brk = std::find_if(begin, stop, [](char c) { return c == '\n' || c == '\r'; });
+    const char* brk = FindLineEnd(begin, stop);
     line.append(begin, brk);
     pos_ = static_cast<std::size_t>(brk - buffer_.data());
     if (brk != stop) {

@@ -1,6 +1,10 @@
 // The asteroids, dust clouds and nebulae of the resource file, the counts,
 // and the environment of NonDetermChunk.
+#include <limits>
 #include <string>
+#include <vector>
+
+#include "conversion/field_splitter.h"
 
 #include "conversion/conversion_error.h"
 #include "conversion/pass_stages.h"
@@ -13,31 +17,45 @@ constexpr std::string_view kAsteroidKey = "Resources    Asteroid";
 constexpr std::string_view kDustCloudKey = "Resources    DustCloud";
 constexpr std::string_view kNebulaKey = "Resources    Nebula";
 
+using FieldViews = std::vector<std::string_view>;
+
+// One line's work space, kept across lines so the scan allocates nothing
+// once it has warmed up.
+struct LineBuffers {
+  FieldViews fields;
+  std::string script_line;
+};
+
 // The fields a resource line supplies overwrite the carried-over ones;
 // the others keep the values of earlier lines.
-void TakeFields(
-    const Fields& fields,
-    std::initializer_list<std::pair<std::size_t, std::optional<std::string>*>> targets) {
-  for (const auto& [index, target] : targets) {
-    if (index < fields.size()) *target = fields[index];
+void TakeField(const FieldViews& fields, std::size_t index, std::optional<std::string>& target) {
+  if (index >= fields.size()) return;
+  if (target) {
+    target->assign(fields[index]);
+  } else {
+    target.emplace(fields[index]);
   }
 }
 
-std::string Scaled(const std::optional<std::string>& value, std::size_t index,
-                   const LineContext& where) {
+void AppendScaled(std::string& out, const std::optional<std::string>& value, std::size_t index,
+                  const LineContext& where) {
   try {
-    return ScaledText(value);
+    AppendScriptNumber(out, ScaleCoordinate(value));
   } catch (const NumberError& e) {
     FailNumber(where, "field " + std::to_string(index), value.value_or(""),
                e.kind() == NumberError::Kind::kOverflow);
   }
 }
 
-std::string ScaledPosition(const ConversionState& state, const LineContext& where) {
+void AppendPosition(std::string& out, const ConversionState& state, const LineContext& where) {
   // X, Z, Y: the script's second axis is the map's third.
-  return "{" + Scaled(state.ResourceField1, 1, where) + "," +
-         Scaled(state.ResourceField3, 3, where) + "," + Scaled(state.ResourceField2, 2, where) +
-         "}";
+  out += '{';
+  AppendScaled(out, state.ResourceField1, 1, where);
+  out += ',';
+  AppendScaled(out, state.ResourceField3, 3, where);
+  out += ',';
+  AppendScaled(out, state.ResourceField2, 2, where);
+  out += '}';
 }
 
 // Field 6 goes into the script as read, so it must be a number.
@@ -54,11 +72,6 @@ const std::string& AsteroidSize(const ConversionState& state, const LineContext&
   return *state.ResourceField6;
 }
 
-std::string CloudTail(const ConversionState& state, const LineContext& where) {
-  return ", {1, 1, 1, 1}, " + Scaled(state.ResourceField7, 7, where) + ", " +
-         Scaled(state.ResourceField8, 8, where) + ")";
-}
-
 std::string WorldBound(const std::optional<std::string>& value, const char* key,
                        const ValueOrigin& origin) {
   try {
@@ -69,34 +82,51 @@ std::string WorldBound(const std::optional<std::string>& value, const char* key,
   }
 }
 
+void SplitResourceLine(std::string_view line, const LineContext& where, FieldViews& fields) {
+  SplitFieldViews(line, ",", fields);
+  if (fields.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
+    Fail(where.file, where.line, "the line has more than 32767 fields");
+  }
+}
+
 void ScanResourceLine(ConversionState& state, RandomSource& random, std::string_view line,
-                      const LineContext& where, ScriptWriter& script) {
+                      const LineContext& where, LineBuffers& buffers, ScriptWriter& script) {
+  std::string& out = buffers.script_line;
   if (line.starts_with(kAsteroidKey)) {
     ++state.AsteroidCount;
-    const Fields fields = SplitRecord(line, where);
-    TakeFields(fields, {{1, &state.ResourceField1},
-                        {2, &state.ResourceField2},
-                        {3, &state.ResourceField3},
-                        {6, &state.ResourceField6}});
+    SplitResourceLine(line, where, buffers.fields);
+    TakeField(buffers.fields, 1, state.ResourceField1);
+    TakeField(buffers.fields, 2, state.ResourceField2);
+    TakeField(buffers.fields, 3, state.ResourceField3);
+    TakeField(buffers.fields, 6, state.ResourceField6);
     const int type = static_cast<int>(random.Next() * 5 + 1);
-    const std::string position = ScaledPosition(state, where);
-    script.WriteScriptLine("  addAsteroid(\"Asteroid_" + FormatScriptNumber(type) + "\", " +
-                           position + "," + AsteroidSize(state, where) + ", 0, 0, 0, 0)");
+    out.assign("  addAsteroid(\"Asteroid_");
+    out += static_cast<char>('0' + type);
+    out += "\", ";
+    AppendPosition(out, state, where);
+    out += ',';
+    out += AsteroidSize(state, where);
+    out += ", 0, 0, 0, 0)";
+    script.WriteScriptLine(out);
   }
-  if (line.starts_with(kDustCloudKey) || line.starts_with(kNebulaKey)) {
-    const bool dust = line.starts_with(kDustCloudKey);
+  const bool dust = line.starts_with(kDustCloudKey);
+  if (dust || line.starts_with(kNebulaKey)) {
     ++(dust ? state.DustCloudCount : state.NebulaCount);
-    const Fields fields = SplitRecord(line, where);
-    TakeFields(fields, {{1, &state.ResourceField1},
-                        {2, &state.ResourceField2},
-                        {3, &state.ResourceField3},
-                        {7, &state.ResourceField7},
-                        {8, &state.ResourceField8}});
-    const std::string position = ScaledPosition(state, where);
-    const std::string tail = CloudTail(state, where);
-    script.WriteScriptLine(
-        dust ? "  addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", " + position + tail
-             : "  addNebula(\"polySurface8\", \"M11_Bentusi_Debris\", " + position + tail);
+    SplitResourceLine(line, where, buffers.fields);
+    TakeField(buffers.fields, 1, state.ResourceField1);
+    TakeField(buffers.fields, 2, state.ResourceField2);
+    TakeField(buffers.fields, 3, state.ResourceField3);
+    TakeField(buffers.fields, 7, state.ResourceField7);
+    TakeField(buffers.fields, 8, state.ResourceField8);
+    out.assign(dust ? "  addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", "
+                    : "  addNebula(\"polySurface8\", \"M11_Bentusi_Debris\", ");
+    AppendPosition(out, state, where);
+    out += ", {1, 1, 1, 1}, ";
+    AppendScaled(out, state.ResourceField7, 7, where);
+    out += ", ";
+    AppendScaled(out, state.ResourceField8, 8, where);
+    out += ')';
+    script.WriteScriptLine(out);
   }
 }
 
@@ -114,9 +144,10 @@ void WriteResources(ConversionState& state, const LevelNotes& notes, RandomSourc
   }
   const std::string file = resources.path.string();
   std::string line;
+  LineBuffers buffers;
   while (resources.reader->ReadInputLine(line)) {
     ScanResourceLine(state, random, line, LineContext{file, resources.reader->line_number()},
-                     script);
+                     buffers, script);
   }
   resources.reader.reset();
 

@@ -1,5 +1,6 @@
 #include "conversion/script_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -112,53 +113,121 @@ double ScaleCoordinate(const std::optional<std::string>& value) {
   return value ? ScaleCoordinate(std::string_view(*value)) : ScaleCoordinate(0.0);
 }
 
-std::string FormatScriptNumber(double value) {
-  if (value == 0) return "0";
-  if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+namespace {
 
-  // d.dddddddddddddde[+-]xx: 15 significant digits, correctly rounded.
-  std::array<char, 40> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                    std::chars_format::scientific, 14);
-  const std::string_view sci(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
-  const bool negative = sci[0] == '-';
-  const std::string_view body = sci.substr(negative ? 1 : 0);
-  const std::size_t e = body.find('e');
-  std::string digits;
-  digits += body[0];
-  digits.append(body.substr(2, e - 2));
+// The significant digits and decimal exponent of a number written by
+// to_chars in scientific form: "-d.ddde+xx" or "de-xx".
+struct Decimal {
+  bool negative = false;
+  std::array<char, 17> digits{};
+  std::size_t count = 0;
   int exponent = 0;
-  std::from_chars(body.data() + e + (body[e + 1] == '+' ? 2 : 1), body.data() + body.size(),
-                  exponent);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+};
 
-  std::string text = negative ? "-" : "";
-  if (exponent >= -3 && exponent < 15) {
-    if (exponent < 0) {
-      text += "0.";
-      text.append(static_cast<std::size_t>(-exponent - 1), '0');
-      text += digits;
-    } else {
-      const auto int_digits = static_cast<std::size_t>(exponent) + 1;
-      if (digits.size() <= int_digits) {
-        text += digits;
-        text.append(int_digits - digits.size(), '0');
-      } else {
-        text.append(digits, 0, int_digits);
-        text += '.';
-        text.append(digits, int_digits);
-      }
+Decimal ParseScientific(const char* first, const char* last) {
+  Decimal d;
+  const char* p = first;
+  if (*p == '-') {
+    d.negative = true;
+    ++p;
+  }
+  for (; p < last && *p != 'e'; ++p) {
+    if (*p != '.' && d.count < d.digits.size()) d.digits[d.count++] = *p;
+  }
+  ++p;  // 'e'
+  const bool negative_exponent = *p == '-';
+  for (++p; p < last; ++p) d.exponent = d.exponent * 10 + (*p - '0');
+  if (negative_exponent) d.exponent = -d.exponent;
+  return d;
+}
+
+// Cuts `d` to 15 digits, rounding up when `up`.
+void KeepFifteen(Decimal& d, bool up) {
+  d.count = std::min<std::size_t>(d.count, 15);
+  if (!up) return;
+  std::size_t i = d.count;
+  while (i > 0 && d.digits[i - 1] == '9') --i;
+  if (i == 0) {  // 9.99...9 rounds to 10
+    d.digits[0] = '1';
+    d.count = 1;
+    ++d.exponent;
+    return;
+  }
+  ++d.digits[i - 1];
+  d.count = i;
+}
+
+// The digits of `value` rounded to 15 significant digits.
+Decimal RoundToFifteen(double value) {
+  std::array<char, 32> text{};
+  // The shortest digits that read back as `value` come cheap. When they
+  // number 15 or fewer they are also its 15-digit rounding; with 16 or 17,
+  // they round the same way unless they lie near the midpoint between two
+  // 15-digit values, within the half unit in the last place (under 12 units
+  // of the 17th digit) that separates them from `value`. Subnormal numbers
+  // hold fewer digits than that and always take the exact way.
+  std::to_chars_result result{};
+  if (std::abs(value) >= std::numeric_limits<double>::min()) {
+    result =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific);
+    Decimal d = ParseScientific(text.data(), result.ptr);
+    if (d.count <= 15) return d;
+    const int tail = (d.digits[15] - '0') * 10 + (d.count > 16 ? d.digits[16] - '0' : 0);
+    if (tail <= 50 - 12 || tail >= 50 + 12) {
+      KeepFifteen(d, tail > 50);
+      return d;
     }
-    return text;
+  }
+  // Near a midpoint: round the exact binary value.
+  result = std::to_chars(text.data(), text.data() + text.size(), value,
+                         std::chars_format::scientific, 14);
+  return ParseScientific(text.data(), result.ptr);
+}
+
+}  // namespace
+
+void AppendScriptNumber(std::string& out, double value) {
+  if (value == 0) {
+    out += '0';
+    return;
+  }
+  if (!std::isfinite(value)) {
+    out += std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+    return;
+  }
+  Decimal d = RoundToFifteen(value);
+  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+  const std::string_view kept(d.digits.data(), d.count);
+  if (d.negative) out += '-';
+  if (d.exponent >= -3 && d.exponent < 15) {
+    if (d.exponent < 0) {
+      out += "0.";
+      out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+      out += kept;
+    } else if (const auto int_digits = static_cast<std::size_t>(d.exponent) + 1;
+               d.count <= int_digits) {
+      out += kept;
+      out.append(int_digits - d.count, '0');
+    } else {
+      out += kept.substr(0, int_digits);
+      out += '.';
+      out += kept.substr(int_digits);
+    }
+    return;
   }
   // Outside the positional range: a form the script engine reads as a number.
-  text += digits[0];
-  if (digits.size() > 1) {
-    text += '.';
-    text.append(digits, 1);
+  out += kept[0];
+  if (d.count > 1) {
+    out += '.';
+    out += kept.substr(1);
   }
-  text += 'e';
-  text += std::to_string(exponent);
+  out += 'e';
+  out += std::to_string(d.exponent);
+}
+
+std::string FormatScriptNumber(double value) {
+  std::string text;
+  AppendScriptNumber(text, value);
   return text;
 }
 

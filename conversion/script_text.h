@@ -48,6 +48,8 @@ double ScaleCoordinate(const std::optional<std::string>& value);  // unset count
 // 15 significant digits, positional from 0.001 to below 1e15, no trailing
 // zeros; an exponent form outside that range.
 std::string FormatScriptNumber(double value);
+// FormatScriptNumber(value) appended to `out`, for lines built in place.
+void AppendScriptNumber(std::string& out, double value);
 template <std::integral Int>
 std::string FormatScriptNumber(Int value) {
   return std::to_string(static_cast<long long>(value));

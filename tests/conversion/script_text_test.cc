@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 
 namespace quarvel {
 namespace {
@@ -152,6 +155,62 @@ TEST(QuoteScriptText, QuotesAndEscapesOnlyBackslashAndQuote) {
   EXPECT_EQ(QuoteScriptText("say \"hi\""), "\"say \\\"hi\\\"\"");
   EXPECT_EQ(QuoteScriptText("C:\\maps"), "\"C:\\\\maps\"");
   EXPECT_EQ(QuoteScriptText("x\") os.execute(\"rm"), "\"x\\\") os.execute(\\\"rm\"");
+}
+
+}  // namespace
+}  // namespace quarvel
+
+namespace quarvel {
+namespace {
+
+// The rule written out the slow way: printf's exact rounding to 15 digits.
+std::string ReferenceFormat(double value) {
+  if (value == 0) return "0";
+  char text[40];
+  std::snprintf(text, sizeof text, "%.14e", value);
+  std::string s(text);
+  const bool negative = s[0] == '-';
+  if (negative) s.erase(0, 1);
+  const auto e = s.find('e');
+  std::string digits = s.substr(0, 1) + s.substr(2, e - 2);
+  const int exponent = std::stoi(s.substr(e + 1));
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string out = negative ? "-" : "";
+  if (exponent < -3 || exponent >= 15) {
+    out += digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    return out + "e" + std::to_string(exponent);
+  }
+  if (exponent < 0)
+    return out + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  const auto int_digits = static_cast<std::size_t>(exponent) + 1;
+  if (digits.size() <= int_digits)
+    return out + digits + std::string(int_digits - digits.size(), '0');
+  return out + digits.substr(0, int_digits) + "." + digits.substr(int_digits);
+}
+
+TEST(FormatScriptNumber, AgreesWithExactRoundingEverywhere) {
+  std::mt19937_64 random(42);
+  std::uniform_int_distribution<std::int64_t> coordinate(-20000000, 20000000);
+  std::uniform_int_distribution<std::uint64_t> bits;
+  for (int i = 0; i < 100000; ++i) {
+    // Scaled map coordinates with one decimal, as the real maps hold them...
+    const double scaled = ScaleCoordinate(static_cast<double>(coordinate(random)) / 10);
+    ASSERT_EQ(FormatScriptNumber(scaled), ReferenceFormat(scaled)) << scaled;
+    // ...and doubles of any bit pattern.
+    double any;
+    const std::uint64_t pattern = bits(random);
+    std::memcpy(&any, &pattern, sizeof any);
+    if (!std::isfinite(any)) continue;
+    ASSERT_EQ(FormatScriptNumber(any), ReferenceFormat(any)) << pattern;
+  }
+  // Values just beside a midpoint between two 15-digit numbers.
+  for (double midpoint : {1.000000000000005, 2659.14340000000005, 123456789012345.5}) {
+    for (double value = std::nextafter(midpoint, 0), n = 0; n < 6;
+         value = std::nextafter(value, 1e300), ++n) {
+      ASSERT_EQ(FormatScriptNumber(value), ReferenceFormat(value)) << value;
+    }
+  }
 }
 
 }  // namespace

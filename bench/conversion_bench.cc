@@ -1,0 +1,90 @@
+// Speed of the conversion's hot paths and of a whole Open of a large map.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "conversion/conversion_pass.h"
+#include "conversion/field_splitter.h"
+#include "conversion/script_text.h"
+
+namespace quarvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kAsteroidLine =
+    "Resources    Asteroid,-95889.8,115460.0,-73612.4,Cylinder,AsteroidDust.dist,15,8000.0,"
+    "46850.0,-30.6,-102.8,0,?";
+
+void BM_SplitFields(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(SplitFields(kAsteroidLine, ","));
+}
+BENCHMARK(BM_SplitFields);
+
+void BM_TextToDouble(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(TextToDouble("-73612.4"));
+}
+BENCHMARK(BM_TextToDouble);
+
+void BM_FormatScriptNumber(benchmark::State& state) {
+  const double value = ScaleCoordinate("-73612.4");
+  for (auto _ : state) benchmark::DoNotOptimize(FormatScriptNumber(value));
+}
+BENCHMARK(BM_FormatScriptNumber);
+
+// A two-player map whose resource file has `lines` lines, in a fresh folder.
+class BigMap {
+ public:
+  explicit BigMap(int lines) : dir_(fs::temp_directory_path() / "quarvel-bench-map") {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "big.level")
+        << "; Info: Benchmark\r\n"
+           "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\r\n"
+           "MissionSphere    0,R1,Mothership,1000,0,0,30000,0,m.missphere,0\r\n"
+           "MissionSphere    1,R1,Mothership,-1000,0,0,30000,0,m.missphere,0\r\n"
+           "smUniverseSizeX    250000\r\nsmUniverseSizeY    250000\r\n"
+           "smUniverseSizeZ    250000\r\n";
+    std::ofstream(dir_ / "m.missphere")
+        << "Ships     ,-64319.0,0.0,0.0,0.0,R1,Mothership,1,NULL_FORMATION|?|?,0,?\r\n";
+    std::ofstream resources(dir_ / "res.missphere", std::ios::binary);
+    std::mt19937 random;
+    std::uniform_int_distribution<int> coordinate(-2000000, 2000000);
+    for (int i = 0; i < lines; ++i) {
+      const char* kind = i % 10 == 9 ? "DustCloud" : "Asteroid";
+      resources << "Resources    " << kind << "," << coordinate(random) / 10.0 << ","
+                << coordinate(random) / 10.0 << "," << coordinate(random) / 10.0
+                << ",Cylinder,AsteroidDust.dist,15,8000.0,46850.0,-30.6,-102.8,0,?\r\n";
+    }
+  }
+  ~BigMap() { fs::remove_all(dir_); }
+  fs::path level() const { return dir_ / "big.level"; }
+  fs::path working_file() const { return dir_ / "output.tmp"; }
+
+ private:
+  fs::path dir_;
+};
+
+void BM_OpenMillionLineMap(benchmark::State& state) {
+  const BigMap map(1'000'000);
+  ConversionState conversion;
+  RandomSource random;
+  std::vector<std::string> summary;
+  for (auto _ : state) {
+    if (auto error =
+            RunConversionPass(conversion, random, map.level(), map.working_file(), summary)) {
+      state.SkipWithError(error->Message().c_str());
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 1'000'000);
+}
+BENCHMARK(BM_OpenMillionLineMap)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace quarvel
+
+BENCHMARK_MAIN();
