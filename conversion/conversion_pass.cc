@@ -64,13 +64,17 @@ void RunStages(ConversionState& state, RandomSource& random,
 
 }  // namespace
 
+void BeginOpen(ConversionState& state, std::vector<std::string>& summary) {
+  state.MapOpened = 1;
+  state.OpenCompleted = false;
+  summary.clear();
+}
+
 std::optional<ConversionError> RunConversionPass(ConversionState& state, RandomSource& random,
                                                  const std::filesystem::path& level_file,
                                                  const std::filesystem::path& working_file,
                                                  std::vector<std::string>& summary) {
-  state.MapOpened = 1;
-  state.OpenCompleted = false;
-  summary.clear();
+  BeginOpen(state, summary);
   try {
     RunStages(state, random, level_file, working_file, summary);
   } catch (const ConversionFailure& failure) {

@@ -14,6 +14,10 @@
 
 namespace quarvel {
 
+// The first steps of every Open, cancelled or not: the map counts as
+// opened, but not as converted, and the summary is cleared.
+void BeginOpen(ConversionState& state, std::vector<std::string>& summary);
+
 // Converts the map whose level file is `level_file`. `summary` is cleared,
 // then receives the lines that the window lists. On failure the pass ends
 // at once: the lines already written and the summary lines already added

@@ -1,0 +1,130 @@
+#include "ui/main_window_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "conversion/export_pass.h"
+#include "tests/test_support.h"
+#include "tests/ui/fake_dialogs.h"
+
+namespace quarvel::ui {
+namespace {
+
+using testing::FakeDialogs;
+using testing::ReadFile;
+using testing::ScratchDir;
+using testing::WriteFile;
+
+const std::vector<std::string> kDuelSummary = {"2 Starting points found", "5 Asteroids found",
+                                               "2 Dust clouds found", "1 Nebulas found"};
+
+std::string Example(const std::string& name) {
+  return (testing::SourceDir() / "examples" / name / (name + ".level")).string();
+}
+
+std::string Fixture(const std::string& name) {
+  return (testing::SourceDir() / "tests" / "fixtures" / name / "map.level").string();
+}
+
+class CommandsTest : public ::testing::Test {
+ protected:
+  CommandsTest() : commands_(dialogs_, work_ / "output.tmp") {
+    commands_.set_list_changed([this] { ++list_changes_; });
+    commands_.Form_Load();
+  }
+
+  void Open(std::optional<std::string> path) {
+    dialogs_.open_answers.push_back(std::move(path));
+    commands_.Mnu_Open_Click();
+  }
+  void Convert(std::optional<std::string> path) {
+    dialogs_.save_answers.push_back(std::move(path));
+    commands_.Mnu_Convert_Click();
+  }
+
+  FakeDialogs dialogs_;
+  ScratchDir work_;
+  ScratchDir out_;
+  MainWindowCommands commands_;
+  int list_changes_ = 0;
+};
+
+TEST_F(CommandsTest, StartsWithTheDefaultChoices) {
+  EXPECT_EQ(commands_.background(), "black");
+  EXPECT_EQ(commands_.music(), "amb_01");
+  EXPECT_TRUE(commands_.list_lines().empty());
+}
+
+TEST_F(CommandsTest, OpenThenConvertSavesTheScript) {
+  Open(Example("Duel"));
+  EXPECT_EQ(commands_.list_lines(), kDuelSummary);
+  EXPECT_GT(list_changes_, 0);
+  commands_.set_background("planet");
+  commands_.set_music("battle_01");
+  Convert((out_ / "duel.level").string());
+  EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"Map Saved"});
+  EXPECT_EQ(dialogs_.filters_asked,
+            (std::vector<std::string>{"Homeworld Map (*.level)", "Homeworld2 Map (*.level)"}));
+  const std::string script = ReadFile(out_ / "duel.level");
+  EXPECT_TRUE(
+      script.ends_with("  loadBackground (\"planet\")\r\n"
+                       "  setDefaultMusic(\"Data:sound/music/battle/battle_01\")\r\n"
+                       "  setSensorsManagerCameraDistances(6154, 92310)\r\n\r\nend\r\n"))
+      << script;
+}
+
+TEST_F(CommandsTest, ASecondConvertReplacesTheTrailer) {
+  Open(Example("Duel"));
+  Convert((out_ / "a.level").string());
+  commands_.set_background("white");
+  commands_.set_music("bentus_arrival");
+  Convert((out_ / "b.level").string());
+  const std::string script = ReadFile(out_ / "b.level");
+  EXPECT_EQ(script.find("loadBackground (\"black\")"), std::string::npos);
+  EXPECT_TRUE(
+      script.ends_with("  loadBackground (\"white\")\r\n"
+                       "  setSensorsManagerCameraDistances(6154, 92310)\r\n\r\nend\r\n"));
+}
+
+TEST_F(CommandsTest, AFailingMapShowsWhereAndKeepsItsLines) {
+  Open(Fixture("bad_number"));
+  EXPECT_EQ(commands_.list_lines(), std::vector<std::string>{"2 Starting points found"});
+  EXPECT_EQ(dialogs_.messages,
+            std::vector<std::string>{"Mothership_1.missphere:5: field 3 is not a number: \"12a\""});
+  WriteFile(out_ / "mine.level", "mine");
+  Convert((out_ / "mine.level").string());
+  EXPECT_EQ(dialogs_.messages.back(), kNoConvertedMapMessage);
+  EXPECT_EQ(ReadFile(out_ / "mine.level"), "mine");
+}
+
+TEST_F(CommandsTest, NothingToSaveBeforeAnOpenOrAfterACancelledOne) {
+  Convert((out_ / "x.level").string());
+  EXPECT_EQ(dialogs_.messages, std::vector<std::string>{std::string(kNoConvertedMapMessage)});
+  EXPECT_FALSE(std::filesystem::exists(out_ / "x.level"));
+  EXPECT_FALSE(std::filesystem::exists(commands_.working_file()));
+
+  Open(Example("Duel"));
+  Open(std::nullopt);  // cancelled
+  EXPECT_TRUE(commands_.list_lines().empty()) << "a cancelled Open still clears the list";
+  EXPECT_EQ(commands_.state().MapOpened, 1);
+  Convert((out_ / "x.level").string());
+  EXPECT_EQ(dialogs_.messages.back(), kNoConvertedMapMessage);
+  EXPECT_FALSE(std::filesystem::exists(out_ / "x.level"));
+}
+
+TEST_F(CommandsTest, ACancelledConvertWritesNothing) {
+  Open(Example("Duel"));
+  const std::string body = ReadFile(commands_.working_file());
+  Convert(std::nullopt);
+  EXPECT_TRUE(dialogs_.messages.empty());
+  EXPECT_EQ(ReadFile(commands_.working_file()), body);
+}
+
+TEST_F(CommandsTest, AFailedSaveSaysWhy) {
+  Open(Example("Duel"));
+  Convert((out_ / "no" / "folder" / "x.level").string());
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_TRUE(dialogs_.messages[0].starts_with("x.level: cannot save: ")) << dialogs_.messages[0];
+}
+
+}  // namespace
+}  // namespace quarvel::ui

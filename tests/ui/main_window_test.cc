@@ -1,0 +1,283 @@
+// The Qt window and dialog, offscreen: what they show, where, and how the
+// menus drive the commands.
+#include "ui/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "tests/platform/fake_env.h"
+#include "tests/test_support.h"
+#include "tests/ui/fake_dialogs.h"
+
+namespace quarvel::ui {
+namespace {
+
+using testing::FakeDialogs;
+using testing::FakeEnv;
+using testing::ScratchDir;
+
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest() : window_(env_, work_ / "output.tmp", &dialogs_) {}
+
+  template <typename T>
+  T* Find(const char* name) {
+    T* found = window_.findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  QAction* Action(const char* name) { return Find<QAction>(name); }
+
+  FakeEnv env_;
+  FakeDialogs dialogs_;
+  ScratchDir work_;
+  Form1 window_;
+};
+
+QStringList Items(QComboBox* combo) {
+  QStringList items;
+  for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+  return items;
+}
+
+TEST_F(WindowTest, CaptionListsAndStartUpChoices) {
+  EXPECT_EQ(window_.windowTitle(), "HW1/HW2 Quarvel");
+  auto* combo1 = Find<QComboBox>("Combo1");
+  auto* combo2 = Find<QComboBox>("Combo2");
+  EXPECT_EQ(Items(combo1),
+            (QStringList{"black",     "m01",   "m02",   "m03",   "m04",        "m05",
+                         "m06",       "m07",   "m08",   "m09",   "m10",        "m11",
+                         "m12",       "m13",   "m14",   "m15",   "planet",     "quick",
+                         "singlesun", "stars", "tanis", "tanis", "taniswstar", "white"}));
+  EXPECT_EQ(Items(combo2), (QStringList{"amb_01",        "amb_02",        "amb_03",
+                                        "amb_04",        "amb_05",        "amb_06",
+                                        "amb_07",        "amb_08",        "amb_09",
+                                        "amb_10",        "amb_11",        "amb_12",
+                                        "amb_13",        "amb_14",        "battle_01",
+                                        "battle_04",     "battle_04_alt", "battle_06",
+                                        "battle_keeper", "battle_movers", "battle_planetkillers",
+                                        "battle_sajuuk", "bentus_arrival"}));
+  EXPECT_EQ(combo1->currentText(), "black");
+  EXPECT_EQ(combo2->currentText(), "amb_01");
+  EXPECT_FALSE(combo1->isEditable());
+  EXPECT_FALSE(combo2->isEditable());
+  EXPECT_EQ(Find<QLabel>("Label1")->text(), "Background:");
+  EXPECT_EQ(Find<QLabel>("Label2")->text(), "Music:");
+  EXPECT_EQ(Find<QListWidget>("List1")->count(), 0);
+}
+
+TEST_F(WindowTest, MenusWithAccessKeysAndNoShortcuts) {
+  const auto menus = window_.menuBar()->actions();
+  ASSERT_EQ(menus.size(), 2);
+  EXPECT_EQ(menus[0]->text(), "&File");
+  EXPECT_EQ(menus[1]->text(), "Help");
+  QStringList file_items;
+  for (QAction* action : menus[0]->menu()->actions()) {
+    file_items << (action->isSeparator() ? "-" : action->text());
+    EXPECT_TRUE(action->shortcut().isEmpty());
+    EXPECT_TRUE(action->isEnabled());
+  }
+  EXPECT_EQ(file_items, (QStringList{"&Open", "&Convert", "-", "&Exit"}));
+  ASSERT_EQ(menus[1]->menu()->actions().size(), 1);
+  EXPECT_EQ(menus[1]->menu()->actions()[0]->text(), "About");
+  for (const char* name : {"Mnu_Open", "Mnu_Convert", "tiret", "Mnu_Exit", "Mnu_About"})
+    Action(name);
+  EXPECT_EQ(Find<QMenu>("Mnu_File")->title(), "&File");
+  EXPECT_EQ(Find<QMenu>("Mnu_Help")->title(), "Help");
+}
+
+TEST_F(WindowTest, FixedSizeAndControlsInPlace) {
+  window_.show();
+  EXPECT_EQ(window_.centralWidget()->size(), QSize(258, 215));
+  EXPECT_EQ(window_.minimumSize(), window_.maximumSize()) << "resizable";
+  EXPECT_FALSE(window_.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window_.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_EQ(Find<QListWidget>("List1")->geometry(), QRect(8, 8, 241, 134));
+  EXPECT_EQ(Find<QLabel>("Label1")->geometry(), QRect(24, 156, 65, 17));
+  EXPECT_EQ(Find<QComboBox>("Combo1")->geometry(), QRect(96, 152, 137, 21));
+  EXPECT_EQ(Find<QLabel>("Label2")->geometry(), QRect(24, 187, 65, 17));
+  EXPECT_EQ(Find<QComboBox>("Combo2")->geometry(), QRect(96, 184, 137, 21));
+}
+
+// The widget that Tab moves to from `from`.
+QWidget* NextTabStop(QWidget* from) {
+  QWidget* next = from->nextInFocusChain();
+  while (next != from && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+  return next;
+}
+
+TEST_F(WindowTest, FocusMovesFromTheListToBothChoices) {
+  auto* list = Find<QListWidget>("List1");
+  EXPECT_EQ(NextTabStop(list), Find<QComboBox>("Combo1"));
+  EXPECT_EQ(NextTabStop(Find<QComboBox>("Combo1")), Find<QComboBox>("Combo2"));
+  EXPECT_EQ(NextTabStop(Find<QComboBox>("Combo2")), list);
+  EXPECT_EQ(Find<QLabel>("Label1")->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(WindowTest, MenusRunTheCommands) {
+  dialogs_.open_answers.push_back(
+      (testing::SourceDir() / "examples" / "Duel" / "Duel.level").string());
+  Action("Mnu_Open")->trigger();
+  auto* list = Find<QListWidget>("List1");
+  ASSERT_EQ(list->count(), 4);
+  EXPECT_EQ(list->item(0)->text(), "2 Starting points found");
+  EXPECT_EQ(list->item(3)->text(), "1 Nebulas found");
+
+  ScratchDir out;
+  Find<QComboBox>("Combo1")->setCurrentIndex(16);  // planet
+  Find<QComboBox>("Combo2")->setCurrentIndex(14);  // battle_01
+  dialogs_.save_answers.push_back((out / "duel.level").string());
+  Action("Mnu_Convert")->trigger();
+  EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"Map Saved"});
+  const std::string script = testing::ReadFile(out / "duel.level");
+  EXPECT_NE(script.find("loadBackground (\"planet\")"), std::string::npos);
+  EXPECT_NE(script.find("music/battle/battle_01"), std::string::npos);
+
+  Action("Mnu_Open")->trigger();  // cancelled
+  EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(WindowTest, ExitClosesTheWindow) {
+  window_.show();
+  Action("Mnu_Exit")->trigger();
+  EXPECT_FALSE(window_.isVisible());
+}
+
+TEST_F(WindowTest, OneAboutDialogAtATime) {
+  Action("Mnu_About")->trigger();
+  QPointer<frmAbout> first = window_.about_dialog();
+  ASSERT_NE(first, nullptr);
+  Action("Mnu_About")->trigger();
+  EXPECT_EQ(window_.about_dialog(), first);
+  const auto windows = QApplication::topLevelWidgets();
+  EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
+                          [](QWidget* w) { return qobject_cast<frmAbout*>(w) != nullptr; }),
+            1);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->parent(), nullptr);
+  EXPECT_FALSE(first->isModal());
+
+  first->findChild<QPushButton*>("cmdOK")->click();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(first, nullptr) << "closing destroys it";
+  Action("Mnu_About")->trigger();
+  ASSERT_NE(window_.about_dialog(), nullptr);
+  window_.about_dialog()->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(WindowTest, TheProgramEndsWithItsLastWindow) {
+  window_.show();
+  Action("Mnu_About")->trigger();
+  QPointer<frmAbout> about = window_.about_dialog();
+  bool about_open_after_main_closed = false;
+  bool timed_out = false;
+  // The program's own event loop decides when to end: closing the main
+  // window must not end it while the About dialog is open. The timers live
+  // on the stack so that none fires after the test.
+  QTimer close_main;
+  QTimer close_about;
+  QTimer watchdog;
+  for (QTimer* timer : {&close_main, &close_about, &watchdog}) timer->setSingleShot(true);
+  QObject::connect(&close_main, &QTimer::timeout, [&] {
+    window_.close();
+    close_about.start(50);
+  });
+  QObject::connect(&close_about, &QTimer::timeout, [&] {
+    about_open_after_main_closed = about != nullptr && about->isVisible();
+    if (about != nullptr) about->close();
+  });
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    timed_out = true;
+    QApplication::quit();
+  });
+  close_main.start(0);
+  watchdog.start(10000);
+  QApplication::exec();
+  EXPECT_TRUE(about_open_after_main_closed);
+  EXPECT_FALSE(timed_out) << "closing the last window did not end the program";
+}
+
+TEST(AboutDialog, ContentsAndLayout) {
+  FakeEnv env;
+  frmAbout about(env);
+  about.setAttribute(Qt::WA_DeleteOnClose, false);
+  EXPECT_EQ(about.windowTitle(), "About");
+  EXPECT_EQ(about.size(), QSize(336, 180));
+  EXPECT_EQ(about.minimumSize(), about.maximumSize());
+  EXPECT_FALSE(about.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(about.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(about.testAttribute(Qt::WA_QuitOnClose)) << "would not keep the program running";
+
+  auto* title = about.findChild<QLabel*>("lblTitle");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text(), "HW1/HW2 Quarvel");
+  EXPECT_EQ(title->font().family(), "Arial");
+  EXPECT_DOUBLE_EQ(title->font().pointSizeF(), 9.75);
+  EXPECT_TRUE(title->font().bold());
+  EXPECT_EQ(title->geometry(), QRect(72, 8, 259, 16));
+  auto* version = about.findChild<QLabel*>("lblVersion");
+  EXPECT_EQ(version->text(), "Version 1.01");
+  EXPECT_FALSE(version->font().bold());
+  EXPECT_EQ(version->geometry(), QRect(72, 40, 259, 15));
+  EXPECT_FALSE(about.findChild<QLabel*>("lblDisclaimer")->text().isEmpty());
+  EXPECT_EQ(about.findChild<QLabel*>("lblDisclaimer")->geometry(), QRect(17, 119, 202, 55));
+
+  auto* image = about.findChild<QLabel*>("Image1");
+  EXPECT_EQ(image->geometry(), QRect(8, 8, 57, 49));
+  EXPECT_EQ(image->pixmap().size(), QSize(120, 79));
+  EXPECT_TRUE(image->hasScaledContents());
+
+  auto* ok = about.findChild<QPushButton*>("cmdOK");
+  auto* sys_info = about.findChild<QPushButton*>("cmdSysInfo");
+  EXPECT_EQ(ok->text(), "OK");
+  EXPECT_TRUE(ok->isDefault());
+  EXPECT_EQ(ok->geometry(), QRect(235, 119, 84, 23));
+  EXPECT_EQ(sys_info->text(), "&System Info...");
+  EXPECT_EQ(sys_info->geometry(), QRect(236, 149, 83, 23));
+  EXPECT_EQ(NextTabStop(ok), sys_info);
+
+  const auto lines = about.findChildren<QWidget*>("Line1");
+  ASSERT_EQ(lines.size(), 2);
+  for (QWidget* line : lines) {
+    if (line->property("index").toInt() == 1) {
+      EXPECT_EQ(line->geometry(), QRect(6, 107, 322, 1));
+    } else {
+      EXPECT_EQ(line->geometry(), QRect(7, 108, 321, 2));
+    }
+  }
+}
+
+TEST(AboutDialog, SystemInfoUnavailableShowsTheMessageAndStaysOpen) {
+  FakeEnv env;
+  frmAbout about(env);
+  about.setAttribute(Qt::WA_DeleteOnClose, false);
+  std::vector<std::string> messages;
+  about.set_show_message([&](std::string_view text) { messages.emplace_back(text); });
+  about.show();
+  about.findChild<QPushButton*>("cmdSysInfo")->click();
+  EXPECT_EQ(messages, std::vector<std::string>{"System Information Is Unavailable At This Time"});
+  EXPECT_TRUE(about.isVisible());
+}
+
+}  // namespace
+}  // namespace quarvel::ui
+
+int main(int argc, char** argv) {
+  // No display is needed, even when ctest lists the tests.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,175 @@
+#include "ui/main_window.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include "conversion/script_choices.h"
+#include "ui/about_dialog.h"
+#include "ui/artwork.h"
+#include "ui/twips.h"
+
+namespace quarvel::ui {
+namespace {
+
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The system's file dialogs and message boxes.
+class QtDialogs : public WindowDialogs {
+ public:
+  explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+
+  std::optional<std::string> AskOpenFile(std::string_view filter) override {
+    return Result(QFileDialog::getOpenFileName(parent_, QString(), QString(), ToQString(filter)));
+  }
+  std::optional<std::string> AskSaveFile(std::string_view filter) override {
+    return Result(QFileDialog::getSaveFileName(parent_, QString(), QString(), ToQString(filter),
+                                               nullptr, QFileDialog::DontConfirmOverwrite));
+  }
+  void ShowMessage(std::string_view text) override {
+    QMessageBox box(QMessageBox::NoIcon, ToQString(kApplicationTitle), ToQString(text),
+                    QMessageBox::Ok, parent_);
+    box.exec();
+  }
+
+ private:
+  static std::optional<std::string> Result(const QString& path) {
+    if (path.isEmpty()) return std::nullopt;  // cancelled
+    return std::filesystem::path(path.toStdU16String()).string();
+  }
+
+  QWidget* parent_;
+};
+
+template <std::size_t N>
+QComboBox* ChoiceList(QWidget* parent, const char* name,
+                      const std::array<std::string_view, N>& choices) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(name);
+  combo->setEditable(false);
+  for (std::string_view choice : choices) combo->addItem(ToQString(choice));
+  return combo;
+}
+
+// The layout was drawn for the small classic dialog font; a larger desktop
+// default would clip "Background:", so such a label takes a smaller size.
+void FitText(QLabel* label) {
+  QFont font = label->font();
+  while (font.pointSizeF() > 6 &&
+         QFontMetrics(font).horizontalAdvance(label->text()) > label->width()) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+  }
+  label->setFont(font);
+}
+
+}  // namespace
+
+Form1::Form1(platform::Env& env, std::filesystem::path working_file, WindowDialogs* dialogs)
+    : env_(env),
+      qt_dialogs_(dialogs == nullptr ? std::make_unique<QtDialogs>(this) : nullptr),
+      commands_(dialogs != nullptr ? *dialogs : *qt_dialogs_, std::move(working_file)) {
+  setObjectName("Form1");
+  setWindowTitle(ToQString(kApplicationTitle));
+  setWindowIcon(ApplicationIcon());
+  // A fixed single border: minimize and close, no maximize.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  BuildMenus();
+  BuildControls();
+  commands_.set_list_changed([this] { ShowListLines(); });
+  Form_Load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::BuildControls() {
+  auto* client = new QWidget(this);
+  client->setFixedSize(Twips(3870), Twips(3225));
+
+  setCentralWidget(client);
+
+  List1 = new QListWidget(client);
+  List1->setObjectName("List1");
+  List1->setSelectionMode(QAbstractItemView::SingleSelection);
+  List1->setSortingEnabled(false);
+  PlaceInTwips(List1, 120, 120, 3615, 2010);
+
+  Label1 = new QLabel("Background:", client);
+  Label1->setObjectName("Label1");
+  PlaceInTwips(Label1, 360, 2340, 975, 255);
+  Combo1 = ChoiceList(client, "Combo1", kBackgrounds);
+  PlaceInTwips(Combo1, 1440, 2280, 2055, 315);
+
+  Label2 = new QLabel("Music:", client);
+  Label2->setObjectName("Label2");
+  PlaceInTwips(Label2, 360, 2805, 975, 255);
+  Combo2 = ChoiceList(client, "Combo2", kMusicTracks);
+  PlaceInTwips(Combo2, 1440, 2760, 2055, 315);
+
+  FitText(Label1);
+  Label2->setFont(Label1->font());
+  QWidget::setTabOrder(List1, Combo1);
+  QWidget::setTabOrder(Combo1, Combo2);
+  List1->setFocus();
+
+  connect(Combo1, &QComboBox::currentTextChanged, this,
+          [this](const QString& text) { commands_.set_background(text.toStdString()); });
+  connect(Combo2, &QComboBox::currentTextChanged, this,
+          [this](const QString& text) { commands_.set_music(text.toStdString()); });
+  setFixedSize(client->width(), client->height() + menuBar()->sizeHint().height());
+}
+
+void Form1::BuildMenus() {
+  QMenu* Mnu_File = menuBar()->addMenu("&File");
+  Mnu_File->setObjectName("Mnu_File");
+  QAction* Mnu_Open = Mnu_File->addAction("&Open");
+  Mnu_Open->setObjectName("Mnu_Open");
+  QAction* Mnu_Convert = Mnu_File->addAction("&Convert");
+  Mnu_Convert->setObjectName("Mnu_Convert");
+  QAction* tiret = Mnu_File->addSeparator();
+  tiret->setObjectName("tiret");
+  QAction* Mnu_Exit = Mnu_File->addAction("&Exit");
+  Mnu_Exit->setObjectName("Mnu_Exit");
+  QMenu* Mnu_Help = menuBar()->addMenu("Help");
+  Mnu_Help->setObjectName("Mnu_Help");
+  QAction* Mnu_About = Mnu_Help->addAction("About");
+  Mnu_About->setObjectName("Mnu_About");
+
+  connect(Mnu_Open, &QAction::triggered, this, &Form1::Mnu_Open_Click);
+  connect(Mnu_Convert, &QAction::triggered, this, &Form1::Mnu_Convert_Click);
+  connect(Mnu_Exit, &QAction::triggered, this, &QWidget::close);
+  connect(Mnu_About, &QAction::triggered, this, &Form1::Mnu_About_Click);
+}
+
+void Form1::Form_Load() {
+  commands_.Form_Load();
+  Combo1->setCurrentText(ToQString(commands_.background()));
+  Combo2->setCurrentText(ToQString(commands_.music()));
+}
+
+void Form1::ShowListLines() {
+  List1->clear();
+  for (const std::string& line : commands_.list_lines()) List1->addItem(ToQString(line));
+  List1->repaint();
+}
+
+void Form1::Mnu_Open_Click() { commands_.Mnu_Open_Click(); }
+
+void Form1::Mnu_Convert_Click() { commands_.Mnu_Convert_Click(); }
+
+void Form1::Mnu_About_Click() {
+  // One About dialog at a time, without an owner; a closed one is gone and
+  // the next About makes it afresh.
+  if (about_ == nullptr) about_ = new frmAbout(env_);
+  about_->show();
+  about_->raise();
+  about_->activateWindow();
+}
+
+}  // namespace quarvel::ui

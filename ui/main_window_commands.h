@@ -1,0 +1,73 @@
+// What the main window does, without any window: the Open and Convert
+// commands over the conversion library, asking for file names and showing
+// messages through WindowDialogs. The Qt window is a thin shell over it,
+// and a native front end could be another.
+#ifndef QUARVEL_UI_MAIN_WINDOW_COMMANDS_H_
+#define QUARVEL_UI_MAIN_WINDOW_COMMANDS_H_
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/conversion_state.h"
+#include "conversion/random_source.h"
+
+namespace quarvel::ui {
+
+inline constexpr std::string_view kApplicationTitle = "HW1/HW2 Quarvel";
+inline constexpr std::string_view kOpenFilter = "Homeworld Map (*.level)";
+inline constexpr std::string_view kSaveFilter = "Homeworld2 Map (*.level)";
+
+// The modal dialogs a command needs.
+class WindowDialogs {
+ public:
+  virtual ~WindowDialogs() = default;
+  // The chosen path, or nothing when the user cancelled. The file name
+  // starts empty; there is no default suffix and no overwrite question.
+  virtual std::optional<std::string> AskOpenFile(std::string_view filter) = 0;
+  virtual std::optional<std::string> AskSaveFile(std::string_view filter) = 0;
+  // A message box with an OK button only, no icon, and the title above.
+  virtual void ShowMessage(std::string_view text) = 0;
+};
+
+class MainWindowCommands {
+ public:
+  MainWindowCommands(WindowDialogs& dialogs, std::filesystem::path working_file);
+
+  // The start-up choices: "black" and "amb_01".
+  void Form_Load();
+  void Mnu_Open_Click();
+  void Mnu_Convert_Click();
+
+  // The texts the two drop-down lists show.
+  void set_background(std::string text) { background_ = std::move(text); }
+  void set_music(std::string text) { music_ = std::move(text); }
+  const std::string& background() const { return background_; }
+  const std::string& music() const { return music_; }
+
+  // The lines of List1, and a call whenever they change.
+  const std::vector<std::string>& list_lines() const { return list_lines_; }
+  void set_list_changed(std::function<void()> callback) { list_changed_ = std::move(callback); }
+
+  const ConversionState& state() const { return state_; }
+  const std::filesystem::path& working_file() const { return working_file_; }
+
+ private:
+  void ListChanged();
+
+  WindowDialogs& dialogs_;
+  std::filesystem::path working_file_;
+  ConversionState state_;
+  RandomSource random_;  // one per run, never reseeded
+  std::vector<std::string> list_lines_;
+  std::function<void()> list_changed_;
+  std::string background_;
+  std::string music_;
+};
+
+}  // namespace quarvel::ui
+
+#endif  // QUARVEL_UI_MAIN_WINDOW_COMMANDS_H_

@@ -1,0 +1,18 @@
+// Layouts are given in twips: 15 twips make one pixel at 96 dots per inch.
+#ifndef QUARVEL_UI_TWIPS_H_
+#define QUARVEL_UI_TWIPS_H_
+
+#include <QWidget>
+#include <cmath>
+
+namespace quarvel::ui {
+
+inline int Twips(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+
+inline void PlaceInTwips(QWidget* widget, int left, int top, int width, int height) {
+  widget->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+}
+
+}  // namespace quarvel::ui
+
+#endif  // QUARVEL_UI_TWIPS_H_
