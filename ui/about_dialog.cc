@@ -83,7 +83,7 @@ frmAbout::frmAbout(platform::Env& env) : QDialog(nullptr), env_(env) {
   PlaceInTwips(lblVersion, 1080, 600, 3885, 225);
 
   QLabel* lblDisclaimer =
-      Label(this, "lblDisclaimer", "Written by the HW1/HW2 Quarvel developers.");
+      Label(this, "lblDisclaimer", "By the Quarvel developers.");
   lblDisclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblDisclaimer->setWordWrap(true);
   SetTextColour(lblDisclaimer, Qt::black);

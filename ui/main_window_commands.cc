@@ -1,10 +1,25 @@
 #include "ui/main_window_commands.h"
 
+#include <fstream>
+
 #include "conversion/conversion_pass.h"
 #include "conversion/export_pass.h"
 #include "conversion/script_choices.h"
 
 namespace quarvel::ui {
+
+std::filesystem::path ChooseWorkingFile(const std::filesystem::path& program_folder,
+                                        const std::filesystem::path& fallback_folder) {
+  const std::filesystem::path beside = program_folder / "output.tmp";
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(beside, ec);
+  if (std::ofstream(beside, std::ios::app).is_open()) {
+    if (!existed) std::filesystem::remove(beside, ec);
+    return beside;
+  }
+  std::filesystem::create_directories(fallback_folder, ec);
+  return fallback_folder / "output.tmp";
+}
 
 MainWindowCommands::MainWindowCommands(WindowDialogs& dialogs, std::filesystem::path working_file)
     : dialogs_(dialogs), working_file_(std::move(working_file)) {}

@@ -33,6 +33,12 @@ class WindowDialogs {
   virtual void ShowMessage(std::string_view text) = 0;
 };
 
+// "output.tmp" in `program_folder` when a file can be made there, else in
+// `fallback_folder` (created as needed), as for a copy installed where its
+// users cannot write.
+std::filesystem::path ChooseWorkingFile(const std::filesystem::path& program_folder,
+                                        const std::filesystem::path& fallback_folder);
+
 class MainWindowCommands {
  public:
   MainWindowCommands(WindowDialogs& dialogs, std::filesystem::path working_file);

@@ -126,5 +126,15 @@ TEST_F(CommandsTest, AFailedSaveSaysWhy) {
   EXPECT_TRUE(dialogs_.messages[0].starts_with("x.level: cannot save: ")) << dialogs_.messages[0];
 }
 
+TEST(ChooseWorkingFile, BesideTheProgramWhereItCanWriteElseInTheDataFolder) {
+  ScratchDir dir;
+  EXPECT_EQ(ChooseWorkingFile(dir.path(), dir / "data"), dir / "output.tmp");
+  EXPECT_FALSE(std::filesystem::exists(dir / "output.tmp")) << "the probe was left behind";
+  // A program "folder" that is a file cannot take the working file.
+  WriteFile(dir / "not-a-folder", "");
+  EXPECT_EQ(ChooseWorkingFile(dir / "not-a-folder", dir / "data"), dir / "data" / "output.tmp");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "data"));
+}
+
 }  // namespace
 }  // namespace quarvel::ui

@@ -1,0 +1,52 @@
+// Renders the main window, with the example Duel opened, and the About
+// dialog into PNG files, for the README. Needs no display.
+// Usage: quarvel-screenshots EXAMPLE_LEVEL_FILE OUTPUT_FOLDER
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <iostream>
+
+#include "platform/env.h"
+#include "ui/about_dialog.h"
+#include "ui/main_window.h"
+
+namespace {
+
+// Answers the open dialog with the example map and stays silent otherwise.
+class ScriptedDialogs : public quarvel::ui::WindowDialogs {
+ public:
+  explicit ScriptedDialogs(std::string level) : level_(std::move(level)) {}
+  std::optional<std::string> AskOpenFile(std::string_view) override { return level_; }
+  std::optional<std::string> AskSaveFile(std::string_view) override { return std::nullopt; }
+  void ShowMessage(std::string_view text) override { std::cerr << text << '\n'; }
+
+ private:
+  std::string level_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc != 3) {
+    std::cerr << "usage: quarvel-screenshots EXAMPLE_LEVEL_FILE OUTPUT_FOLDER\n";
+    return 2;
+  }
+  const QDir out(QString::fromLocal8Bit(argv[2]));
+  QDir().mkpath(out.path());
+  ScriptedDialogs dialogs(argv[1]);
+  auto& env = quarvel::platform::Env::Default();
+  quarvel::ui::Form1 window(env, std::filesystem::temp_directory_path() / "quarvel-shot.tmp",
+                            &dialogs);
+  window.show();
+  window.Mnu_Open_Click();
+  quarvel::ui::frmAbout about(env);
+  about.setAttribute(Qt::WA_DeleteOnClose, false);
+  about.show();
+  QApplication::processEvents();
+  const bool saved = window.grab().save(out.filePath("main_window.png")) &&
+                     about.grab().save(out.filePath("about_dialog.png"));
+  std::filesystem::remove(std::filesystem::temp_directory_path() / "quarvel-shot.tmp");
+  return saved ? 0 : 1;
+}
