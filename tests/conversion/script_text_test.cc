@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace quarvel {
@@ -133,6 +134,13 @@ TEST(FormatScriptNumber, WritesFifteenSignificantDigits) {
   // Rounding to 15 digits can carry into the next power of ten.
   EXPECT_EQ(FormatScriptNumber(999999999999999.9), "1e15");
   EXPECT_EQ(FormatScriptNumber(0.000999999999999999999), "0.001");
+}
+
+TEST(FormatScriptNumber, RoundsTheLargestDoublesPastTheirRange) {
+  // Found by fuzzing: 15 digits of the largest double read back as infinity.
+  // No scaled distance comes near: scaling overflows long before.
+  EXPECT_EQ(FormatScriptNumber(-std::numeric_limits<double>::max()), "-1.79769313486232e308");
+  EXPECT_THROW(ScaleCoordinate(std::numeric_limits<double>::max() / 50), NumberError);
 }
 
 TEST(FormatScriptNumber, WritesIntegersPlainly) {
