@@ -37,7 +37,6 @@ std::string LevelCheck::Check(std::string_view script) {
     result = message != nullptr ? message : "failed";
   }
   lua_pop(lua_, 2);
-  lua_gc(lua_, LUA_GCCOLLECT, 0);
   return result;
 }
 

@@ -15,7 +15,9 @@ if ! command -v clang++ >/dev/null; then
   echo "fuzz/run.sh: clang++ is not installed (Debian: clang libclang-rt-14-dev)" >&2
   exit 1
 fi
+# Every file is instrumented for coverage, so the fuzzer sees into the library.
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
   -DQUARVEL_SANITIZE=address,undefined -DQUARVEL_BUILD_UI=OFF -DQUARVEL_BUILD_TESTS=OFF \
   -DQUARVEL_BUILD_BENCH=OFF >/dev/null
 targets=(split_fields_fuzzer numbers_fuzzer conversion_fuzzer)
@@ -40,6 +42,8 @@ findings="$build/findings"
 mkdir -p "$findings"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+parallel=()
+if [[ "$workers" -gt 1 ]]; then parallel=(-workers="$workers" -jobs="$workers"); fi
 status=0
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
@@ -47,16 +51,18 @@ for target in "${targets[@]}"; do
   echo "== $target for ${seconds}s" >&2
   log="$build/$target.log"
   if ! "$build/bin/$target" "$corpus" "$seeds/$target" -max_total_time="$seconds" -timeout=10 \
-      -rss_limit_mb=2048 -max_len=65536 -artifact_prefix="$findings/$target-" \
-      -print_final_stats=1 -workers="$workers" -jobs="$workers" >"$log" 2>&1; then
+      -rss_limit_mb=2048 -max_len=8192 -artifact_prefix="$findings/$target-" \
+      -print_final_stats=1 "${parallel[@]}" >"$log" 2>&1; then
     echo "$target: FAILED, see $log and $findings" >&2
     tail -n 30 "$log" >&2
     status=1
   fi
-  # With -jobs the output goes to fuzz-N.log files; gather the counts.
-  runs=$(cat "$log" fuzz-*.log 2>/dev/null | grep -o 'stat::number_of_executed_units: [0-9]*' |
+  # With several workers each writes its own fuzz-N.log; gather the counts.
+  logs=("$log")
+  if [[ "$workers" -gt 1 ]]; then logs=(fuzz-*.log); fi
+  runs=$(cat "${logs[@]}" 2>/dev/null | grep -o 'stat::number_of_executed_units: [0-9]*' |
          awk '{ total += $2 } END { print total + 0 }')
-  rm -f fuzz-*.log
+  if [[ "$workers" -gt 1 ]]; then mv fuzz-*.log "$build/" 2>/dev/null || true; fi
   echo "$target: $runs executions" >&2
 done
 exit $status

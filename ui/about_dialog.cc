@@ -82,8 +82,7 @@ frmAbout::frmAbout(platform::Env& env) : QDialog(nullptr), env_(env) {
   lblVersion->setFont(Arial(false));
   PlaceInTwips(lblVersion, 1080, 600, 3885, 225);
 
-  QLabel* lblDisclaimer =
-      Label(this, "lblDisclaimer", "By the Quarvel developers.");
+  QLabel* lblDisclaimer = Label(this, "lblDisclaimer", "By the Quarvel developers.");
   lblDisclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblDisclaimer->setWordWrap(true);
   SetTextColour(lblDisclaimer, Qt::black);

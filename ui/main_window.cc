@@ -25,11 +25,10 @@ class QtDialogs : public WindowDialogs {
   explicit QtDialogs(QWidget* parent) : parent_(parent) {}
 
   std::optional<std::string> AskOpenFile(std::string_view filter) override {
-    return Result(QFileDialog::getOpenFileName(parent_, QString(), QString(), ToQString(filter)));
+    return Ask(QFileDialog::AcceptOpen, filter);
   }
   std::optional<std::string> AskSaveFile(std::string_view filter) override {
-    return Result(QFileDialog::getSaveFileName(parent_, QString(), QString(), ToQString(filter),
-                                               nullptr, QFileDialog::DontConfirmOverwrite));
+    return Ask(QFileDialog::AcceptSave, filter);
   }
   void ShowMessage(std::string_view text) override {
     QMessageBox box(QMessageBox::NoIcon, ToQString(kApplicationTitle), ToQString(text),
@@ -38,9 +37,17 @@ class QtDialogs : public WindowDialogs {
   }
 
  private:
-  static std::optional<std::string> Result(const QString& path) {
-    if (path.isEmpty()) return std::nullopt;  // cancelled
-    return std::filesystem::path(path.toStdU16String()).string();
+  // The system's default title, no folder, no default suffix, no overwrite
+  // question; a name typed for a file that does not exist is taken as well.
+  std::optional<std::string> Ask(QFileDialog::AcceptMode mode, std::string_view filter) {
+    QFileDialog dialog(parent_, QString(), QString(), ToQString(filter));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+      return std::nullopt;  // cancelled
+    }
+    return std::filesystem::path(dialog.selectedFiles().front().toStdU16String()).string();
   }
 
   QWidget* parent_;
