@@ -25,10 +25,11 @@ std::optional<std::string> ValueAfterKey(std::string_view line, std::string_view
 
 void ScanSphere(ConversionState& state, LevelNotes& notes, std::string_view line,
                 const LineContext& where) {
-  const Fields fields = SplitRecord(line, where);
+  Fields fields;
+  SplitRecord(line, where, fields);
   for (std::size_t j = 0; j < fields.size(); ++j) {
     if (fields[j] == "ResourceSphere") {
-      state.ResourceFileName = FieldAt(fields, 8, where);
+      state.ResourceFileName = std::string(FieldAt(fields, 8, where));
       notes.resource_line = where.line;
     }
     if (j == 2 && fields[2] == "Mothership") {
@@ -46,7 +47,7 @@ void ScanSphere(ConversionState& state, LevelNotes& notes, std::string_view line
           FailNumber(where, "field " + std::to_string(3 + axis), fields[3 + axis], true);
         }
       }
-      slot.MissionFile = FieldAt(fields, 8, where);
+      slot.MissionFile = std::string(FieldAt(fields, 8, where));
     }
   }
 }

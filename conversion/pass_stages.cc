@@ -8,7 +8,7 @@
 
 namespace quarvel {
 
-const std::string& FieldAt(const Fields& fields, std::size_t index, const LineContext& where) {
+std::string_view FieldAt(const Fields& fields, std::size_t index, const LineContext& where) {
   if (index >= fields.size()) {
     Fail(where.file, where.line,
          "field " + std::to_string(index) + " is missing (the line has " +
@@ -25,7 +25,7 @@ void FailNumber(const LineContext& where, const std::string& what, std::string_v
 }
 
 double FieldNumber(const Fields& fields, std::size_t index, const LineContext& where) {
-  const std::string& text = FieldAt(fields, index, where);
+  const std::string_view text = FieldAt(fields, index, where);
   try {
     return TextToDouble(text);
   } catch (const NumberError& e) {
@@ -34,12 +34,11 @@ double FieldNumber(const Fields& fields, std::size_t index, const LineContext& w
   }
 }
 
-Fields SplitRecord(std::string_view line, const LineContext& where) {
-  Fields fields = SplitFields(line, ",");
+void SplitRecord(std::string_view line, const LineContext& where, Fields& fields) {
+  SplitFieldViews(line, ",", fields);
   if (fields.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
     Fail(where.file, where.line, "the line has more than 32767 fields");
   }
-  return fields;
 }
 
 }  // namespace quarvel

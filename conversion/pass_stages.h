@@ -33,14 +33,16 @@ struct LineContext {
   int line;
 };
 
-using Fields = std::vector<std::string>;
+// The fields of one record, as views of its line.
+using Fields = std::vector<std::string_view>;
 
 // Field `index`, or a failure naming the missing field.
-const std::string& FieldAt(const Fields& fields, std::size_t index, const LineContext& where);
+std::string_view FieldAt(const Fields& fields, std::size_t index, const LineContext& where);
 // TextToDouble of field `index`, or a failure naming the field and its text.
 double FieldNumber(const Fields& fields, std::size_t index, const LineContext& where);
-// Splits a record at ",", refusing lines of more than 32767 fields.
-Fields SplitRecord(std::string_view line, const LineContext& where);
+// Splits a record at "," into `fields`, refusing lines of more than 32767
+// fields.
+void SplitRecord(std::string_view line, const LineContext& where, Fields& fields);
 // A failure for `text` that NumberError `kind` refused, named `what`.
 [[noreturn]] void FailNumber(const LineContext& where, const std::string& what,
                              std::string_view text, bool overflow);

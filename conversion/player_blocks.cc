@@ -28,10 +28,11 @@ void ReadMissionFile(PlayerSlot& slot, const std::filesystem::path& path, bool a
   const std::string file = path.string();
   if (!mission.is_open()) Fail(file, 0, "cannot open the mission file for reading");
   std::string line;
+  Fields fields;
   while (mission.ReadInputLine(line)) {
     if (!line.starts_with(kShipKey)) continue;
     const LineContext where{file, mission.line_number()};
-    const Fields fields = SplitRecord(line, where);
+    SplitRecord(line, where, fields);
     if (fields.size() < 7) {
       Fail(file, where.line,
            "ship line has " + std::to_string(fields.size()) + " fields, needs at least 7");

@@ -1,10 +1,7 @@
 // The asteroids, dust clouds and nebulae of the resource file, the counts,
 // and the environment of NonDetermChunk.
-#include <limits>
 #include <string>
 #include <vector>
-
-#include "conversion/field_splitter.h"
 
 #include "conversion/conversion_error.h"
 #include "conversion/pass_stages.h"
@@ -17,18 +14,16 @@ constexpr std::string_view kAsteroidKey = "Resources    Asteroid";
 constexpr std::string_view kDustCloudKey = "Resources    DustCloud";
 constexpr std::string_view kNebulaKey = "Resources    Nebula";
 
-using FieldViews = std::vector<std::string_view>;
-
 // One line's work space, kept across lines so the scan allocates nothing
 // once it has warmed up.
 struct LineBuffers {
-  FieldViews fields;
+  Fields fields;
   std::string script_line;
 };
 
 // The fields a resource line supplies overwrite the carried-over ones;
 // the others keep the values of earlier lines.
-void TakeField(const FieldViews& fields, std::size_t index, std::optional<std::string>& target) {
+void TakeField(const Fields& fields, std::size_t index, std::optional<std::string>& target) {
   if (index >= fields.size()) return;
   if (target) {
     target->assign(fields[index]);
@@ -82,19 +77,12 @@ std::string WorldBound(const std::optional<std::string>& value, const char* key,
   }
 }
 
-void SplitResourceLine(std::string_view line, const LineContext& where, FieldViews& fields) {
-  SplitFieldViews(line, ",", fields);
-  if (fields.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
-    Fail(where.file, where.line, "the line has more than 32767 fields");
-  }
-}
-
 void ScanResourceLine(ConversionState& state, RandomSource& random, std::string_view line,
                       const LineContext& where, LineBuffers& buffers, ScriptWriter& script) {
   std::string& out = buffers.script_line;
   if (line.starts_with(kAsteroidKey)) {
     ++state.AsteroidCount;
-    SplitResourceLine(line, where, buffers.fields);
+    SplitRecord(line, where, buffers.fields);
     TakeField(buffers.fields, 1, state.ResourceField1);
     TakeField(buffers.fields, 2, state.ResourceField2);
     TakeField(buffers.fields, 3, state.ResourceField3);
@@ -112,7 +100,7 @@ void ScanResourceLine(ConversionState& state, RandomSource& random, std::string_
   const bool dust = line.starts_with(kDustCloudKey);
   if (dust || line.starts_with(kNebulaKey)) {
     ++(dust ? state.DustCloudCount : state.NebulaCount);
-    SplitResourceLine(line, where, buffers.fields);
+    SplitRecord(line, where, buffers.fields);
     TakeField(buffers.fields, 1, state.ResourceField1);
     TakeField(buffers.fields, 2, state.ResourceField2);
     TakeField(buffers.fields, 3, state.ResourceField3);
