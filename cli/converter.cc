@@ -20,6 +20,7 @@ class ScratchFolder {
     std::random_device seed;
     std::error_code ec;
     const fs::path base = fs::temp_directory_path(ec);
+    if (ec) return;
     for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
       fs::path candidate = base / ("quarvel-" + std::to_string(seed()));
       if (fs::create_directory(candidate, ec)) path_ = std::move(candidate);

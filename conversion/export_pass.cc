@@ -11,16 +11,6 @@
 namespace quarvel {
 namespace {
 
-std::string ScaledZoom(const std::optional<std::string>& value, const char* key,
-                       const ValueOrigin& origin) {
-  try {
-    return ScaledText(value);
-  } catch (const NumberError& e) {
-    FailNumber(LineContext{origin.file, origin.line}, key, value.value_or(""),
-               e.kind() == NumberError::Kind::kOverflow);
-  }
-}
-
 void AppendTrailer(const ConversionState& state, const std::filesystem::path& working_file,
                    std::string_view background, std::string_view music) {
   std::error_code ec;
@@ -40,8 +30,8 @@ void AppendTrailer(const ConversionState& state, const std::filesystem::path& wo
                            QuoteScriptText("Data:sound/music/" + folder + std::string(music)) +
                            ")");
   }
-  const std::string zoom_min = ScaledZoom(state.ZoomMin, "smZoomMin", state.ZoomMinOrigin);
-  const std::string zoom_max = ScaledZoom(state.ZoomMax, "smZoomMax", state.ZoomMaxOrigin);
+  const std::string zoom_min = ScaledLevelValue(state.ZoomMin, "smZoomMin", state.ZoomMinOrigin);
+  const std::string zoom_max = ScaledLevelValue(state.ZoomMax, "smZoomMax", state.ZoomMaxOrigin);
   script.WriteScriptLine("  setSensorsManagerCameraDistances(" + zoom_min + ", " + zoom_max + ")");
   script.WriteScriptLine("");
   script.WriteScriptLine("end");

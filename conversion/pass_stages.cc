@@ -34,6 +34,16 @@ double FieldNumber(const Fields& fields, std::size_t index, const LineContext& w
   }
 }
 
+std::string ScaledLevelValue(const std::optional<std::string>& value, const char* key,
+                             const ValueOrigin& origin) {
+  try {
+    return ScaledText(value);
+  } catch (const NumberError& e) {
+    FailNumber(LineContext{origin.file, origin.line}, key, value.value_or(""),
+               e.kind() == NumberError::Kind::kOverflow);
+  }
+}
+
 void SplitRecord(std::string_view line, const LineContext& where, Fields& fields) {
   SplitFieldViews(line, ",", fields);
   if (fields.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,10 @@ using Fields = std::vector<std::string_view>;
 std::string_view FieldAt(const Fields& fields, std::size_t index, const LineContext& where);
 // TextToDouble of field `index`, or a failure naming the field and its text.
 double FieldNumber(const Fields& fields, std::size_t index, const LineContext& where);
+// The scaled text of a value that the level file's `key` line gave, or a
+// failure naming that line.
+std::string ScaledLevelValue(const std::optional<std::string>& value, const char* key,
+                             const ValueOrigin& origin);
 // Splits a record at "," into `fields`, refusing lines of more than 32767
 // fields.
 void SplitRecord(std::string_view line, const LineContext& where, Fields& fields);

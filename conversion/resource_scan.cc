@@ -67,16 +67,6 @@ const std::string& AsteroidSize(const ConversionState& state, const LineContext&
   return *state.ResourceField6;
 }
 
-std::string WorldBound(const std::optional<std::string>& value, const char* key,
-                       const ValueOrigin& origin) {
-  try {
-    return ScaledText(value);
-  } catch (const NumberError& e) {
-    FailNumber(LineContext{origin.file, origin.line}, key, value.value_or(""),
-               e.kind() == NumberError::Kind::kOverflow);
-  }
-}
-
 void ScanResourceLine(ConversionState& state, RandomSource& random, std::string_view line,
                       const LineContext& where, LineBuffers& buffers, ScriptWriter& script) {
   std::string& out = buffers.script_line;
@@ -150,9 +140,9 @@ void WriteResources(ConversionState& state, const LevelNotes& notes, RandomSourc
   script.WriteScriptLine("");
 
   if (state.UniverseSizeY.empty()) Fail(notes.level_file, 0, "smUniverseSizeY is missing");
-  const std::string x = WorldBound(state.UniverseSizeX, "smUniverseSizeX", notes.universe_x);
-  const std::string z = WorldBound(state.UniverseSizeZ, "smUniverseSizeZ", notes.universe_z);
-  const std::string y = WorldBound(state.UniverseSizeY, "smUniverseSizeY", notes.universe_y);
+  const std::string x = ScaledLevelValue(state.UniverseSizeX, "smUniverseSizeX", notes.universe_x);
+  const std::string z = ScaledLevelValue(state.UniverseSizeZ, "smUniverseSizeZ", notes.universe_z);
+  const std::string y = ScaledLevelValue(state.UniverseSizeY, "smUniverseSizeY", notes.universe_y);
   script.WriteScriptLine("  setWorldBoundsInner({0, 0, 0}, {" + x + ", " + z + ", " + y + "})");
 
   script.WriteScriptLine("  fogSetActive (1)");

@@ -4,7 +4,7 @@
 # fixtures, and runs each for SECONDS (default 30). Any crash, hang, leak or
 # sanitizer report fails the run; the input that caused it is kept in
 # build-fuzz/findings/ for a regression fixture.
-# Usage: fuzz/run.sh [SECONDS] [WORKERS]
+# Usage: fuzz/run.sh [SECONDS] [WORKERS]; QUARVEL_FUZZ_TARGETS picks targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
@@ -20,8 +20,9 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
   -DQUARVEL_SANITIZE=address,undefined -DQUARVEL_BUILD_UI=OFF -DQUARVEL_BUILD_TESTS=OFF \
   -DQUARVEL_BUILD_BENCH=OFF >/dev/null
-targets=(split_fields_fuzzer numbers_fuzzer conversion_fuzzer)
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" make_seeds >/dev/null
+all_targets=(split_fields_fuzzer numbers_fuzzer conversion_fuzzer)
+read -r -a targets <<<"${QUARVEL_FUZZ_TARGETS:-${all_targets[*]}}"
+cmake --build "$build" -j "$(nproc)" --target "${all_targets[@]}" make_seeds >/dev/null
 
 seeds="$build/seeds"
 rm -rf "$seeds"
@@ -50,7 +51,14 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   echo "== $target for ${seconds}s" >&2
   log="$build/$target.log"
+  # The whole pass runs the Lua check, whose heap grows and shrinks between
+  # inputs; libFuzzer would then look for leaks after nearly every input and
+  # spend most of its time there. Its leaks are looked for where its kept
+  # inputs are replayed under LeakSanitizer, in the sanitizer test run.
+  leaks=1
+  if [[ $target == conversion_fuzzer ]]; then leaks=0; fi
   if ! "$build/bin/$target" "$corpus" "$seeds/$target" -max_total_time="$seconds" -timeout=10 \
+      -detect_leaks="$leaks" \
       -rss_limit_mb=2048 -max_len=8192 -artifact_prefix="$findings/$target-" \
       -print_final_stats=1 "${parallel[@]}" >"$log" 2>&1; then
     echo "$target: FAILED, see $log and $findings" >&2
