@@ -39,6 +39,8 @@ printf '%s' "2147483647.5" > "$seeds/numbers_fuzzer/c"
 printf '\xff\x01,MissionSphere    0,R1,Mothership,1,2,3' > "$seeds/split_fields_fuzzer/a"
 printf '\x02\x02,,a,,,b' > "$seeds/split_fields_fuzzer/b"
 
+# The whole pass writes a small map for every input: memory is faster than disk.
+if [[ -z "${TMPDIR:-}" && -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
 findings="$build/findings"
 mkdir -p "$findings"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the suites, the suites again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzzing run
-# (QUARVEL_FUZZ_SECONDS per target, 30 by default; 0 skips it).
+# Sets up, builds and runs every test: a short fuzzing run
+# (QUARVEL_FUZZ_SECONDS per target, 30 by default; 0 skips it), the suites
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and the suites.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 QUARVEL_SETUP_FUZZ=1 scripts/setup.sh
 scripts/build.sh
-ctest --test-dir build --output-on-failure -j "$(nproc)"
-
-echo "== the conversion and command-line tests under sanitizers" >&2
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 QUARVEL_BUILD_DIR=build-sanitize scripts/build.sh -DQUARVEL_SANITIZE=address,undefined \
   -DQUARVEL_BUILD_UI=OFF -DQUARVEL_BUILD_BENCH=OFF
-ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
 
 seconds=${QUARVEL_FUZZ_SECONDS:-30}
 if [[ "$seconds" != 0 ]]; then
   echo "== fuzzing, ${seconds}s per target" >&2
   fuzz/run.sh "$seconds"
 fi
+
+echo "== the tests without the window, under sanitizers" >&2
+(
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
+)
+
+echo "== every test" >&2
+ctest --test-dir build --output-on-failure -j "$(nproc)"
