@@ -1,6 +1,7 @@
 #include "cli/converter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 #include <set>
 #include <system_error>

@@ -41,6 +41,9 @@ void RunStages(ConversionState& state, RandomSource& random,
   std::filesystem::remove(working_file, ec);
   if (ec) Fail(working_file.string(), 0, "cannot delete the old working file: " + ec.message());
 
+  if (std::filesystem::is_directory(level_file, ec)) {
+    Fail(notes.level_file, 0, "is a folder, not a level file");
+  }
   LineReader level(level_file);
   if (!level.is_open()) {
     Fail(notes.level_file, 0,

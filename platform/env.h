@@ -26,13 +26,15 @@ class Env {
   // The system's own: Windows where it runs, a stand-in elsewhere.
   static Env& Default();
 
-  // The three registry calls, with Windows' results: 0 is success. `size`
-  // holds the buffer's size on entry and the data's size on return.
-  virtual long RegOpenKeyEx(RegistryKey root, const std::string& sub_key, std::uint32_t options,
-                            std::uint32_t access, RegistryKey* result) = 0;
-  virtual long RegQueryValueEx(RegistryKey key, const std::string& value_name, std::uint32_t* type,
-                               unsigned char* data, std::uint32_t* size) = 0;
-  virtual long RegCloseKey(RegistryKey key) = 0;
+  // The registry's RegOpenKeyExA, RegQueryValueExA and RegCloseKey, with
+  // their results: 0 is success. `size` holds the buffer's size on entry and
+  // the data's size on return.
+  virtual long OpenRegistryKey(RegistryKey root, const std::string& sub_key, std::uint32_t options,
+                               std::uint32_t access, RegistryKey* result) = 0;
+  virtual long QueryRegistryValue(RegistryKey key, const std::string& value_name,
+                                  std::uint32_t* type, unsigned char* data,
+                                  std::uint32_t* size) = 0;
+  virtual long CloseRegistryKey(RegistryKey key) = 0;
 
   // Whether `path` is a normal file: not a folder, and on Windows neither
   // hidden nor a system file.

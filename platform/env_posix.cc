@@ -44,15 +44,15 @@ std::string PosixEnv::FindSystemInformationProgram() const {
   return "";
 }
 
-long PosixEnv::RegOpenKeyEx(RegistryKey root, const std::string& sub_key, std::uint32_t,
-                            std::uint32_t, RegistryKey* result) {
+long PosixEnv::OpenRegistryKey(RegistryKey root, const std::string& sub_key, std::uint32_t,
+                               std::uint32_t, RegistryKey* result) {
   if (root != kHkeyLocalMachine || sub_key != kMsInfoKey) return kErrorFileNotFound;
   *result = kMsInfoHandle;
   return 0;
 }
 
-long PosixEnv::RegQueryValueEx(RegistryKey key, const std::string& value_name, std::uint32_t* type,
-                               unsigned char* data, std::uint32_t* size) {
+long PosixEnv::QueryRegistryValue(RegistryKey key, const std::string& value_name,
+                                  std::uint32_t* type, unsigned char* data, std::uint32_t* size) {
   if (key != kMsInfoHandle || value_name != "PATH") return kErrorFileNotFound;
   const std::string program = FindSystemInformationProgram();
   if (program.empty()) return kErrorFileNotFound;
@@ -67,7 +67,7 @@ long PosixEnv::RegQueryValueEx(RegistryKey key, const std::string& value_name, s
   return 0;
 }
 
-long PosixEnv::RegCloseKey(RegistryKey key) { return key == kMsInfoHandle ? 0 : 6; }
+long PosixEnv::CloseRegistryKey(RegistryKey key) { return key == kMsInfoHandle ? 0 : 6; }
 
 bool PosixEnv::IsNormalFile(const std::string& path) {
   struct stat info {};

@@ -1,14 +1,15 @@
 #include "platform/env_windows.h"
 
 #define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
 #include <windows.h>
 
 #include <vector>
 
 namespace quarvel::platform {
 
-long WindowsEnv::RegOpenKeyEx(RegistryKey root, const std::string& sub_key, std::uint32_t options,
-                              std::uint32_t access, RegistryKey* result) {
+long WindowsEnv::OpenRegistryKey(RegistryKey root, const std::string& sub_key,
+                                 std::uint32_t options, std::uint32_t access, RegistryKey* result) {
   HKEY key = nullptr;
   const LONG status = ::RegOpenKeyExA(reinterpret_cast<HKEY>(root), sub_key.c_str(), options,
                                       static_cast<REGSAM>(access), &key);
@@ -16,8 +17,8 @@ long WindowsEnv::RegOpenKeyEx(RegistryKey root, const std::string& sub_key, std:
   return status;
 }
 
-long WindowsEnv::RegQueryValueEx(RegistryKey key, const std::string& value_name,
-                                 std::uint32_t* type, unsigned char* data, std::uint32_t* size) {
+long WindowsEnv::QueryRegistryValue(RegistryKey key, const std::string& value_name,
+                                    std::uint32_t* type, unsigned char* data, std::uint32_t* size) {
   DWORD value_type = 0;
   DWORD value_size = *size;
   const LONG status = ::RegQueryValueExA(reinterpret_cast<HKEY>(key), value_name.c_str(), nullptr,
@@ -27,7 +28,9 @@ long WindowsEnv::RegQueryValueEx(RegistryKey key, const std::string& value_name,
   return status;
 }
 
-long WindowsEnv::RegCloseKey(RegistryKey key) { return ::RegCloseKey(reinterpret_cast<HKEY>(key)); }
+long WindowsEnv::CloseRegistryKey(RegistryKey key) {
+  return ::RegCloseKey(reinterpret_cast<HKEY>(key));
+}
 
 bool WindowsEnv::IsNormalFile(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesA(path.c_str());

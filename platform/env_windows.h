@@ -8,11 +8,11 @@ namespace quarvel::platform {
 
 class WindowsEnv : public Env {
  public:
-  long RegOpenKeyEx(RegistryKey root, const std::string& sub_key, std::uint32_t options,
-                    std::uint32_t access, RegistryKey* result) override;
-  long RegQueryValueEx(RegistryKey key, const std::string& value_name, std::uint32_t* type,
-                       unsigned char* data, std::uint32_t* size) override;
-  long RegCloseKey(RegistryKey key) override;
+  long OpenRegistryKey(RegistryKey root, const std::string& sub_key, std::uint32_t options,
+                       std::uint32_t access, RegistryKey* result) override;
+  long QueryRegistryValue(RegistryKey key, const std::string& value_name, std::uint32_t* type,
+                          unsigned char* data, std::uint32_t* size) override;
+  long CloseRegistryKey(RegistryKey key) override;
   bool IsNormalFile(const std::string& path) override;
   bool StartProgram(const std::string& path) override;
   std::filesystem::path ProgramFolder() override;

@@ -16,7 +16,7 @@ constexpr std::size_t kValueBufferSize = 1024;
 class OpenKey {
  public:
   OpenKey(platform::Env& env, platform::RegistryKey key) : env_(env), key_(key) {}
-  ~OpenKey() { env_.RegCloseKey(key_); }
+  ~OpenKey() { env_.CloseRegistryKey(key_); }
   OpenKey(const OpenKey&) = delete;
   OpenKey& operator=(const OpenKey&) = delete;
   platform::RegistryKey get() const { return key_; }
@@ -33,7 +33,7 @@ bool GetKeyValue(platform::Env& env, platform::RegistryKey KeyRoot, const std::s
   platform::RegistryKey handle = 0;
   // Read rights alone: wider ones are refused to users who are not
   // administrators under HKEY_LOCAL_MACHINE.
-  if (env.RegOpenKeyEx(KeyRoot, KeyName, 0, platform::kKeyRead, &handle) != 0) {
+  if (env.OpenRegistryKey(KeyRoot, KeyName, 0, platform::kKeyRead, &handle) != 0) {
     KeyVal.clear();
     return false;
   }
@@ -41,7 +41,7 @@ bool GetKeyValue(platform::Env& env, platform::RegistryKey KeyRoot, const std::s
   std::array<unsigned char, kValueBufferSize> buffer{};
   std::uint32_t size = kValueBufferSize;
   std::uint32_t type = 0;
-  if (env.RegQueryValueEx(key.get(), SubKeyRef, &type, buffer.data(), &size) != 0 ||
+  if (env.QueryRegistryValue(key.get(), SubKeyRef, &type, buffer.data(), &size) != 0 ||
       size > kValueBufferSize) {
     KeyVal.clear();
     return false;

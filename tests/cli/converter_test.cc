@@ -114,6 +114,7 @@ TEST(Converter, MissingInputIsAFailure) {
             "quarvel-convert: " + (out / "nope").string() + ": no such level file or folder\n");
 }
 
+#ifndef _WIN32
 // The installed executable: exit statuses and streams.
 RunResult RunBinary(const std::string& args) {
   ScratchDir dir;
@@ -163,6 +164,8 @@ TEST(ConverterBinary, RelativePathsAndNoWorkingFileBesideItself) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(fs::exists(out / "rel" / "d.level"));
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace quarvel::cli

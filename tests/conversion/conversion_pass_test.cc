@@ -424,6 +424,10 @@ TEST(ConversionPass, AMissingLevelFileDeletesTheOldWorkingFile) {
   EXPECT_FALSE(std::filesystem::exists(session.working_file));
   EXPECT_EQ(session.state.MapOpened, 1);
   EXPECT_TRUE(session.summary.empty());
+
+  const auto folder = session.Open(map.path());
+  ASSERT_TRUE(folder.has_value());
+  EXPECT_TRUE(folder->Message().ends_with(": is a folder, not a level file"));
 }
 
 #ifdef __linux__

@@ -21,14 +21,14 @@ void WriteProgram(const std::filesystem::path& path, const std::string& script) 
 
 std::string QueryPath(PosixEnv& env, long* status) {
   RegistryKey key = 0;
-  EXPECT_EQ(env.RegOpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", 0,
-                             kKeyRead, &key),
+  EXPECT_EQ(env.OpenRegistryKey(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", 0,
+                                kKeyRead, &key),
             0);
   unsigned char data[1024] = {};
   std::uint32_t size = sizeof data;
   std::uint32_t type = 0;
-  *status = env.RegQueryValueEx(key, "PATH", &type, data, &size);
-  EXPECT_EQ(env.RegCloseKey(key), 0);
+  *status = env.QueryRegistryValue(key, "PATH", &type, data, &size);
+  EXPECT_EQ(env.CloseRegistryKey(key), 0);
   if (*status != 0) return "";
   EXPECT_EQ(type, kRegSz);
   EXPECT_EQ(data[size - 1], 0) << "stored with its terminating zero";
@@ -47,12 +47,12 @@ TEST(PosixEnv, RegistryAnswersTheSystemInformationPathOnly) {
   EXPECT_EQ(QueryPath(env, &status), (second / "hardinfo").string());
 
   RegistryKey key = 0;
-  EXPECT_NE(env.RegOpenKeyEx(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location", 0,
-                             kKeyRead, &key),
+  EXPECT_NE(env.OpenRegistryKey(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location", 0,
+                                kKeyRead, &key),
             0);
-  EXPECT_NE(
-      env.RegOpenKeyEx(0x80000001, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", 0, kKeyRead, &key),
-      0);
+  EXPECT_NE(env.OpenRegistryKey(0x80000001, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", 0,
+                                kKeyRead, &key),
+            0);
 }
 
 TEST(PosixEnv, NoProgramOnThePathMeansNoValue) {

@@ -28,8 +28,8 @@ class FakeEnv : public platform::Env {
   std::vector<std::uint32_t> access_asked;
   int open_keys = 0;
 
-  long RegOpenKeyEx(platform::RegistryKey root, const std::string& sub_key, std::uint32_t,
-                    std::uint32_t access, platform::RegistryKey* result) override {
+  long OpenRegistryKey(platform::RegistryKey root, const std::string& sub_key, std::uint32_t,
+                       std::uint32_t access, platform::RegistryKey* result) override {
     access_asked.push_back(access);
     if (root != platform::kHkeyLocalMachine) return platform::kErrorFileNotFound;
     const auto it = keys.find(sub_key);
@@ -40,8 +40,8 @@ class FakeEnv : public platform::Env {
     return 0;
   }
 
-  long RegQueryValueEx(platform::RegistryKey key, const std::string& value_name,
-                       std::uint32_t* type, unsigned char* data, std::uint32_t* size) override {
+  long QueryRegistryValue(platform::RegistryKey key, const std::string& value_name,
+                          std::uint32_t* type, unsigned char* data, std::uint32_t* size) override {
     const auto& values = *handles_.at(key - 1);
     const auto it = values.find(value_name);
     if (it == values.end()) return platform::kErrorFileNotFound;
@@ -56,7 +56,7 @@ class FakeEnv : public platform::Env {
     return 0;
   }
 
-  long RegCloseKey(platform::RegistryKey) override {
+  long CloseRegistryKey(platform::RegistryKey) override {
     --open_keys;
     return 0;
   }
