@@ -110,6 +110,13 @@ std::string CheckNumbersProperty(const std::uint8_t* data, std::size_t size) {
   }
   if (number) {
     if (!std::isfinite(value)) return "a text read as a number that is not finite";
+    // The same double as the standard library's correctly rounded reading.
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    double reference = 0;
+    const auto read = std::from_chars(text.data() + first, text.data() + last + 1, reference,
+                                      std::chars_format::fixed);
+    if (read.ec == std::errc() && reference != value) return "the number was read inexactly";
     // Nothing but blanks, "-", digits and one "." makes a number.
     if (text.find_first_not_of(" -.0123456789") != std::string_view::npos) {
       return "a text of other characters read as a number";

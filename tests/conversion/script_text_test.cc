@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -80,6 +81,25 @@ TEST(TextToDouble, RejectsEverythingElse) {
     } catch (const NumberError& e) {
       EXPECT_EQ(e.kind(), NumberError::Kind::kTypeMismatch) << text;
     }
+  }
+}
+
+TEST(TextToDouble, ReadsEveryDecimalExactly) {
+  // Against strtod's correct rounding, over the lengths where the fast
+  // path and the general one meet.
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 100000; ++i) {
+    const int int_digits = static_cast<int>(random() % 12);
+    const int fraction_digits = static_cast<int>(random() % 25);
+    std::string text = random() % 2 ? "-" : "";
+    for (int d = 0; d < int_digits; ++d) text += static_cast<char>('0' + random() % 10);
+    if (fraction_digits > 0 || int_digits == 0) {
+      text += '.';
+      for (int d = 0; d < std::max(fraction_digits, 1); ++d) {
+        text += static_cast<char>('0' + random() % 10);
+      }
+    }
+    ASSERT_EQ(TextToDouble(text), std::strtod(text.c_str(), nullptr)) << text;
   }
 }
 
