@@ -139,7 +139,7 @@ namespace {
 // to_chars in scientific form: "-d.ddde+xx" or "de-xx".
 struct Decimal {
   bool negative = false;
-  std::array<char, 17> digits{};
+  std::array<char, 15> digits{};
   std::size_t count = 0;
   int exponent = 0;
 };
@@ -161,46 +161,11 @@ Decimal ParseScientific(const char* first, const char* last) {
   return d;
 }
 
-// Cuts `d` to 15 digits, rounding up when `up`.
-void KeepFifteen(Decimal& d, bool up) {
-  d.count = std::min<std::size_t>(d.count, 15);
-  if (!up) return;
-  std::size_t i = d.count;
-  while (i > 0 && d.digits[i - 1] == '9') --i;
-  if (i == 0) {  // 9.99...9 rounds to 10
-    d.digits[0] = '1';
-    d.count = 1;
-    ++d.exponent;
-    return;
-  }
-  ++d.digits[i - 1];
-  d.count = i;
-}
-
-// The digits of `value` rounded to 15 significant digits.
+// The digits of `value` rounded to 15 significant digits, exactly.
 Decimal RoundToFifteen(double value) {
   std::array<char, 32> text{};
-  // The shortest digits that read back as `value` come cheap. When they
-  // number 15 or fewer they are also its 15-digit rounding; with 16 or 17,
-  // they round the same way unless they lie near the midpoint between two
-  // 15-digit values, within the half unit in the last place (under 12 units
-  // of the 17th digit) that separates them from `value`. Subnormal numbers
-  // hold fewer digits than that and always take the exact way.
-  std::to_chars_result result{};
-  if (std::abs(value) >= std::numeric_limits<double>::min()) {
-    result =
-        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific);
-    Decimal d = ParseScientific(text.data(), result.ptr);
-    if (d.count <= 15) return d;
-    const int tail = (d.digits[15] - '0') * 10 + (d.count > 16 ? d.digits[16] - '0' : 0);
-    if (tail <= 50 - 12 || tail >= 50 + 12) {
-      KeepFifteen(d, tail > 50);
-      return d;
-    }
-  }
-  // Near a midpoint: round the exact binary value.
-  result = std::to_chars(text.data(), text.data() + text.size(), value,
-                         std::chars_format::scientific, 14);
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), value,
+                                    std::chars_format::scientific, 14);
   return ParseScientific(text.data(), result.ptr);
 }
 
@@ -259,6 +224,7 @@ void AppendScriptNumber(std::string& out, double value) {
     return;
   }
   if (AppendPositionalFast(out, value)) return;
+  // Near a half, or outside the positional range: the exact way.
   Decimal d = RoundToFifteen(value);
   while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
   const std::string_view kept(d.digits.data(), d.count);
