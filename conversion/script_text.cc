@@ -11,9 +11,15 @@ namespace quarvel {
 namespace {
 
 constexpr double kScaleFactor = 61.54;
-constexpr std::array<double, 23> kExactPowersOfTen = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// Powers of ten from 1e-3 to 1e22; from 1e0 up they are exact doubles.
+constexpr std::array<double, 26> kPowersOfTen = {
+    1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+    1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kLowestPower = -3;
+
+double PowerOfTen(int exponent) {
+  return kPowersOfTen[static_cast<std::size_t>(exponent - kLowestPower)];
+}
 constexpr double kScaleDivisor = 100;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -94,7 +100,8 @@ double TextToDouble(std::string_view text) {
   // Up to 15 significant digits and 22 fraction digits, both the digits and
   // the power of ten are exact doubles, so one division rounds correctly.
   if (significant <= 15 && fraction_digits <= 22) {
-    const double magnitude = static_cast<double>(mantissa) / kExactPowersOfTen[fraction_digits];
+    const double magnitude =
+        static_cast<double>(mantissa) / PowerOfTen(static_cast<int>(fraction_digits));
     return number[0] == '-' ? -magnitude : magnitude;
   }
 
@@ -169,47 +176,31 @@ Decimal RoundToFifteen(double value) {
   return ParseScientific(text.data(), result.ptr);
 }
 
-// Powers of ten from 1e-3 to 1e17; from 1e0 up they are exact.
-constexpr std::array<double, 21> kPowersOfTen = {1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,
-                                                 1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
-                                                 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
-
-// The positional form of `value` when it lies from 0.001 up to below 1e15
-// and its 15-digit rounding is plain to see: `value` times the power of ten
+// The same digits, the cheap way, when `value` lies from 0.001 up to below
+// 1e15 and its rounding is plain to see: `value` times the power of ten
 // that brings it to 15 integer digits is off from the exact product by at
 // most 0.0625, so unless that product lies near a half, rounding it rounds
-// the exact value the same way. False, with nothing appended, otherwise.
-bool AppendPositionalFast(std::string& out, double value) {
+// the exact value the same way.
+std::optional<Decimal> RoundToFifteenFast(double value) {
   const double magnitude = std::abs(value);
-  if (!(magnitude >= kPowersOfTen[0] && magnitude < 1e15)) return false;
-  const auto above = std::upper_bound(kPowersOfTen.begin(), kPowersOfTen.begin() + 18, magnitude);
-  const int exponent = static_cast<int>(above - kPowersOfTen.begin()) - 4;  // 10^e <= magnitude
-  const double scaled = magnitude * kPowersOfTen[static_cast<std::size_t>(14 - exponent + 3)];
+  if (!(magnitude >= PowerOfTen(-3) && magnitude < PowerOfTen(15))) return std::nullopt;
+  // The first power above `magnitude`; the one before it is 10^exponent.
+  const auto above =
+      std::upper_bound(kPowersOfTen.begin(), kPowersOfTen.begin() + (15 - kLowestPower), magnitude);
+  const int exponent = static_cast<int>(above - kPowersOfTen.begin()) + kLowestPower - 1;
+  const double scaled = magnitude * PowerOfTen(14 - exponent);
   const double whole = std::floor(scaled);
   const double fraction = scaled - whole;
-  if (std::abs(fraction - 0.5) < 0.07) return false;
+  if (std::abs(fraction - 0.5) < 0.07) return std::nullopt;
   const auto rounded = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-  if (rounded < 100'000'000'000'000ULL || rounded >= 1'000'000'000'000'000ULL) return false;
-
-  std::array<char, 16> digits{};
-  std::to_chars(digits.data(), digits.data() + digits.size(), rounded);
-  std::size_t count = 15;
-  while (count > 1 && digits[count - 1] == '0') --count;
-  if (value < 0) out += '-';
-  if (exponent < 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
-    out.append(digits.data(), count);
-    return true;
-  }
-  const auto int_digits = static_cast<std::size_t>(exponent) + 1;
-  count = std::max(count, int_digits);  // the zeros of a whole number stay
-  out.append(digits.data(), int_digits);
-  if (count > int_digits) {
-    out += '.';
-    out.append(digits.data() + int_digits, count - int_digits);
-  }
-  return true;
+  if (rounded < 100'000'000'000'000ULL || rounded >= 1'000'000'000'000'000ULL) return std::nullopt;
+  Decimal d;
+  d.negative = value < 0;
+  d.count = static_cast<std::size_t>(
+      std::to_chars(d.digits.data(), d.digits.data() + d.digits.size(), rounded).ptr -
+      d.digits.data());
+  d.exponent = exponent;
+  return d;
 }
 
 }  // namespace
@@ -223,9 +214,8 @@ void AppendScriptNumber(std::string& out, double value) {
     out += std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
     return;
   }
-  if (AppendPositionalFast(out, value)) return;
-  // Near a half, or outside the positional range: the exact way.
-  Decimal d = RoundToFifteen(value);
+  const std::optional<Decimal> fast = RoundToFifteenFast(value);
+  Decimal d = fast ? *fast : RoundToFifteen(value);
   while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
   const std::string_view kept(d.digits.data(), d.count);
   if (d.negative) out += '-';
