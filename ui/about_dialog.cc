@@ -1,12 +1,12 @@
 #include "ui/about_dialog.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 
 #include "ui/artwork.h"
 #include "ui/main_window_commands.h"
+#include "ui/message_box.h"
 #include "ui/system_info.h"
 #include "ui/twips.h"
 
@@ -73,7 +73,7 @@ frmAbout::frmAbout(platform::Env& env) : QDialog(nullptr), env_(env) {
   Image1->setScaledContents(true);  // stretched to the box, proportions and all
   PlaceInTwips(Image1, 120, 120, 855, 735);
 
-  QLabel* lblTitle = Label(this, "lblTitle", QString::fromUtf8(kApplicationTitle.data()));
+  QLabel* lblTitle = Label(this, "lblTitle", ToQString(kApplicationTitle));
   lblTitle->setFont(Arial(true));
   SetTextColour(lblTitle, Qt::black);
   PlaceInTwips(lblTitle, 1080, 120, 3885, 240);
@@ -110,12 +110,7 @@ frmAbout::frmAbout(platform::Env& env) : QDialog(nullptr), env_(env) {
   connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
   connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
 
-  show_message_ = [this](std::string_view text) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle.data()),
-                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                    QMessageBox::Ok, this);
-    box.exec();
-  };
+  show_message_ = [this](std::string_view text) { ShowMessageBox(this, text); };
 }
 
 void frmAbout::cmdOK_Click() { close(); }

@@ -5,19 +5,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QMessageBox>
 
 #include "conversion/script_choices.h"
 #include "ui/about_dialog.h"
 #include "ui/artwork.h"
+#include "ui/message_box.h"
 #include "ui/twips.h"
 
 namespace quarvel::ui {
 namespace {
-
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The system's file dialogs and message boxes.
 class QtDialogs : public WindowDialogs {
@@ -30,11 +26,7 @@ class QtDialogs : public WindowDialogs {
   std::optional<std::string> AskSaveFile(std::string_view filter) override {
     return Ask(QFileDialog::AcceptSave, filter);
   }
-  void ShowMessage(std::string_view text) override {
-    QMessageBox box(QMessageBox::NoIcon, ToQString(kApplicationTitle), ToQString(text),
-                    QMessageBox::Ok, parent_);
-    box.exec();
-  }
+  void ShowMessage(std::string_view text) override { ShowMessageBox(parent_, text); }
 
  private:
   // The system's default title, no folder, no default suffix, no overwrite
