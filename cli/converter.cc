@@ -116,7 +116,8 @@ void ReportFailure(std::ostream& err, const ConversionError& error) {
 
 int RunConverter(const Options& options, std::ostream& out, std::ostream& err, bool progress) {
   std::vector<MapJob> jobs = CollectJobs(options);
-  CheckOutputs(jobs);
+  // One map's own files are refused by the export pass, which knows them all.
+  if (options.into) CheckOutputs(jobs);
 
   ScratchFolder scratch;
   if (scratch.path().empty()) {

@@ -126,6 +126,24 @@ TEST_F(CommandsTest, AFailedSaveSaysWhy) {
   EXPECT_TRUE(dialogs_.messages[0].starts_with("x.level: cannot save: ")) << dialogs_.messages[0];
 }
 
+// Saving over the opened map would destroy it: a message box, no "Map Saved".
+TEST_F(CommandsTest, RefusesToSaveOverTheOpenedMap) {
+  std::filesystem::copy(testing::SourceDir() / "examples" / "Duel", out_ / "Duel",
+                        std::filesystem::copy_options::recursive);
+  Open((out_ / "Duel" / "Duel.level").string());
+  ASSERT_TRUE(dialogs_.messages.empty());
+  for (const char* input : {"Duel.level", "Mothership_0.missphere", "ResourceSphere_1.missphere"}) {
+    const std::filesystem::path file = out_ / "Duel" / input;
+    const std::string before = ReadFile(file);
+    dialogs_.messages.clear();
+    Convert(file.string());
+    EXPECT_EQ(dialogs_.messages,
+              std::vector<std::string>{std::string(input) +
+                                       ": the destination is a file of the opened map"});
+    EXPECT_EQ(ReadFile(file), before) << input;
+  }
+}
+
 TEST(ChooseWorkingFile, BesideTheProgramWhereItCanWriteElseInTheDataFolder) {
   ScratchDir dir;
   EXPECT_EQ(ChooseWorkingFile(dir.path(), dir / "data"), dir / "output.tmp");
