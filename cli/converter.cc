@@ -121,8 +121,13 @@ void CollectFolder(const fs::path& top, const fs::path& into, std::vector<MapJob
     for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
       const fs::path& path = it->path();
+      // The entry's type as the folder listing gave it, where it did: a
+      // sub-folder too deep to name still shows as a folder.
       std::error_code entry_ec;
-      if (it->symlink_status(entry_ec).type() == fs::file_type::directory) {
+      const bool folder = !it->is_symlink(entry_ec) && !entry_ec && it->is_directory(entry_ec);
+      if (entry_ec) {
+        found.push_back(Refused(path, "cannot read: " + entry_ec.message()));
+      } else if (folder) {
         if (fs::equivalent(path, into, entry_ec)) {
           notes.push_back(PathText(path) +
                           ": the output folder lies inside the input; its contents are skipped");
