@@ -24,5 +24,6 @@ int main(int argc, char** argv) {
     std::cout << "quarvel-convert 1.01\n";
     return kExitOk;
   }
+  PrepareProcess(*options);
   return RunConverter(*options, std::cout, std::cerr, quarvel::platform::IsTerminal(stderr));
 }

@@ -27,6 +27,7 @@ void ResetMap(ConversionState& state) {
   state.ResourceField8.reset();
   state.ZoomMaxOrigin = {};
   state.ZoomMinOrigin = {};
+  state.InputFiles.clear();
 }
 
 void RunStages(ConversionState& state, RandomSource& random,
@@ -50,6 +51,7 @@ void RunStages(ConversionState& state, RandomSource& random,
          std::filesystem::exists(level_file, ec) ? "cannot open the level file for reading"
                                                  : "level file not found");
   }
+  state.InputFiles.push_back(level_file);
   ScriptWriter script(working_file, ScriptWriter::Mode::kCreate);
   const auto directory = MapDirectoryOf(level_file);
   if (!directory) Fail(notes.level_file, 0, "the level file's path names no folder");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quarvel {
 
@@ -58,6 +59,10 @@ struct ConversionState {
   // appends its trailer, so a script never holds two trailers.
   bool OpenCompleted = false;
   std::uintmax_t ScriptBodySize = 0;
+
+  // The level, mission and resource files the most recent Open read, so a
+  // Convert never saves over the map it came from.
+  std::vector<std::filesystem::path> InputFiles;
 
   ValueOrigin ZoomMaxOrigin;
   ValueOrigin ZoomMinOrigin;

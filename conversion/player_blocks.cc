@@ -73,6 +73,7 @@ ResourceInput WritePlayerBlocks(ConversionState& state, const LevelNotes& notes,
       Fail(notes.level_file, notes.sphere_lines[static_cast<std::size_t>(k)],
            "mission file not found: " + slot.MissionFile);
     }
+    state.InputFiles.push_back(*mission);
     ReadMissionFile(slot, *mission, notes.absolute_positions);
     WritePlayerBlock(script, k);
   }
@@ -85,6 +86,7 @@ ResourceInput WritePlayerBlocks(ConversionState& state, const LevelNotes& notes,
   ResourceInput resources;
   if (auto found = FindMapFile(state.MapDirectory, *state.ResourceFileName)) {
     resources.path = std::move(*found);
+    state.InputFiles.push_back(resources.path);
     resources.reader = std::make_unique<LineReader>(resources.path);
     if (!resources.reader->is_open()) {
       Fail(resources.path, 0, "cannot open the resource file for reading");
