@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "conversion/conversion_error.h"
 
 namespace quarvel {
 
@@ -61,6 +64,10 @@ struct ConversionState {
 
   ValueOrigin ZoomMaxOrigin;
   ValueOrigin ZoomMinOrigin;
+
+  // What the most recent Open converted but the user should hear about,
+  // such as a player left without a start point.
+  std::vector<ConversionError> Warnings;
 };
 
 }  // namespace quarvel
