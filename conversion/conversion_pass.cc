@@ -47,7 +47,8 @@ void RunStages(ConversionState& state, RandomSource& random,
   LineReader level(level_file);
   if (!level.is_open()) {
     const std::error_code& why = level.open_error();
-    if (why == std::errc::no_such_file_or_directory) Fail(notes.level_file, 0, "level file not found");
+    if (why == std::errc::no_such_file_or_directory)
+      Fail(notes.level_file, 0, "level file not found");
     if (why == platform::FileErrc::kNotRegularFile) Fail(notes.level_file, 0, why.message());
     Fail(notes.level_file, 0, "cannot open the level file for reading: " + why.message());
   }

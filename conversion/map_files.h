@@ -14,10 +14,10 @@ std::optional<std::filesystem::path> MapDirectoryOf(const std::filesystem::path&
 // What a file name read from a level file names inside the map's folder.
 struct MapFileLookup {
   enum class Result {
-    kFound,     // `path` is the entry; it may still be no regular file
-    kMissing,   // no entry of that name
-    kOutside,   // an absolute name, a drive, or ".." out of the folder
-    kAmbiguous, // no exact name, and `path` and `other` both match in another case
+    kFound,      // `path` is the entry; it may still be no regular file
+    kMissing,    // no entry of that name
+    kOutside,    // an absolute name, a drive, or ".." out of the folder
+    kAmbiguous,  // no exact name, and `path` and `other` both match in another case
   };
   Result result = Result::kMissing;
   std::filesystem::path path;

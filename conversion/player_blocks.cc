@@ -39,22 +39,20 @@ std::unique_ptr<LineReader> OpenMapFile(const std::filesystem::path& path, const
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // The map file that the level file's line names, or a failure there.
-std::filesystem::path LocateMapFile(MapFileLookup lookup, const std::string& name,
-                                    const char* what, const LineContext& where) {
+std::filesystem::path LocateMapFile(MapFileLookup lookup, const std::string& name, const char* what,
+                                    const LineContext& where) {
   switch (lookup.result) {
     case MapFileLookup::Result::kFound:
       break;
     case MapFileLookup::Result::kMissing:
       Fail(where.file, where.line, std::string(what) + " not found: " + name);
     case MapFileLookup::Result::kOutside:
-      Fail(where.file, where.line,
-           std::string(what) + " name leaves the map's folder: " + name);
+      Fail(where.file, where.line, std::string(what) + " name leaves the map's folder: " + name);
     case MapFileLookup::Result::kAmbiguous:
       Fail(where.file, where.line,
            std::string(what) + " name " + Quoted(name) + " matches both " +
                Quoted(PathText(lookup.path.filename())) + " and " +
-               Quoted(PathText(lookup.other.filename())) +
-               ", which differ only in letter case");
+               Quoted(PathText(lookup.other.filename())) + ", which differ only in letter case");
   }
   return std::move(lookup.path);
 }
@@ -93,9 +91,10 @@ void ReadMissionFile(ConversionState& state, int k, const std::filesystem::path&
   // A start at the origin gives no addPoint line, as the game's maps have
   // it; the map converts, but the user is told.
   if (slot.StartX == 0 && slot.StartY == 0 && slot.StartZ == 0) {
-    state.Warnings.push_back(ConversionError{
-        file, mothership_line,
-        "player " + std::to_string(k) + " gets no start point: its mothership stands at the origin"});
+    state.Warnings.push_back(
+        ConversionError{file, mothership_line,
+                        "player " + std::to_string(k) +
+                            " gets no start point: its mothership stands at the origin"});
   }
 }
 

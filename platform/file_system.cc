@@ -30,9 +30,7 @@ const std::error_category& FileCategory() {
   return category;
 }
 
-std::error_code make_error_code(FileErrc errc) {
-  return {static_cast<int>(errc), FileCategory()};
-}
+std::error_code make_error_code(FileErrc errc) { return {static_cast<int>(errc), FileCategory()}; }
 
 FileSystem& CurrentFileSystem() { return current != nullptr ? *current : SystemFileSystem(); }
 

@@ -43,9 +43,9 @@ class OutputFile {
 };
 
 enum class WriteMode {
-  kTruncate,  // create or empty
-  kAppend,    // create or add to the end
-  kCreateNew, // create; an existing file is an error (file_exists)
+  kTruncate,   // create or empty
+  kAppend,     // create or add to the end
+  kCreateNew,  // create; an existing file is an error (file_exists)
 };
 
 class FileSystem {

@@ -82,8 +82,8 @@ class PosixOutputFile : public OutputFile {
 // File systems that cannot sync a folder say so with EINVAL; that is no
 // failure of the save.
 std::error_code SyncFolder(const std::filesystem::path& folder) {
-  const Descriptor fd(::open(folder.empty() ? "." : folder.c_str(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const Descriptor fd(
+      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() < 0) return LastError();
   if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != ENOTSUP) return LastError();
   return {};
@@ -98,6 +98,11 @@ class PosixFileSystem : public FileSystem {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
       ec = LastError();
+      // A socket cannot be opened at all (ENXIO); say what it is.
+      struct stat info {};
+      if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        ec = FileErrc::kNotRegularFile;
+      }
       return nullptr;
     }
     auto file = std::make_unique<PosixInputFile>(fd);

@@ -123,7 +123,7 @@ class WindowsFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> OpenForWriting(
       const std::filesystem::path& path, WriteMode mode, std::error_code& ec,
       std::optional<std::filesystem::perms> /*permissions: Windows keeps none to copy*/) override {
-    const DWORD disposition = mode == WriteMode::kTruncate  ? CREATE_ALWAYS
+    const DWORD disposition = mode == WriteMode::kTruncate ? CREATE_ALWAYS
                               : mode == WriteMode::kAppend ? OPEN_ALWAYS
                                                            : CREATE_NEW;
     HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
@@ -135,8 +135,8 @@ class WindowsFileSystem : public FileSystem {
       return nullptr;
     }
     auto file = std::make_unique<WindowsOutputFile>(handle);
-    if (mode == WriteMode::kAppend && !::SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr,
-                                                          FILE_END)) {
+    if (mode == WriteMode::kAppend &&
+        !::SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_END)) {
       ec = LastError();
       return nullptr;
     }
@@ -180,8 +180,8 @@ std::size_t MaxNameLength(const std::filesystem::path& folder) {
   const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
   const std::filesystem::path root = ec ? std::filesystem::path() : absolute.root_path();
   DWORD limit = 0;
-  if (!root.empty() && ::GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, &limit, nullptr,
-                                               nullptr, 0) &&
+  if (!root.empty() &&
+      ::GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, &limit, nullptr, nullptr, 0) &&
       limit > 0) {
     return limit;
   }

@@ -173,16 +173,16 @@ TEST_P(ValueKeyTest, TakesTheValueAfterTheKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ValueKeyTest,
-    ::testing::Values(
-        ValueKeyCase{"", "0, 0"}, ValueKeyCase{"smZoomMax 5000\r\n", "0, 3077"},
-        ValueKeyCase{"smZoomMax   5000  \r\nsmZoomMin 1\r\n", "0.6154, 3077"},
-        ValueKeyCase{"smZoomMax 5000\r\nsmZoomMax 2500\r\n", "0, 1538.5"},
-        ValueKeyCase{"smZoomMax 5000\r\nsmZoomMax\r\nsmZoomMax   \r\n", "0, 3077"},
-        ValueKeyCase{" smZoomMax 5000\r\nsmzoommax 5000\r\n", "0, 0"},
-        ValueKeyCase{"smZoomMaxABC\r\n", "error:map.level:4: smZoomMax is not a number: \"ABC\""},
-        // A tab in a message is shown as \t.
-        ValueKeyCase{"smZoomMin\t5\r\n",
-                     "error:map.level:4: smZoomMin is not a number: \"\\t5\""}));
+    ::testing::Values(ValueKeyCase{"", "0, 0"}, ValueKeyCase{"smZoomMax 5000\r\n", "0, 3077"},
+                      ValueKeyCase{"smZoomMax   5000  \r\nsmZoomMin 1\r\n", "0.6154, 3077"},
+                      ValueKeyCase{"smZoomMax 5000\r\nsmZoomMax 2500\r\n", "0, 1538.5"},
+                      ValueKeyCase{"smZoomMax 5000\r\nsmZoomMax\r\nsmZoomMax   \r\n", "0, 3077"},
+                      ValueKeyCase{" smZoomMax 5000\r\nsmzoommax 5000\r\n", "0, 0"},
+                      ValueKeyCase{"smZoomMaxABC\r\n",
+                                   "error:map.level:4: smZoomMax is not a number: \"ABC\""},
+                      // A tab in a message is shown as \t.
+                      ValueKeyCase{"smZoomMin\t5\r\n",
+                                   "error:map.level:4: smZoomMin is not a number: \"\\t5\""}));
 
 TEST(LevelScan, DescriptionsDropTheCharacterAfterTheColon) {
   MapFolder map;
@@ -300,7 +300,8 @@ class ResourceLineTest : public ::testing::TestWithParam<ResourceCase> {};
 TEST_P(ResourceLineTest, WritesOneLinePerResource) {
   MapFolder map;
   Session session;
-  ASSERT_EQ(session.Open(SimpleMap(map, "", kMothershipAtOrigin, GetParam().resources)), std::nullopt);
+  ASSERT_EQ(session.Open(SimpleMap(map, "", kMothershipAtOrigin, GetParam().resources)),
+            std::nullopt);
   EXPECT_EQ(Between(session.Script(), "function DetermChunk()\r\n\r\n", "\r\nend\r\n"),
             GetParam().lines);
   const auto& c = GetParam().counts;
@@ -344,8 +345,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ResourceScan, ANonNumberEndsTheOpenBeforeItsLine) {
   MapFolder map;
   Session session;
-  const auto error = session.Open(
-      SimpleMap(map, "", kMothershipAtOrigin, "Resources    DustCloud,1,2,3\r\nResources    Nebula,1,x,3\r\n"));
+  const auto error =
+      session.Open(SimpleMap(map, "", kMothershipAtOrigin,
+                             "Resources    DustCloud,1,2,3\r\nResources    Nebula,1,x,3\r\n"));
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), "res.missphere:2: field 2 is not a number: \"x\"");
   EXPECT_TRUE(session.Script().ends_with("{1, 1, 1, 1}, 0, 0)\r\n"));
