@@ -67,7 +67,8 @@ std::string EscapeControlBytes(std::string_view text) {
 std::string ConversionError::Message(bool with_folder) const {
   std::string message;
   if (!file.empty()) {
-    message = PathText(with_folder ? file : file.filename());
+    // A path that ends in a separator has no name of its own to show.
+    message = PathText(with_folder || !file.has_filename() ? file : file.filename());
     if (line > 0) message += ":" + std::to_string(line);
     message += ": ";
   }
