@@ -16,6 +16,8 @@ class FileCategoryImpl : public std::error_category {
         return "the file is open in another program; close it there and try again";
       case FileErrc::kReadOnly:
         return "permission denied: the file is read-only";
+      case FileErrc::kReplaceDenied:
+        return "access denied; the file may be open in another program";
     }
     return "unknown file error";
   }

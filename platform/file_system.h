@@ -17,6 +17,7 @@ enum class FileErrc {
   kNotRegularFile = 1,  // a folder, device, FIFO or socket
   kOpenElsewhere,       // another program holds the file open
   kReadOnly,            // the file may be read but not written
+  kReplaceDenied,       // Windows refused to replace a file it let us write
 };
 const std::error_category& FileCategory();
 std::error_code make_error_code(FileErrc errc);

@@ -152,10 +152,13 @@ class WindowsFileSystem : public FileSystem {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       const DWORD error = ::GetLastError();
       const DWORD attributes = ::GetFileAttributesW(to.c_str());
-      ec = error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
-                   (attributes & FILE_ATTRIBUTE_READONLY) != 0
-               ? make_error_code(FileErrc::kReadOnly)
-               : ErrorFrom(error);
+      // A file that may be written but not replaced is most often one that
+      // another program holds open without letting others delete it.
+      const bool read_only =
+          attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+      ec = error != ERROR_ACCESS_DENIED ? ErrorFrom(error)
+           : read_only                  ? make_error_code(FileErrc::kReadOnly)
+                                        : make_error_code(FileErrc::kReplaceDenied);
     }
   }
 };

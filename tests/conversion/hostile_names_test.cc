@@ -1,7 +1,9 @@
 // File names that a map's level file gives: out of the map's folder, in
 // two letter cases at once, or full of terminal control bytes.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "conversion/map_files.h"
 #include "tests/conversion/pass_runner.h"
@@ -84,6 +86,7 @@ TEST(CaseOnlyNames, AnExactNameWins) {
   EXPECT_EQ(LookUpMapFile(map.dir / "map", "m0.missphere").path, map.dir / "map" / "m0.missphere");
 }
 
+#ifndef _WIN32
 TEST(CaseOnlyNames, TwoOtherwiseMatchingNamesAreAnError) {
   NamedMap map("Players\\North.missphere", "res.missphere");
   WriteFile(map.dir / "map" / "players" / "NORTH.missphere", CrLf({"Ships,1,0,0,0,R1,Mothership"}));
@@ -114,6 +117,7 @@ TEST(SpecialNames, AFifoWithTheRightNameIsNotARegularFile) {
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), "m0.missphere: not a regular file");
 }
+#endif  // _WIN32
 
 struct EscapeCase {
   std::string text;

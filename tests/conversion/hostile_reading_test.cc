@@ -1,7 +1,9 @@
 // Input that a careless or hostile map maker can hand over: special files,
 // failing disks, endless lines, byte-order marks, players without a start.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "conversion/line_io.h"
 #include "tests/conversion/pass_runner.h"
@@ -41,6 +43,7 @@ fs::path Fixture(const std::string& name) {
   return testing::SourceDir() / "tests" / "fixtures" / name / "map.level";
 }
 
+#ifndef _WIN32
 struct SpecialInputCase {
   std::string file;     // the map's file that is replaced by a special one
   std::string special;  // what it becomes: "fifo", "zero", "urandom", "folder"
@@ -77,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialInputCase{"m0.missphere", "folder", "m0.missphere: not a regular file"},
         SpecialInputCase{"res.missphere", "zero", "res.missphere: not a regular file"},
         SpecialInputCase{"res.missphere", "fifo", "res.missphere: not a regular file"}));
+#endif  // _WIN32
 
 struct ReadFaultCase {
   std::string file;

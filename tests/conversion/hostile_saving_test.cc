@@ -1,7 +1,9 @@
 // Saving over what a careless user names as the destination: devices,
 // folders, read-only files, long names, a full disk.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <set>
 
@@ -39,6 +41,7 @@ class SavingTest : public ::testing::Test {
   ScratchDir out_;
 };
 
+#ifndef _WIN32
 struct RefusedCase {
   std::string kind;
   std::string reason;
@@ -91,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
       std::replace(name.begin(), name.end(), ' ', '_');
       return name;
     });
+#endif  // _WIN32
 
 TEST_F(SavingTest, AReadOnlyFileIsRefusedEvenForTheSuperuser) {
   WriteFile(out_ / "x.level", "mine");
@@ -103,6 +107,7 @@ TEST_F(SavingTest, AReadOnlyFileIsRefusedEvenForTheSuperuser) {
   EXPECT_EQ(Names(out_.path()), std::set<std::string>{"x.level"});
 }
 
+#ifndef _WIN32
 TEST_F(SavingTest, AReplacedFileKeepsItsPermissionBits) {
   for (const fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0755)}) {
     WriteFile(out_ / "x.level", "mine");
@@ -128,7 +133,11 @@ TEST_F(SavingTest, ALinkToAFileIsSavedThroughToTheFile) {
   EXPECT_EQ(ReadFile(out_ / "real.level"), session_.Script());
   EXPECT_EQ(Names(out_.path()), (std::set<std::string>{"link.level", "real.level"}));
 }
+#endif  // _WIN32
 
+// Windows paths are also bounded as a whole (MAX_PATH), which this
+// does not look at.
+#ifndef _WIN32
 TEST_F(SavingTest, TheLongestNamesSave) {
   const std::size_t limit = platform::MaxNameLength(out_.path());
   for (const std::size_t length : {std::size_t{200}, limit - 16, limit - 1, limit}) {
@@ -139,12 +148,13 @@ TEST_F(SavingTest, TheLongestNamesSave) {
   }
   EXPECT_TRUE(Names(out_.path()).empty());
 }
+#endif  // _WIN32
 
 TEST(TemporaryName, StaysWithinTheLimitAndKeepsItsTag) {
   EXPECT_EQ(TemporaryNameFor("x.level", "42", 255), fs::path(".x.level.42.tmp"));
   const fs::path longest = TemporaryNameFor(std::string(255, 'n'), "4294967295", 255);
   EXPECT_LE(longest.native().size(), 255u);
-  EXPECT_NE(longest.native().find("4294967295"), std::string::npos);
+  EXPECT_NE(longest.string().find("4294967295"), std::string::npos);
   EXPECT_NE(TemporaryNameFor(std::string(250, 'n'), "1", 255),
             TemporaryNameFor(std::string(250, 'n'), "2", 255));
 }
