@@ -285,6 +285,9 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
     }
     auto error = RunConversionPass(state, random, job.level, working_file, summary);
     for (const std::string& line : summary) summary_out << line << '\n';
+    for (const ConversionError& warning : state.Warnings) {
+      err << "quarvel-convert: warning: " << warning.Message(true) << '\n';
+    }
     if (!error) {
       std::error_code ec;
       if (job.output.has_parent_path()) fs::create_directories(job.output.parent_path(), ec);

@@ -47,9 +47,11 @@ void RunStages(ConversionState& state, RandomSource& random,
   }
   LineReader level(level_file);
   if (!level.is_open()) {
-    Fail(notes.level_file, 0,
-         std::filesystem::exists(level_file, ec) ? "cannot open the level file for reading"
-                                                 : "level file not found");
+    const std::error_code& why = level.open_error();
+    if (why == std::errc::no_such_file_or_directory)
+      Fail(notes.level_file, 0, "level file not found");
+    if (why == platform::FileErrc::kNotRegularFile) Fail(notes.level_file, 0, why.message());
+    Fail(notes.level_file, 0, "cannot open the level file for reading: " + why.message());
   }
   state.InputFiles.push_back(level_file);
   ScriptWriter script(working_file, ScriptWriter::Mode::kCreate);
@@ -72,6 +74,7 @@ void RunStages(ConversionState& state, RandomSource& random,
 void BeginOpen(ConversionState& state, std::vector<std::string>& summary) {
   state.MapOpened = 1;
   state.OpenCompleted = false;
+  state.Warnings.clear();
   summary.clear();
 }
 

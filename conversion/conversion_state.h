@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "conversion/conversion_error.h"
+
 namespace quarvel {
 
 inline constexpr int kMaxPlayers = 6;
@@ -66,6 +68,10 @@ struct ConversionState {
 
   ValueOrigin ZoomMaxOrigin;
   ValueOrigin ZoomMinOrigin;
+
+  // What the most recent Open converted but the user should hear about,
+  // such as a player left without a start point.
+  std::vector<ConversionError> Warnings;
 };
 
 }  // namespace quarvel
