@@ -21,12 +21,16 @@ namespace {
 namespace fs = std::filesystem;
 using platform::RemoveOnInterrupt;
 
+// A path for a line of our own output: a folder name from a stranger's
+// archive must not reach the terminal as escape sequences.
+std::string Shown(const fs::path& path) { return EscapeControlBytes(PathText(path)); }
+
 // The folder the system offers for temporary files, for a message when it
 // cannot be found.
 std::string TemporaryFolderText() {
 #ifndef _WIN32
   const char* tmpdir = std::getenv("TMPDIR");
-  if (tmpdir != nullptr && *tmpdir != '\0') return tmpdir;
+  if (tmpdir != nullptr && *tmpdir != '\0') return EscapeControlBytes(tmpdir);
 #endif
   return "the temporary folder";
 }
@@ -53,7 +57,7 @@ class ScratchFolder {
       }
     }
     if (path_.empty()) {
-      error_ = "cannot create a temporary folder in " + PathText(base) + ": " +
+      error_ = "cannot create a temporary folder in " + Shown(base) + ": " +
                (ec ? ec.message() : "every name tried is taken");
       return;
     }
@@ -129,7 +133,7 @@ void CollectFolder(const fs::path& top, const fs::path& into, std::vector<MapJob
         found.push_back(Refused(path, "cannot read: " + entry_ec.message()));
       } else if (folder) {
         if (fs::equivalent(path, into, entry_ec)) {
-          notes.push_back(PathText(path) +
+          notes.push_back(Shown(path) +
                           ": the output folder lies inside the input; its contents are skipped");
         } else {
           pending.push_back(path);
@@ -273,10 +277,10 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
   for (std::size_t k = 0; k < jobs.size(); ++k) {
     const MapJob& job = jobs[k];
     if (progress && jobs.size() > 1) {
-      err << "quarvel-convert: map " << k + 1 << " of " << jobs.size() << ": "
-          << PathText(job.level) << '\n';
+      err << "quarvel-convert: map " << k + 1 << " of " << jobs.size() << ": " << Shown(job.level)
+          << '\n';
     }
-    if (options.into) summary_out << PathText(job.level) << '\n';
+    if (options.into) summary_out << Shown(job.level) << '\n';
     if (job.failure) {
       ReportFailure(err, *job.failure);
       any_failed = true;

@@ -193,6 +193,23 @@ TEST(IntoAgain, AnOutputFolderInsideTheInputIsSkipped) {
 }
 
 #ifndef _WIN32
+// A folder name from a stranger's archive may hold terminal escapes; the
+// run's own lines show them as text.
+TEST(IntoNames, ControlBytesInAFolderNameReachNoTerminal) {
+  ScratchDir dir;
+  const fs::path in = dir / "in";
+  fs::create_directories(in);
+  fs::copy(testing::SourceDir() / "examples" / "Duel", in / "x\x1b]0;owned\x07",
+           fs::copy_options::recursive);
+  const RunResult run = Convert(Into(dir / "out", {in}));
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_NE(run.out.find("x\\x1B]0;owned\\x07"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+}
+#endif
+
+#ifndef _WIN32
 // A folder whose full path is longer than the system takes: it cannot be
 // read even by root, which may read any folder whatever its permissions.
 // Made and removed step by step through handles, as no full path reaches it.
