@@ -20,7 +20,11 @@ constexpr const char* kAsteroidLine =
     "46850.0,-30.6,-102.8,0,?";
 
 void BM_SplitFields(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(SplitFields(kAsteroidLine, ","));
+  std::vector<std::string_view> fields;
+  for (auto _ : state) {
+    SplitFields(kAsteroidLine, fields, ",");
+    benchmark::DoNotOptimize(fields.data());
+  }
 }
 BENCHMARK(BM_SplitFields);
 
@@ -30,7 +34,7 @@ void BM_TextToDouble(benchmark::State& state) {
 BENCHMARK(BM_TextToDouble);
 
 void BM_FormatScriptNumber(benchmark::State& state) {
-  const double value = ScaleCoordinate("-73612.4");
+  const double value = ScaleCoordinate(-73612.4);
   for (auto _ : state) benchmark::DoNotOptimize(FormatScriptNumber(value));
 }
 BENCHMARK(BM_FormatScriptNumber);

@@ -128,10 +128,10 @@ void CollectFolder(const fs::path& top, const fs::path& into, std::vector<MapJob
       // The entry's type as the folder listing gave it, where it did: a
       // sub-folder too deep to name still shows as a folder.
       std::error_code entry_ec;
-      const bool folder = !it->is_symlink(entry_ec) && !entry_ec && it->is_directory(entry_ec);
+      const bool is_folder = !it->is_symlink(entry_ec) && !entry_ec && it->is_directory(entry_ec);
       if (entry_ec) {
         found.push_back(Refused(path, "cannot read: " + entry_ec.message()));
-      } else if (folder) {
+      } else if (is_folder) {
         if (fs::equivalent(path, into, entry_ec)) {
           notes.push_back(Shown(path) +
                           ": the output folder lies inside the input; its contents are skipped");
@@ -289,7 +289,7 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
     }
     auto error = RunConversionPass(state, random, job.level, working_file, summary);
     for (const std::string& line : summary) summary_out << line << '\n';
-    for (const ConversionError& warning : state.Warnings) {
+    for (const ConversionError& warning : state.open.warnings) {
       err << "quarvel-convert: warning: " << warning.Message(true) << '\n';
     }
     if (!error) {

@@ -1,96 +1,135 @@
 #include "conversion/conversion_pass.h"
 
-#include <system_error>
-
-#include "conversion/line_io.h"
+#include "conversion/level_script.h"
 #include "conversion/map_files.h"
-#include "conversion/pass_stages.h"
+#include "conversion/resource_records.h"
+#include "conversion/script_text.h"
 
 namespace quarvel {
 namespace {
 
-// Every Open starts from a clean map, so nothing of an earlier map leaks in.
-void ResetMap(ConversionState& state) {
-  state.PlayerCount = 0;
-  state.Players.fill(PlayerSlot{});
-  state.ZoomMax.reset();
-  state.ZoomMin.reset();
-  state.UniverseSizeX.reset();
-  state.UniverseSizeY.clear();
-  state.UniverseSizeZ.reset();
-  state.ResourceFileName.reset();
-  state.ResourceField1.reset();
-  state.ResourceField2.reset();
-  state.ResourceField3.reset();
-  state.ResourceField6.reset();
-  state.ResourceField7.reset();
-  state.ResourceField8.reset();
-  state.ZoomMaxOrigin = {};
-  state.ZoomMinOrigin = {};
-  state.InputFiles.clear();
+void CountResource(ResourceCounts& counts, ResourceKind kind) {
+  switch (kind) {
+    case ResourceKind::kAsteroid:
+      ++counts.asteroids;
+      break;
+    case ResourceKind::kDustCloud:
+      ++counts.dust_clouds;
+      break;
+    case ResourceKind::kNebula:
+      ++counts.nebulae;
+      break;
+  }
 }
 
-void RunStages(ConversionState& state, RandomSource& random,
-               const std::filesystem::path& level_file, const std::filesystem::path& working_file,
-               std::vector<std::string>& summary) {
-  ResetMap(state);
-  LevelNotes notes;
-  notes.level_file = level_file;
-  if (notes.level_file.empty()) Fail("", 0, "no level file was given");
+void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
+               const std::filesystem::path& level_file, std::vector<std::string>& summary) {
+  state.map = MapValues{};
+  MapValues& map = state.map;
+  OpenResult& open = state.open;
+  if (level_file.empty()) Fail("", 0, "no level file was given");
+  files.RemoveWorkingFile();
+  LineReader level_reader = files.OpenLevelFile(level_file);
+  open.input_files.push_back(level_file);
+  LineWriter out = files.CreateWorkingFile();
+  LevelScript script(out);
+  const auto folder = MapDirectoryOf(level_file);
+  if (!folder) Fail(level_file, 0, "the level file's path names no folder");
+  map.folder = *folder;
 
-  std::error_code ec;
-  std::filesystem::remove(working_file, ec);
-  if (ec) Fail(working_file, 0, "cannot delete the old working file: " + ec.message());
+  // The head: descriptions as they are read, then the player count.
+  map.level =
+      ReadLevelHeader(level_reader, [&](std::string_view text) { script.WriteDescription(text); });
+  const LevelHeader& level = map.level;
+  const int players = static_cast<int>(level.players.size());
+  summary.push_back(FormatScriptNumber(players) + " Starting points found");
+  script.WriteHead(players);
 
-  if (std::filesystem::is_directory(level_file, ec)) {
-    Fail(notes.level_file, 0, "is a folder, not a level file");
+  // The player blocks, each after its mission file was read.
+  for (int k = 0; k < players; ++k) {
+    const PlayerSphere& sphere = level.players[static_cast<std::size_t>(k)];
+    std::optional<MapFile> mission = files.OpenMapFile(map.folder, sphere.mission_file,
+                                                       "mission file", {level.file, sphere.line});
+    if (!mission) {
+      Fail(level.file, sphere.line, "mission file not found: " + sphere.mission_file);
+    }
+    open.input_files.push_back(mission->path);
+    StartPoint& start = map.starts[static_cast<std::size_t>(k)];
+    start = ReadStartPoint(mission->reader, sphere, level.absolute_positions);
+    // A start at the origin gives no addPoint line, as the game's maps have
+    // it; the map converts, but the user is told.
+    if (start.AtOrigin()) {
+      open.warnings.push_back(
+          ConversionError{mission->path, start.line,
+                          "player " + std::to_string(k) +
+                              " gets no start point: its mothership stands at the origin"});
+    }
+    script.WritePlayerBlock(k);
   }
-  LineReader level(level_file);
-  if (!level.is_open()) {
-    const std::error_code& why = level.open_error();
-    if (why == std::errc::no_such_file_or_directory)
-      Fail(notes.level_file, 0, "level file not found");
-    if (why == platform::FileErrc::kNotRegularFile) Fail(notes.level_file, 0, why.message());
-    Fail(notes.level_file, 0, "cannot open the level file for reading: " + why.message());
+  script.EndPlayerBlocks();
+  if (players == 0) Fail(level.file, 0, "no mothership sphere");
+
+  const LevelValue& resource_name = level.resource_file;
+  if (!resource_name.text || resource_name.text->empty()) {
+    Fail(level.file, 0,
+         "no resource file is named (no MissionSphere line has a ResourceSphere field)");
   }
-  state.InputFiles.push_back(level_file);
-  ScriptWriter script(working_file, ScriptWriter::Mode::kCreate);
-  const auto directory = MapDirectoryOf(level_file);
-  if (!directory) Fail(notes.level_file, 0, "the level file's path names no folder");
-  state.MapDirectory = *directory;
+  std::optional<MapFile> resources = files.OpenMapFile(
+      map.folder, *resource_name.text, "resource file", {level.file, resource_name.line});
+  if (resources) open.input_files.push_back(resources->path);
 
-  ScanLevelFile(state, notes, level, script, summary);
-  ResourceInput resources = WritePlayerBlocks(state, notes, script);
-  WriteResources(state, notes, random, resources, script, summary);
-  script.Close();
+  // DetermChunk and its start points come before the resource file is
+  // found missing, and NonDetermChunk's head before a world bound fails:
+  // a failed Open leaves the script written up to the value that failed.
+  script.WriteStartPoints(map.starts);
+  if (!resources) {
+    Fail(level.file, resource_name.line, "resource file not found: " + *resource_name.text);
+  }
+  ResourceReader records(resources->reader);
+  while (const std::optional<ResourceRecord> record = records.Next()) {
+    CountResource(map.counts, record->kind);
+    script.WriteResource(*record, random);
+  }
+  resources.reset();
+  summary.push_back(FormatScriptNumber(map.counts.asteroids) + " Asteroids found");
+  summary.push_back(FormatScriptNumber(map.counts.dust_clouds) + " Dust clouds found");
+  summary.push_back(FormatScriptNumber(map.counts.nebulae) + " Nebulas found");
+  script.EndResources();
+  script.WriteEnvironment(level);
+  out.Close();
 
-  state.ScriptBodySize = std::filesystem::file_size(working_file, ec);
-  if (ec) Fail(working_file, 0, "cannot read the working file: " + ec.message());
-  state.OpenCompleted = true;
+  open.script_body_size = files.WorkingFileSize();
+  open.completed = true;
 }
 
 }  // namespace
 
 void BeginOpen(ConversionState& state, std::vector<std::string>& summary) {
-  state.MapOpened = 1;
-  state.OpenCompleted = false;
-  state.Warnings.clear();
+  state.open = OpenResult{};
   summary.clear();
 }
 
-std::optional<ConversionError> RunConversionPass(ConversionState& state, RandomSource& random,
+std::optional<ConversionError> RunConversionPass(PassFiles& files, ConversionState& state,
+                                                 RandomSource& random,
                                                  const std::filesystem::path& level_file,
-                                                 const std::filesystem::path& working_file,
                                                  std::vector<std::string>& summary) {
   BeginOpen(state, summary);
   try {
-    RunStages(state, random, level_file, working_file, summary);
+    RunStages(files, state, random, level_file, summary);
   } catch (const ConversionFailure& failure) {
     return failure.error();
   } catch (const std::exception& e) {
     return ConversionError{level_file, 0, e.what()};
   }
   return std::nullopt;
+}
+
+std::optional<ConversionError> RunConversionPass(ConversionState& state, RandomSource& random,
+                                                 const std::filesystem::path& level_file,
+                                                 const std::filesystem::path& working_file,
+                                                 std::vector<std::string>& summary) {
+  SystemPassFiles files(working_file);
+  return RunConversionPass(files, state, random, level_file, summary);
 }
 
 }  // namespace quarvel

@@ -10,22 +10,27 @@
 
 #include "conversion/conversion_error.h"
 #include "conversion/conversion_state.h"
+#include "conversion/pass_files.h"
 #include "conversion/random_source.h"
 
 namespace quarvel {
 
-// The first steps of every Open, cancelled or not: the map counts as
-// opened, but not as converted, and the summary is cleared.
+// The first steps of every Open, cancelled or not: the last Open's result
+// is gone, so nothing is left to save, and the summary is cleared.
 void BeginOpen(ConversionState& state, std::vector<std::string>& summary);
 
 // Converts the map whose level file is `level_file`. `summary` is cleared,
 // then receives the lines that the window lists. On failure the pass ends
 // at once: the lines already written and the summary lines already added
 // stay, every file it opened is closed, and the error says where and why.
-std::optional<ConversionError> RunConversionPass(ConversionState& state, RandomSource& random,
-                                                 const std::filesystem::path& level_file,
-                                                 const std::filesystem::path& working_file,
-                                                 std::vector<std::string>& summary);
+[[nodiscard]] std::optional<ConversionError> RunConversionPass(
+    PassFiles& files, ConversionState& state, RandomSource& random,
+    const std::filesystem::path& level_file, std::vector<std::string>& summary);
+
+// The same on the disk, with the working file `working_file`.
+[[nodiscard]] std::optional<ConversionError> RunConversionPass(
+    ConversionState& state, RandomSource& random, const std::filesystem::path& level_file,
+    const std::filesystem::path& working_file, std::vector<std::string>& summary);
 
 }  // namespace quarvel
 

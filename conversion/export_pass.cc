@@ -1,73 +1,44 @@
 #include "conversion/export_pass.h"
 
 #include <string>
-#include <system_error>
 
-#include "conversion/file_replace.h"
-#include "conversion/line_io.h"
-#include "conversion/pass_stages.h"
-#include "conversion/script_text.h"
+#include "conversion/level_script.h"
 
 namespace quarvel {
-namespace {
 
-// By identity, so another spelling, a hard link or a symbolic link of an
-// input file is refused as well.
-void RefuseInputFile(const ConversionState& state, const std::filesystem::path& destination) {
-  for (const std::filesystem::path& input : state.InputFiles) {
-    std::error_code ec;
-    if (std::filesystem::equivalent(destination, input, ec)) {
-      Fail(destination, 0, "the destination is a file of the opened map");
-    }
-  }
-}
-
-void AppendTrailer(const ConversionState& state, const std::filesystem::path& working_file,
-                   std::string_view background, std::string_view music) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(working_file, ec);
-  if (ec || size < state.ScriptBodySize) {
-    Fail(working_file, 0, "the working file has changed; open the map again");
-  }
-  std::filesystem::resize_file(working_file, state.ScriptBodySize, ec);
-  if (ec) Fail(working_file, 0, "cannot cut back the working file: " + ec.message());
-
-  ScriptWriter script(working_file, ScriptWriter::Mode::kAppend);
-  script.WriteScriptLine("  loadBackground (" + QuoteScriptText(background) + ")");
-  const std::string_view prefix = music.substr(0, 3);
-  if (prefix == "amb" || prefix == "bat") {
-    const std::string folder = prefix == "amb" ? "ambient/" : "battle/";
-    script.WriteScriptLine("  setDefaultMusic(" +
-                           QuoteScriptText("Data:sound/music/" + folder + std::string(music)) +
-                           ")");
-  }
-  const std::string zoom_min = ScaledLevelValue(state.ZoomMin, "smZoomMin", state.ZoomMinOrigin);
-  const std::string zoom_max = ScaledLevelValue(state.ZoomMax, "smZoomMax", state.ZoomMaxOrigin);
-  script.WriteScriptLine("  setSensorsManagerCameraDistances(" + zoom_min + ", " + zoom_max + ")");
-  script.WriteScriptLine("");
-  script.WriteScriptLine("end");
-  script.Close();
-}
-
-}  // namespace
-
-std::optional<ConversionError> RunExportPass(const ConversionState& state,
-                                             const std::filesystem::path& working_file,
+std::optional<ConversionError> RunExportPass(PassFiles& files, const ConversionState& state,
                                              std::string_view background, std::string_view music,
                                              const std::filesystem::path& destination) {
-  if (state.MapOpened != 1 || !state.OpenCompleted) {
-    return ConversionError{"", 0, std::string(kNoConvertedMapMessage)};
-  }
+  if (!state.open.completed) return ConversionError{"", 0, std::string(kNoConvertedMapMessage)};
   try {
-    if (!destination.empty()) RefuseInputFile(state, destination);
-    AppendTrailer(state, working_file, background, music);
-    if (!destination.empty()) ReplaceFileWithCopy(working_file, destination);
+    if (!destination.empty()) {
+      // By identity, so another spelling, a hard link or a symbolic link of
+      // an input file is refused as well.
+      for (const std::filesystem::path& input : state.open.input_files) {
+        if (files.SameFile(destination, input)) {
+          Fail(destination, 0, "the destination is a file of the opened map");
+        }
+      }
+    }
+    LineWriter out = files.AppendToWorkingFile(state.open.script_body_size);
+    LevelScript script(out);
+    script.WriteTrailer(background, music, state.map.level);
+    out.Close();
+    if (!destination.empty()) files.SaveWorkingFile(destination);
   } catch (const ConversionFailure& failure) {
     return failure.error();
   } catch (const std::exception& e) {
     return ConversionError{destination, 0, e.what()};
   }
   return std::nullopt;
+}
+
+std::optional<ConversionError> RunExportPass(const ConversionState& state,
+                                             const std::filesystem::path& working_file,
+                                             std::string_view background, std::string_view music,
+                                             const std::filesystem::path& destination) {
+  SystemPassFiles files(working_file);
+  return RunExportPass(files, state, background, music, destination);
 }
 
 }  // namespace quarvel

@@ -9,6 +9,7 @@
 
 #include "conversion/conversion_error.h"
 #include "conversion/conversion_state.h"
+#include "conversion/pass_files.h"
 
 namespace quarvel {
 
@@ -20,10 +21,14 @@ inline constexpr std::string_view kNoConvertedMapMessage =
 // Open, appends the trailer, and replaces `destination` with a copy. An
 // empty `destination` appends the trailer only. After an Open that did not
 // complete nothing is written and the error says so.
-std::optional<ConversionError> RunExportPass(const ConversionState& state,
-                                             const std::filesystem::path& working_file,
-                                             std::string_view background, std::string_view music,
-                                             const std::filesystem::path& destination);
+[[nodiscard]] std::optional<ConversionError> RunExportPass(
+    PassFiles& files, const ConversionState& state, std::string_view background,
+    std::string_view music, const std::filesystem::path& destination);
+
+// The same on the disk, with the working file `working_file`.
+[[nodiscard]] std::optional<ConversionError> RunExportPass(
+    const ConversionState& state, const std::filesystem::path& working_file,
+    std::string_view background, std::string_view music, const std::filesystem::path& destination);
 
 }  // namespace quarvel
 

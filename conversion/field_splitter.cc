@@ -20,53 +20,45 @@ std::size_t Find(std::string_view text, std::string_view delimiter, std::size_t 
   return it == text.end() ? std::string_view::npos : static_cast<std::size_t>(it - text.begin());
 }
 
+// The records' own case, one exact character and no limit: memchr finds it
+// faster than a substring search.
+void SplitAtCharacter(std::string_view text, char delimiter,
+                      std::vector<std::string_view>& fields) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (const void* m =
+             p == end ? nullptr : std::memchr(p, delimiter, static_cast<std::size_t>(end - p))) {
+    const char* match = static_cast<const char*>(m);
+    fields.emplace_back(p, static_cast<std::size_t>(match - p));
+    p = match + 1;
+  }
+  fields.emplace_back(p, static_cast<std::size_t>(end - p));
+}
+
 }  // namespace
 
-std::vector<std::string> SplitFields(std::string_view text, std::string_view delimiter,
-                                     std::int32_t limit, CompareMode compare) {
+void SplitFields(std::string_view text, std::vector<std::string_view>& fields,
+                 std::string_view delimiter, std::int32_t limit, CompareMode compare) {
   if (delimiter.empty()) throw std::invalid_argument("SplitFields: empty delimiter");
   if (delimiter.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
     throw std::overflow_error("SplitFields: delimiter longer than 32767 characters");
   }
-  std::vector<std::string> fields;
+  fields.clear();
+  if (delimiter.size() == 1 && limit < 0 && compare == CompareMode::kBinary) {
+    SplitAtCharacter(text, delimiter[0], fields);
+    return;
+  }
   std::size_t p = 0;
   std::int64_t i = 0;
   for (;;) {
     const std::size_t m = text.empty() ? std::string_view::npos : Find(text, delimiter, p, compare);
     if (m == std::string_view::npos) break;
-    fields.emplace_back(text.substr(p, m - p));
-    if (i == limit) return fields;
+    fields.push_back(text.substr(p, m - p));
+    if (i == limit) return;
     ++i;
     p = m + delimiter.size();
   }
-  if (i == limit) return fields;
-  fields.emplace_back(p < text.size() ? text.substr(p) : std::string_view());
-  return fields;
-}
-
-void SplitFieldViews(std::string_view text, std::string_view delimiter,
-                     std::vector<std::string_view>& fields) {
-  if (delimiter.empty()) throw std::invalid_argument("SplitFields: empty delimiter");
-  fields.clear();
-  if (delimiter.size() == 1) {
-    // One character: memchr finds it faster than a substring search.
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (const void* m = p == end
-                               ? nullptr
-                               : std::memchr(p, delimiter[0], static_cast<std::size_t>(end - p))) {
-      const char* match = static_cast<const char*>(m);
-      fields.emplace_back(p, static_cast<std::size_t>(match - p));
-      p = match + 1;
-    }
-    fields.emplace_back(p, static_cast<std::size_t>(end - p));
-    return;
-  }
-  std::size_t p = 0;
-  for (std::size_t m; (m = text.find(delimiter, p)) != std::string_view::npos;
-       p = m + delimiter.size()) {
-    fields.push_back(text.substr(p, m - p));
-  }
+  if (i == limit) return;
   fields.push_back(p < text.size() ? text.substr(p) : std::string_view());
 }
 

@@ -3,7 +3,6 @@
 #define QUARVEL_CONVERSION_FIELD_SPLITTER_H_
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,19 +14,15 @@ enum class CompareMode : std::int32_t {
 };
 
 // Splits `text` at every `delimiter` found, searching left to right and
-// resuming behind each whole match. Fields are never trimmed. A negative
-// `limit` returns every field, remainder included; a limit L >= 0 keeps at
-// most L + 1 fields (see the tests for the exact rule). Throws
-// std::invalid_argument for an empty delimiter and std::overflow_error for
-// one longer than 32767 characters.
-std::vector<std::string> SplitFields(std::string_view text, std::string_view delimiter = " ",
-                                     std::int32_t limit = -1,
-                                     CompareMode compare = CompareMode::kBinary);
-
-// The same split with no limit and an exact comparison, into `fields` as
-// views of `text`: for hot loops that reuse one vector.
-void SplitFieldViews(std::string_view text, std::string_view delimiter,
-                     std::vector<std::string_view>& fields);
+// resuming behind each whole match, into `fields` as views of `text` (the
+// vector is reused, so a hot loop allocates nothing once warm). Fields are
+// never trimmed. A negative `limit` gives every field, remainder included;
+// a limit L >= 0 keeps at most L + 1 fields (see the tests for the exact
+// rule). Throws std::invalid_argument for an empty delimiter and
+// std::overflow_error for one longer than 32767 characters.
+void SplitFields(std::string_view text, std::vector<std::string_view>& fields,
+                 std::string_view delimiter = " ", std::int32_t limit = -1,
+                 CompareMode compare = CompareMode::kBinary);
 
 }  // namespace quarvel
 

@@ -25,10 +25,8 @@ bool StartsWith(const std::vector<char>& buffer, std::size_t size, std::string_v
 
 }  // namespace
 
-LineReader::LineReader(const std::filesystem::path& path)
-    : path_(path), file_(platform::CurrentFileSystem().OpenForReading(path, open_error_)) {
-  if (file_) buffer_.resize(kBufferSize);
-}
+LineReader::LineReader(std::unique_ptr<platform::InputFile> file, std::filesystem::path path)
+    : path_(std::move(path)), file_(std::move(file)), buffer_(kBufferSize) {}
 
 bool LineReader::Refill() {
   if (!file_ || at_end_) return false;
@@ -94,16 +92,12 @@ bool LineReader::ReadInputLine(std::string& line) {
   return true;
 }
 
-ScriptWriter::ScriptWriter(const std::filesystem::path& path, Mode mode) : path_(path) {
-  std::error_code ec;
-  file_ = platform::CurrentFileSystem().OpenForWriting(
-      path, mode == Mode::kAppend ? platform::WriteMode::kAppend : platform::WriteMode::kTruncate,
-      ec);
-  if (!file_) Fail(path_, 0, "cannot open the file for writing: " + ec.message());
+LineWriter::LineWriter(std::unique_ptr<platform::OutputFile> file, std::filesystem::path path)
+    : path_(std::move(path)), file_(std::move(file)) {
   buffer_.reserve(kBufferSize);
 }
 
-ScriptWriter::~ScriptWriter() {
+LineWriter::~LineWriter() {
   // A pass that fails keeps the lines it already wrote.
   if (file_) {
     std::error_code ignored;
@@ -111,20 +105,20 @@ ScriptWriter::~ScriptWriter() {
   }
 }
 
-void ScriptWriter::WriteScriptLine(std::string_view text) {
+void LineWriter::WriteLine(std::string_view text) {
   buffer_.append(text);
   buffer_.append("\r\n");
   if (buffer_.size() >= kBufferSize) Flush();
 }
 
-void ScriptWriter::Flush() {
+void LineWriter::Flush() {
   std::error_code ec;
   file_->Write(buffer_.data(), buffer_.size(), ec);
   buffer_.clear();
   if (ec) Fail(path_, 0, "cannot write the file: " + ec.message());
 }
 
-void ScriptWriter::Close() {
+void LineWriter::Close() {
   Flush();
   std::error_code ec;
   file_->Close(ec);

@@ -1,4 +1,5 @@
-// Line-by-line reading of Homeworld files and writing of script lines.
+// Line-by-line reading of Homeworld files and writing of script lines, over
+// files that the file seam opened.
 #ifndef QUARVEL_CONVERSION_LINE_IO_H_
 #define QUARVEL_CONVERSION_LINE_IO_H_
 
@@ -6,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -17,16 +17,20 @@ namespace quarvel {
 // than read into memory.
 inline constexpr std::size_t kMaxLineLength = 64 * 1024;
 
+// Where a line stands, for messages.
+struct LineContext {
+  const std::filesystem::path& file;
+  int line;
+};
+
 // Reads a text file one line at a time in constant memory. CR LF, a lone LF
 // and a lone CR each end a line; a line end at the very end of the file
 // gives no extra empty line. A UTF-8 byte-order mark at the start is
-// skipped. Only a regular file (or a link to one) is opened.
+// skipped.
 class LineReader {
  public:
-  // Check is_open() afterwards; open_error() says why it is not.
-  explicit LineReader(const std::filesystem::path& path);
-  bool is_open() const { return file_ != nullptr; }
-  const std::error_code& open_error() const { return open_error_; }
+  // `path` names the file in messages.
+  LineReader(std::unique_ptr<platform::InputFile> file, std::filesystem::path path);
 
   // The next line without its line end, or false at the end of the file.
   // Throws ConversionFailure naming the file and line on a read error, a
@@ -35,13 +39,14 @@ class LineReader {
 
   // 1-based number of the line last read.
   int line_number() const { return line_number_; }
+  const std::filesystem::path& path() const { return path_; }
+  LineContext where() const { return {path_, line_number_}; }
 
  private:
   bool Refill();
   void CheckStart();
 
   std::filesystem::path path_;
-  std::error_code open_error_;  // before file_, whose opening sets it
   std::unique_ptr<platform::InputFile> file_;
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
@@ -52,17 +57,18 @@ class LineReader {
   int line_number_ = 0;
 };
 
-// Writes script lines, each followed by CR LF. Throws ConversionFailure
-// naming the file and the system's reason when a write fails.
-class ScriptWriter {
+// Writes lines, each followed by CR LF. Throws ConversionFailure naming the
+// file and the system's reason when a write fails. Lines not yet flushed
+// are still written when it ends without Close, so a failing pass keeps
+// every line it wrote.
+class LineWriter {
  public:
-  enum class Mode { kCreate, kAppend };
-  ScriptWriter(const std::filesystem::path& path, Mode mode);
-  ~ScriptWriter();
-  ScriptWriter(const ScriptWriter&) = delete;
-  ScriptWriter& operator=(const ScriptWriter&) = delete;
+  LineWriter(std::unique_ptr<platform::OutputFile> file, std::filesystem::path path);
+  ~LineWriter();
+  LineWriter(LineWriter&&) = default;
+  LineWriter& operator=(LineWriter&&) = delete;
 
-  void WriteScriptLine(std::string_view text);
+  void WriteLine(std::string_view text);
   // Flushes and closes; a failure to do so throws.
   void Close();
 

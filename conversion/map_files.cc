@@ -4,6 +4,8 @@
 #include <system_error>
 #include <vector>
 
+#include "conversion/conversion_error.h"
+
 namespace quarvel {
 namespace {
 
@@ -95,14 +97,27 @@ MapFileLookup LookUpMapFile(const std::filesystem::path& map_directory, std::str
   return lookup;
 }
 
-std::optional<std::filesystem::path> FindMapFile(const std::filesystem::path& map_directory,
-                                                 std::string_view name) {
-  MapFileLookup lookup = LookUpMapFile(map_directory, name);
-  std::error_code ec;
-  if (lookup.result != Result::kFound || !std::filesystem::is_regular_file(lookup.path, ec)) {
-    return std::nullopt;
+std::optional<std::filesystem::path> FoundMapFile(MapFileLookup lookup, std::string_view name,
+                                                  std::string_view what,
+                                                  const LineContext& named_at) {
+  const auto quoted = [](std::string_view text) { return "\"" + std::string(text) + "\""; };
+  const std::string file = std::string(what) + " name ";
+  switch (lookup.result) {
+    case Result::kFound:
+      break;
+    case Result::kMissing:
+      return std::nullopt;
+    case Result::kOutside:
+      Fail(named_at.file, named_at.line, file + "leaves the map's folder: " + std::string(name));
+    case Result::kAmbiguous:
+      Fail(named_at.file, named_at.line,
+           file + quoted(name) + " matches both " + quoted(PathText(lookup.path.filename())) +
+               " and " + quoted(PathText(lookup.other.filename())) +
+               ", which differ only in letter case");
   }
   return std::move(lookup.path);
 }
+
+bool NameLeavesTheFolder(std::string_view name) { return LeavesTheFolder(name); }
 
 }  // namespace quarvel

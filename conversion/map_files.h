@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "conversion/line_io.h"
+
 namespace quarvel {
 
 // The folder that holds `level_file`, or nothing when the path names none.
@@ -29,9 +31,17 @@ struct MapFileLookup {
 // matches ignoring ASCII case is taken; two such entries are ambiguous.
 MapFileLookup LookUpMapFile(const std::filesystem::path& map_directory, std::string_view name);
 
-// The regular file that LookUpMapFile finds, or nothing.
-std::optional<std::filesystem::path> FindMapFile(const std::filesystem::path& map_directory,
-                                                 std::string_view name);
+// The entry that `lookup` found for `name`, the name of a `what` ("mission
+// file") that the level file gives at `named_at`; nothing when no entry has
+// that name; a failure there for a name that leaves the folder or matches
+// two entries.
+std::optional<std::filesystem::path> FoundMapFile(MapFileLookup lookup, std::string_view name,
+                                                  std::string_view what,
+                                                  const LineContext& named_at);
+
+// Whether `name` does not stay below the folder it is read in: from the
+// root ("\x", "/x"), on a drive ("C:x"), or up through "..".
+bool NameLeavesTheFolder(std::string_view name);
 
 }  // namespace quarvel
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace quarvel {
 namespace {
@@ -120,9 +121,7 @@ double TextToDouble(std::string_view text) {
 }
 
 std::int32_t ToInt32(double value) { return ToInt<std::int32_t>(value); }
-std::int32_t ToInt32(std::string_view text) { return ToInt32(TextToDouble(text)); }
 std::int16_t ToInt16(double value) { return ToInt<std::int16_t>(value); }
-std::int16_t ToInt16(std::string_view text) { return ToInt16(TextToDouble(text)); }
 
 double ScaleCoordinate(double value) {
   // Two roundings, in this order: the product, then the quotient.
@@ -130,14 +129,6 @@ double ScaleCoordinate(double value) {
   const double result = product / kScaleDivisor;
   if (!std::isfinite(result)) ThrowOverflow(FormatScriptNumber(value) + " after scaling");
   return result;
-}
-
-double ScaleCoordinate(std::string_view text) { return ScaleCoordinate(TextToDouble(text)); }
-double ScaleCoordinate(const std::string& text) { return ScaleCoordinate(std::string_view(text)); }
-double ScaleCoordinate(const char* text) { return ScaleCoordinate(std::string_view(text)); }
-double ScaleCoordinate(std::int32_t value) { return ScaleCoordinate(static_cast<double>(value)); }
-double ScaleCoordinate(const std::optional<std::string>& value) {
-  return value ? ScaleCoordinate(std::string_view(*value)) : ScaleCoordinate(0.0);
 }
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include <concepts>
 #include <cstdint>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,17 +32,10 @@ double TextToDouble(std::string_view text);
 
 // Round half to even, then range-check.
 std::int32_t ToInt32(double value);
-std::int32_t ToInt32(std::string_view text);
 std::int16_t ToInt16(double value);
-std::int16_t ToInt16(std::string_view text);
 
 // Homeworld units to Homeworld 2 units: value * 61.54, then / 100.
 double ScaleCoordinate(double value);
-double ScaleCoordinate(std::string_view text);
-double ScaleCoordinate(const std::string& text);
-double ScaleCoordinate(const char* text);
-double ScaleCoordinate(std::int32_t value);
-double ScaleCoordinate(const std::optional<std::string>& value);  // unset counts as 0
 
 // 15 significant digits, positional from 0.001 to below 1e15, no trailing
 // zeros; an exponent form outside that range.
@@ -53,12 +45,6 @@ void AppendScriptNumber(std::string& out, double value);
 template <std::integral Int>
 std::string FormatScriptNumber(Int value) {
   return std::to_string(static_cast<long long>(value));
-}
-
-// The text of FormatScriptNumber(ScaleCoordinate(value)).
-template <typename T>
-std::string ScaledText(const T& value) {
-  return FormatScriptNumber(ScaleCoordinate(value));
 }
 
 }  // namespace quarvel

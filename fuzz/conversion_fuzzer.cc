@@ -1,10 +1,7 @@
 // A whole Open and Convert of the map that the input stands for.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "fuzz/whole_pass_property.h"
@@ -12,9 +9,7 @@
 namespace {
 
 quarvel::fuzz::WholePassProperty& Property() {
-  static auto* property = new quarvel::fuzz::WholePassProperty(
-      std::filesystem::temp_directory_path() / ("quarvel-fuzz-" + std::to_string(getpid())),
-      QUARVEL_LEVEL_HARNESS);
+  static auto* property = new quarvel::fuzz::WholePassProperty(QUARVEL_LEVEL_HARNESS);
   return *property;
 }
 

@@ -58,9 +58,10 @@ std::string CheckSplitFieldsProperty(const std::uint8_t* data, std::size_t size)
   const std::string delimiter(reinterpret_cast<const char*>(data) + 2, delimiter_size);
   const std::string text(reinterpret_cast<const char*>(data) + 2 + delimiter_size,
                          size - 2 - delimiter_size);
+  std::vector<std::string_view> all;
   if (delimiter.empty()) {
     try {
-      SplitFields(text, delimiter, limit);
+      SplitFields(text, all, delimiter, limit);
     } catch (const std::invalid_argument&) {
       return "";
     }
@@ -68,32 +69,32 @@ std::string CheckSplitFieldsProperty(const std::uint8_t* data, std::size_t size)
   }
 
   // Unlimited: the fields joined by the delimiter give the text back.
-  const auto all = SplitFields(text, delimiter, -1);
-  std::string joined = all.at(0);
-  for (std::size_t i = 1; i < all.size(); ++i) joined += delimiter + all[i];
+  SplitFields(text, all, delimiter, -1);
+  std::string joined(all.at(0));
+  for (std::size_t i = 1; i < all.size(); ++i) (joined += delimiter) += all[i];
   if (joined != text) return "the fields joined differ from the text";
   for (const auto& field : all) {
     if (field.find(delimiter) != std::string::npos) return "a field holds the delimiter";
   }
-  std::vector<std::string_view> views;
-  quarvel::SplitFieldViews(text, delimiter, views);
-  if (views.size() != all.size()) return "the views differ from the fields";
-  for (std::size_t i = 0; i < views.size(); ++i) {
-    if (views[i] != all[i]) return "the views differ from the fields";
-  }
+  // A limit no text reaches takes the general way, which must agree with
+  // the fast one of the records' own case.
+  std::vector<std::string_view> general;
+  SplitFields(text, general, delimiter, std::numeric_limits<std::int32_t>::max());
+  if (general != all) return "the general split differs from the fast one";
 
   // Limited: a prefix of the unlimited fields, cut as the limit says.
+  std::vector<std::string_view> some;
+  SplitFields(text, some, delimiter, limit);
   if (limit >= 0) {
     const auto found = static_cast<std::int64_t>(all.size()) - 1;
     const std::size_t expected = found > limit    ? static_cast<std::size_t>(limit) + 1
                                  : found == limit ? static_cast<std::size_t>(limit)
                                                   : all.size();
-    const auto some = SplitFields(text, delimiter, limit);
     if (some.size() != expected) return "the limit kept the wrong number of fields";
     for (std::size_t i = 0; i < some.size(); ++i) {
       if (some[i] != all[i]) return "a limited field differs";
     }
-  } else if (SplitFields(text, delimiter, limit) != all) {
+  } else if (some != all) {
     return "a negative limit is not unlimited";
   }
   return "";
@@ -124,13 +125,14 @@ std::string CheckNumbersProperty(const std::uint8_t* data, std::size_t size) {
     for (const std::string& broken :
          {CheckRoundTrip(value),
           CheckInteger<std::int32_t>(
-              value, [](std::string_view t) { return ToInt32(t); }, text),
+              value, [](std::string_view t) { return ToInt32(TextToDouble(t)); }, text),
           CheckInteger<std::int16_t>(
-              value, [](std::string_view t) { return ToInt16(t); }, text)}) {
+              value, [](std::string_view t) { return ToInt16(TextToDouble(t)); }, text)}) {
       if (!broken.empty()) return broken;
     }
     try {
-      if (std::string broken = CheckRoundTrip(ScaleCoordinate(text)); !broken.empty()) {
+      if (std::string broken = CheckRoundTrip(ScaleCoordinate(TextToDouble(text)));
+          !broken.empty()) {
         return broken;
       }
     } catch (const NumberError& e) {

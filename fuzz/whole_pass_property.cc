@@ -7,6 +7,7 @@
 
 #include "conversion/conversion_pass.h"
 #include "conversion/export_pass.h"
+#include "conversion/memory_pass_files.h"
 
 namespace quarvel::fuzz {
 namespace {
@@ -30,56 +31,36 @@ std::string ReadAll(const fs::path& path) {
   return contents.str();
 }
 
-std::size_t OpenFileCount() {
-  std::error_code ec;
-  std::size_t count = 0;
-  for (fs::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
-    ++count;
-  }
-  return count;
-}
-
 }  // namespace
 
-WholePassProperty::WholePassProperty(fs::path scratch, const std::string& harness_path)
-    : scratch_(std::move(scratch)), lua_(harness_path) {
-  fs::create_directories(scratch_ / "map");
-}
+WholePassProperty::WholePassProperty(const std::string& harness_path) : lua_(harness_path) {}
 
 std::string WholePassProperty::Check(const std::uint8_t* data, std::size_t size) {
-  const fs::path map = scratch_ / "map";
-  const fs::path working_file = scratch_ / "output.tmp";
-  const fs::path destination = scratch_ / "result.level";
-  std::error_code ec;
-  for (const char* name : kFileNames) fs::remove(map / name, ec);
-  fs::remove(working_file, ec);
-
+  const fs::path map = "map";
+  const fs::path destination = "result.level";
+  MemoryPassFiles files;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   std::size_t begin = 0;
   for (std::size_t part = 0; part < kFileNames.size() && begin <= input.size(); ++part) {
     std::size_t end = input.find('\0', begin);
     if (end == std::string_view::npos) end = input.size();
-    std::ofstream(map / kFileNames[part], std::ios::binary)
-        .write(input.data() + begin, static_cast<std::streamsize>(end - begin));
+    files.files[map / kFileNames[part]] = std::string(input.substr(begin, end - begin));
     begin = end + 1;
   }
-  std::ofstream(destination, std::ios::binary | std::ios::trunc)
-      .write(kUntouched.data(), static_cast<std::streamsize>(kUntouched.size()));
+  files.files[destination] = std::string(kUntouched);
 
-  const std::size_t files_before = OpenFileCount();
   ConversionState state;
   RandomSource random;
   std::vector<std::string> summary;
   // Twice, as a user opens one map after another in one run.
   for (int round = 0; round < 2; ++round) {
-    const std::string before = ReadAll(destination);
-    const auto open_error =
-        RunConversionPass(state, random, map / "map.level", working_file, summary);
+    const std::string before = files.files[destination];
+    const auto open_error = RunConversionPass(files, state, random, map / "map.level", summary);
     if (open_error && open_error->Message().empty()) return "an Open failed without a message";
     if (summary.size() > 4) return "more than four summary lines";
-    const auto export_error = RunExportPass(state, working_file, "black", "amb_01", destination);
-    if (OpenFileCount() != files_before) return "a file was left open";
-    const std::string saved = ReadAll(destination);
+    const auto export_error = RunExportPass(files, state, "black", "amb_01", destination);
+    if (files.open_files() != 0) return "a file was left open";
+    const std::string& saved = files.files[destination];
     if (open_error || export_error) {
       if (export_error && export_error->Message().empty())
         return "a Convert failed without a message";
@@ -89,7 +70,7 @@ std::string WholePassProperty::Check(const std::uint8_t* data, std::size_t size)
     if (summary.size() != 4)
       return "a completed Open listed " + std::to_string(summary.size()) + " lines";
     if (!saved.ends_with("\r\nend\r\n")) return "the saved script does not end with \"end\"";
-    if (saved != ReadAll(working_file)) return "the saved script differs from the working file";
+    if (saved != files.working) return "the saved script differs from the working file";
     if (std::string why = lua_.Check(saved); !why.empty())
       return "the saved script fails the Lua check: " + why;
   }

@@ -16,15 +16,15 @@ namespace quarvel::fuzz {
 // The input is split at NUL bytes into at most eight files: the level
 // file "map.level", "Mothership_0.missphere" to "Mothership_5.missphere",
 // and "ResourceSphere_1.missphere"; parts not given are files not there.
+// The files live in memory.
 class WholePassProperty {
  public:
-  WholePassProperty(std::filesystem::path scratch, const std::string& harness_path);
+  explicit WholePassProperty(const std::string& harness_path);
 
   // Empty when the property holds, else what broke it.
   std::string Check(const std::uint8_t* data, std::size_t size);
 
  private:
-  std::filesystem::path scratch_;
   LevelCheck lua_;
 };
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: a short fuzzing run
+# Sets up, checks the formatting, builds and runs every test: a short fuzzing run
 # (QUARVEL_FUZZ_SECONDS per target, 30 by default; 0 skips it), the suites
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and the suites.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 QUARVEL_SETUP_FUZZ=1 scripts/setup.sh
+
+echo "== formatting of every tracked source file" >&2
+git ls-files -z '*.cc' '*.h' | xargs -0 clang-format --dry-run -Werror
 scripts/build.sh
 QUARVEL_BUILD_DIR=build-sanitize scripts/build.sh -DQUARVEL_SANITIZE=address,undefined \
   -DQUARVEL_BUILD_UI=OFF -DQUARVEL_BUILD_BENCH=OFF

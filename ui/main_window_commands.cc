@@ -57,7 +57,7 @@ void MainWindowCommands::Mnu_Open_Click() {
 void MainWindowCommands::Mnu_Convert_Click() {
   // Asking for a file name only to say there is nothing to save would waste
   // the user's time: say it at once.
-  if (!state_.OpenCompleted) {
+  if (!state_.open.completed) {
     dialogs_.ShowMessage(kNoConvertedMapMessage);
     return;
   }

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                                fs::create_symlink(d / "Duel.level", d / "link.level");
                                return d / "link.level";
                              }}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(StandardOutput, DashTakesTheScriptAndTheSummaryMovesToStandardError) {
   ScratchDir out;
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Destinations, FolderDestinationTest,
                                            FolderDestinationCase{"ExistingFolder", "existing"},
                                            FolderDestinationCase{"Dot", "."},
                                            FolderDestinationCase{"DotDot", "existing/.."}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST(IntoAgain, AnOutputFolderInsideTheInputIsSkipped) {
   ScratchDir dir;
@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                                }
                                return path;
                              }}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 // The real program, as a shell would start it.
 class Process {
@@ -480,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, ClosedOutputTest,
                                            ClosedOutputCase{"IntoFullDevice", DevFull, false},
                                            ClosedOutputCase{"DashClosedPipe", ClosedPipe, true},
                                            ClosedOutputCase{"DashFullDevice", DevFull, true}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 struct TemporaryFolderCase {
   std::string name;
@@ -509,7 +509,7 @@ INSTANTIATE_TEST_SUITE_P(
     Folders, TemporaryFolderTest,
     ::testing::Values(TemporaryFolderCase{"Missing", "nowhere", "No such file or directory"},
                       TemporaryFolderCase{"AFile", "a-file", "Not a directory"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 #endif  // _WIN32
 
 }  // namespace

@@ -208,10 +208,8 @@ TEST(LevelScan, SpherePositionsRoundHalfToEven) {
                 kBounds,
             }))),
             std::nullopt);
-  EXPECT_EQ(session.state.PlayerCount, 1);
-  EXPECT_EQ(session.state.Players[0].SphereX, 2);
-  EXPECT_EQ(session.state.Players[0].SphereY, 4);
-  EXPECT_EQ(session.state.Players[0].SphereZ, -2);
+  ASSERT_EQ(session.state.map.level.players.size(), 1u);
+  EXPECT_EQ(session.state.map.level.players[0].position, (std::array<std::int32_t, 3>{2, 4, -2}));
 }
 
 struct ShipCase {
@@ -436,7 +434,7 @@ TEST(ConversionPass, AMissingLevelFileDeletesTheOldWorkingFile) {
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), "nope.level: level file not found");
   EXPECT_FALSE(std::filesystem::exists(session.working_file));
-  EXPECT_EQ(session.state.MapOpened, 1);
+  EXPECT_FALSE(session.state.open.completed);
   EXPECT_TRUE(session.summary.empty());
 
   const auto folder = session.Open(map.path());

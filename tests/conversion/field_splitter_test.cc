@@ -9,6 +9,14 @@ namespace {
 
 using Fields = std::vector<std::string>;
 
+// The fields as texts of their own, to compare.
+Fields Split(std::string_view text, std::string_view delimiter, std::int32_t limit = -1,
+             CompareMode compare = CompareMode::kBinary) {
+  std::vector<std::string_view> views;
+  SplitFields(text, views, delimiter, limit, compare);
+  return Fields(views.begin(), views.end());
+}
+
 struct SplitCase {
   std::string text;
   std::string delimiter;
@@ -20,7 +28,7 @@ class SplitFieldsTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitFieldsTest, Splits) {
   const SplitCase& c = GetParam();
-  EXPECT_EQ(SplitFields(c.text, c.delimiter, c.limit), c.expected)
+  EXPECT_EQ(Split(c.text, c.delimiter, c.limit), c.expected)
       << "text \"" << c.text << "\" delimiter \"" << c.delimiter << "\" limit " << c.limit;
 }
 
@@ -39,18 +47,20 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"a,b", ",", 2, {"a", "b"}}, SplitCase{"a,b,c", ",", -2, {"a", "b", "c"}}));
 
 TEST(SplitFields, DefaultDelimiterIsABlank) {
-  EXPECT_EQ(SplitFields("a b  c"), (Fields{"a", "b", "", "c"}));
+  std::vector<std::string_view> views;
+  SplitFields("a b  c", views);
+  EXPECT_EQ(Fields(views.begin(), views.end()), (Fields{"a", "b", "", "c"}));
 }
 
 TEST(SplitFields, TextCompareIgnoresAsciiCase) {
-  EXPECT_EQ(SplitFields("aXbxc", "x", -1, CompareMode::kText), (Fields{"a", "b", "c"}));
-  EXPECT_EQ(SplitFields("aXbxc", "x", -1, CompareMode::kBinary), (Fields{"aXb", "c"}));
+  EXPECT_EQ(Split("aXbxc", "x", -1, CompareMode::kText), (Fields{"a", "b", "c"}));
+  EXPECT_EQ(Split("aXbxc", "x", -1, CompareMode::kBinary), (Fields{"aXb", "c"}));
 }
 
 TEST(SplitFields, RejectsEmptyAndOverlongDelimiters) {
-  EXPECT_THROW(SplitFields("a,b", ""), std::invalid_argument);
-  EXPECT_THROW(SplitFields("a,b", std::string(32768, ',')), std::overflow_error);
-  EXPECT_EQ(SplitFields("a", std::string(32767, ',')), (Fields{"a"}));
+  EXPECT_THROW(Split("a,b", ""), std::invalid_argument);
+  EXPECT_THROW(Split("a,b", std::string(32768, ',')), std::overflow_error);
+  EXPECT_EQ(Split("a", std::string(32767, ',')), (Fields{"a"}));
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"short_ship_line",
                     "Mothership_0.missphere:1: ship line has 4 fields, needs at least 7",
                     kTwoPlayers, "player = {}\r\n\r\n"}),
-    [](const auto& info) { return info.param.fixture; });
+    [](const auto& test) { return test.param.fixture; });
 
 TEST(FixtureMaps, TextsThatWouldEndAScriptStringStayInsideIt) {
   Session session;

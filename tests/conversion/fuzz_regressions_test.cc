@@ -36,15 +36,13 @@ TEST(FuzzRegressions, Numbers) {
 }
 
 TEST(FuzzRegressions, WholePass) {
-  testing::ScratchDir scratch;
-  fuzz::WholePassProperty property(scratch.path(), QUARVEL_LEVEL_HARNESS);
+  fuzz::WholePassProperty property(QUARVEL_LEVEL_HARNESS);
   Replay("conversion",
          [&](const std::uint8_t* data, std::size_t size) { return property.Check(data, size); });
 }
 
 TEST(FuzzRegressions, ExampleMapsJoinedKeepTheWholePassProperty) {
-  testing::ScratchDir scratch;
-  fuzz::WholePassProperty property(scratch.path(), QUARVEL_LEVEL_HARNESS);
+  fuzz::WholePassProperty property(QUARVEL_LEVEL_HARNESS);
   for (const char* map : {"Duel", "Outpost"}) {
     const std::string input =
         fuzz::JoinMapFiles(testing::SourceDir() / "examples" / map / (std::string(map) + ".level"));

@@ -101,7 +101,7 @@ TEST_P(ReadFaultTest, FailsTheOpenWithTheReason) {
   const auto error = session.Open(map.level());
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), GetParam().message);
-  EXPECT_FALSE(session.state.OpenCompleted);
+  EXPECT_FALSE(session.state.open.completed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -261,14 +261,14 @@ TEST(MothershipAtTheOrigin, ConvertsAsBeforeWithAWarning) {
   EXPECT_EQ(session.summary[0], "2 Starting points found");
   EXPECT_NE(session.Script().find("StartPos0"), std::string::npos);
   EXPECT_EQ(session.Script().find("StartPos1"), std::string::npos);
-  ASSERT_EQ(session.state.Warnings.size(), 1u);
-  EXPECT_EQ(session.state.Warnings[0].Message(),
+  ASSERT_EQ(session.state.open.warnings.size(), 1u);
+  EXPECT_EQ(session.state.open.warnings[0].Message(),
             "m1.missphere:2: player 1 gets no start point: its mothership stands at the origin");
 
   // The next Open starts without it.
   WriteFile(map.dir / "m1.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}));
   ASSERT_EQ(session.Open(map.level()), std::nullopt);
-  EXPECT_TRUE(session.state.Warnings.empty());
+  EXPECT_TRUE(session.state.open.warnings.empty());
 }
 
 }  // namespace

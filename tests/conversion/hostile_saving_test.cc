@@ -89,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"dot", "it is a folder, not a file"},
                       RefusedCase{"trailing slash", "it is a folder, not a file"},
                       RefusedCase{"dangling link", "it is a link to a file that does not exist"}),
-    [](const auto& info) {
-      std::string name = info.param.kind;
+    [](const auto& test) {
+      std::string name = test.param.kind;
       std::replace(name.begin(), name.end(), ' ', '_');
       return name;
     });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "conversion/conversion_error.h"
+#include "conversion/pass_files.h"
 #include "tests/test_support.h"
 
 namespace quarvel {
@@ -13,8 +14,9 @@ using testing::ScratchDir;
 using testing::WriteFile;
 
 std::vector<std::string> ReadAll(const std::filesystem::path& path) {
-  LineReader reader(path);
-  EXPECT_TRUE(reader.is_open());
+  std::error_code ec;
+  LineReader reader(platform::CurrentFileSystem().OpenForReading(path, ec), path);
+  EXPECT_FALSE(ec);
   std::vector<std::string> lines;
   std::string line;
   while (reader.ReadInputLine(line)) {
@@ -61,32 +63,33 @@ TEST(LineReader, KeepsCrLfTogetherAcrossItsBuffer) {
 
 TEST(LineReader, MissingFileIsNotOpen) {
   ScratchDir dir;
-  LineReader reader(dir / "missing");
-  EXPECT_FALSE(reader.is_open());
-  std::string line;
-  EXPECT_FALSE(reader.ReadInputLine(line));
+  SystemPassFiles files(dir / "output.tmp");
+  const std::filesystem::path level = dir / "map.level";
+  EXPECT_EQ(files.OpenMapFile(dir.path(), "missing", "mission file", {level, 1}), std::nullopt);
 }
 
-TEST(ScriptWriter, EndsEveryLineWithCrLf) {
+TEST(LineWriter, EndsEveryLineWithCrLf) {
   ScratchDir dir;
+  SystemPassFiles files(dir / "s");
   {
-    ScriptWriter writer(dir / "s", ScriptWriter::Mode::kCreate);
-    writer.WriteScriptLine("a");
-    writer.WriteScriptLine("");
+    LineWriter writer = files.CreateWorkingFile();
+    writer.WriteLine("a");
+    writer.WriteLine("");
     writer.Close();
   }
   EXPECT_EQ(ReadFile(dir / "s"), "a\r\n\r\n");
   {
-    ScriptWriter writer(dir / "s", ScriptWriter::Mode::kAppend);
-    writer.WriteScriptLine("b");
+    LineWriter writer = files.AppendToWorkingFile(5);
+    writer.WriteLine("b");
   }  // without Close: a failing pass keeps what it wrote
   EXPECT_EQ(ReadFile(dir / "s"), "a\r\n\r\nb\r\n");
 }
 
-TEST(ScriptWriter, UnwritablePathFailsWithTheFile) {
+TEST(LineWriter, UnwritablePathFailsWithTheFile) {
   ScratchDir dir;
   try {
-    ScriptWriter writer(dir / "no" / "such" / "folder", ScriptWriter::Mode::kCreate);
+    SystemPassFiles files(dir / "no" / "such" / "folder");
+    LineWriter writer = files.CreateWorkingFile();
     FAIL() << "opened";
   } catch (const ConversionFailure& failure) {
     EXPECT_EQ(failure.error().file, dir / "no" / "such" / "folder");

@@ -10,6 +10,18 @@ namespace {
 using testing::ScratchDir;
 using testing::WriteFile;
 
+// The regular file that a level file's `name` names, as the passes open it.
+std::optional<std::filesystem::path> FindMapFile(const std::filesystem::path& folder,
+                                                 std::string_view name) {
+  MapFileLookup lookup = LookUpMapFile(folder, name);
+  std::error_code ec;
+  if (lookup.result != MapFileLookup::Result::kFound ||
+      !std::filesystem::is_regular_file(lookup.path, ec)) {
+    return std::nullopt;
+  }
+  return lookup.path;
+}
+
 TEST(MapDirectoryOf, IsTheFolderOfTheLevelFile) {
   using std::filesystem::path;
   EXPECT_EQ(MapDirectoryOf(path("/home/u/maps/duel.level")), path("/home/u/maps"));

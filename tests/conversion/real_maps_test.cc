@@ -76,7 +76,7 @@ TEST(RealMaps, EveryMapConvertsWithItsCounts) {
     ASSERT_EQ(session.Open(level), std::nullopt);
     ASSERT_EQ(session.Convert(out / "out.level"), std::nullopt);
     const fs::path resources = level.parent_path() / "ResourceSphere_1.missphere";
-    const int players = session.state.PlayerCount;
+    const int players = static_cast<int>(session.state.map.level.players.size());
     EXPECT_EQ(session.summary,
               (std::vector<std::string>{
                   std::to_string(players) + " Starting points found",
@@ -116,11 +116,11 @@ TEST(RealMaps, EditorMapsStartEachPlayerWhereItsMissionFileSays) {
   ASSERT_EQ(session.Open(level), std::nullopt);
   // The first sphere names Mothership_1, whose mothership stands at 67698, 0, 0;
   // the sphere's own position is the editor's placeholder.
-  const auto& players = session.state.Players;
-  EXPECT_EQ(players[0].StartX, 67698);
-  EXPECT_EQ(players[0].StartY, 0);
-  EXPECT_EQ(players[0].StartZ, 0);
-  EXPECT_EQ(players[1].StartX, -64319);
+  const auto& starts = session.state.map.starts;
+  EXPECT_EQ(starts[0].position[0], 67698);
+  EXPECT_EQ(starts[0].position[1], 0);
+  EXPECT_EQ(starts[0].position[2], 0);
+  EXPECT_EQ(starts[1].position[0], -64319);
 }
 
 }  // namespace

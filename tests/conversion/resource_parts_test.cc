@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/pass_stages.h"
+#include "conversion/level_script.h"
 #include "tests/conversion/pass_runner.h"
 
 namespace quarvel {
@@ -42,7 +42,7 @@ class ResourceMap {
 
 std::string Repeat(const std::string& text, int times) {
   std::string out;
-  out.reserve(text.size() * times);
+  out.reserve(text.size() * static_cast<std::size_t>(times));
   for (int i = 0; i < times; ++i) out += text;
   return out;
 }

@@ -1,5 +1,8 @@
 #include "conversion/script_text.h"
 
+#include "conversion/conversion_error.h"
+#include "conversion/record_fields.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,11 +26,14 @@ TEST_P(ScaledTextTest, ScalesAndFormats) {
   const ScaleCase& c = GetParam();
   std::string text;
   if (c.input == "unset") {
-    text = ScaledText(std::optional<std::string>());
+    // An unset value counts as 0.
+    AppendScriptNumber(text, ScaleCoordinate(0));
   } else if (c.input.starts_with("int:")) {
-    text = ScaledText(static_cast<std::int32_t>(std::stol(c.input.substr(4))));
+    text = FormatScriptNumber(
+        ScaleCoordinate(static_cast<std::int32_t>(std::stol(c.input.substr(4)))));
   } else {
-    text = ScaledText(std::string_view(c.input));
+    const std::filesystem::path file = "map.level";
+    text = FormatScriptNumber(ScaledNumber(c.input, "field 1", LineContext{file, 1}));
   }
   EXPECT_EQ(text, c.expected) << c.input;
 }
@@ -52,11 +58,13 @@ TEST(ScaleCoordinate, MultipliesThenDivides) {
 }
 
 TEST(ScaleCoordinate, FailsOnNonNumbersAndOverflow) {
-  EXPECT_THROW(ScaleCoordinate(""), NumberError);
-  EXPECT_THROW(ScaleCoordinate(std::optional<std::string>("")), NumberError);
+  EXPECT_THROW(ScaleCoordinate(TextToDouble("")), NumberError);
+  const std::filesystem::path file = "map.level";
+  EXPECT_THROW(static_cast<void>(ScaledNumber("", "field 1", LineContext{file, 1})),
+               ConversionFailure);
   const std::string huge = "1" + std::string(308, '0');  // 1e308: finite, but not after scaling
   try {
-    ScaleCoordinate(huge);
+    ScaleCoordinate(TextToDouble(huge));
     FAIL() << "no overflow";
   } catch (const NumberError& e) {
     EXPECT_EQ(e.kind(), NumberError::Kind::kOverflow);
@@ -113,21 +121,23 @@ TEST(TextToDouble, TooLargeIsAnOverflow) {
 }
 
 TEST(ToInt, RoundsHalfToEven) {
-  EXPECT_EQ(ToInt32("2.5"), 2);
-  EXPECT_EQ(ToInt32("3.5"), 4);
-  EXPECT_EQ(ToInt32("-2.5"), -2);
-  EXPECT_EQ(ToInt32("1234.4"), 1234);
-  EXPECT_EQ(ToInt32("-2147483648"), -2147483648);
-  EXPECT_EQ(ToInt32("2147483647.4"), 2147483647);
-  EXPECT_EQ(ToInt16("90.5"), 90);
-  EXPECT_EQ(ToInt16("91.5"), 92);
-  EXPECT_EQ(ToInt16("-32768.5"), -32768);
-  EXPECT_EQ(ToInt16("32767.4"), 32767);
+  EXPECT_EQ(ToInt32(TextToDouble("2.5")), 2);
+  EXPECT_EQ(ToInt32(TextToDouble("3.5")), 4);
+  EXPECT_EQ(ToInt32(TextToDouble("-2.5")), -2);
+  EXPECT_EQ(ToInt32(TextToDouble("1234.4")), 1234);
+  EXPECT_EQ(ToInt32(TextToDouble("-2147483648")), -2147483648);
+  EXPECT_EQ(ToInt32(TextToDouble("2147483647.4")), 2147483647);
+  EXPECT_EQ(ToInt16(TextToDouble("90.5")), 90);
+  EXPECT_EQ(ToInt16(TextToDouble("91.5")), 92);
+  EXPECT_EQ(ToInt16(TextToDouble("-32768.5")), -32768);
+  EXPECT_EQ(ToInt16(TextToDouble("32767.4")), 32767);
 }
 
 TEST(ToInt, OutOfRangeIsAnOverflow) {
-  for (auto call : {+[] { ToInt32("2147483647.5"); }, +[] { ToInt32("-2147483649"); },
-                    +[] { ToInt16("32767.5"); }, +[] { ToInt16("-32769"); }}) {
+  for (auto call :
+       {+[] { ToInt32(TextToDouble("2147483647.5")); },
+        +[] { ToInt32(TextToDouble("-2147483649")); }, +[] { ToInt16(TextToDouble("32767.5")); },
+        +[] { ToInt16(TextToDouble("-32769")); }}) {
     try {
       call();
       ADD_FAILURE() << "no overflow";

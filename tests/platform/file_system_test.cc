@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ::close(fd);
                       return bound;
                     }}),
-    [](const auto& info) {
-      std::string name = info.param.name;
+    [](const auto& test) {
+      std::string name = test.param.name;
       std::replace(name.begin(), name.end(), ' ', '_');
       return name;
     });

@@ -105,7 +105,7 @@ TEST_F(CommandsTest, NothingToSaveBeforeAnOpenOrAfterACancelledOne) {
   Open(Example("Duel"));
   Open(std::nullopt);  // cancelled
   EXPECT_TRUE(commands_.list_lines().empty()) << "a cancelled Open still clears the list";
-  EXPECT_EQ(commands_.state().MapOpened, 1);
+  EXPECT_FALSE(commands_.state().open.completed) << "a cancelled Open leaves no converted map";
   Convert((out_ / "x.level").string());
   EXPECT_EQ(dialogs_.messages.back(), kNoConvertedMapMessage);
   EXPECT_FALSE(std::filesystem::exists(out_ / "x.level"));

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "&hbefore01FF"},
         KeyValueCase{
             "OtherTypeKeepsTheText", {2, std::string("%SystemRoot%\0", 13)}, true, "before"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(GetKeyValue, MissingKeyOrValueReadsFalseAndEmpty) {
   FakeEnv env;
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     env.startable_programs.insert(kTool);
                                   },
                                   {}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(StartSysInfo, EachPressStartsOneMoreCopy) {
   FakeEnv env;

@@ -1,0 +1,56 @@
+// The level file, read into typed values: the mission spheres, the
+// map-wide keys and the resource file's name. Descriptions are handed on as
+// they are read.
+#ifndef QUARVEL_CONVERSION_LEVEL_HEADER_H_
+#define QUARVEL_CONVERSION_LEVEL_HEADER_H_
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/line_io.h"
+
+namespace quarvel {
+
+inline constexpr int kMaxPlayers = 6;
+
+// The text after a key such as "smZoomMax", and the line it stood on.
+struct LevelValue {
+  std::optional<std::string> text;  // unset when no line gave one
+  int line = 0;
+};
+
+// A player's mothership sphere.
+struct PlayerSphere {
+  std::array<std::int32_t, 3> position{};  // X, Y, Z
+  std::string mission_file;                // as the level file writes it
+  int line = 0;
+};
+
+struct LevelHeader {
+  std::filesystem::path file;
+  // Editor-made maps ("; MissionMan" first) give ships absolute positions.
+  bool absolute_positions = false;
+  std::vector<PlayerSphere> players;  // at most kMaxPlayers, in file order
+  LevelValue zoom_max;
+  LevelValue zoom_min;
+  LevelValue universe_x;
+  LevelValue universe_y;
+  LevelValue universe_z;
+  LevelValue resource_file;  // field 8 of the last line with a ResourceSphere field
+};
+
+// Reads the level file to its end. Each description line's text goes to
+// `description` as soon as it is read, so that a later line that fails
+// leaves the descriptions before it written.
+[[nodiscard]] LevelHeader ReadLevelHeader(LineReader& level,
+                                          const std::function<void(std::string_view)>& description);
+
+}  // namespace quarvel
+
+#endif  // QUARVEL_CONVERSION_LEVEL_HEADER_H_

@@ -1,0 +1,177 @@
+#include "conversion/level_script.h"
+
+#include "conversion/conversion_error.h"
+#include "conversion/record_fields.h"
+#include "conversion/script_text.h"
+
+namespace quarvel {
+namespace {
+
+constexpr std::string_view kPartBegin = "  do local function part()";
+constexpr std::string_view kPartEnd = "  end part() end";
+
+// `value` in Homeworld 2 units; unset counts as 0.
+void AppendScaled(std::string& out, const std::optional<std::string>& value, std::string_view what,
+                  const LineContext& where) {
+  AppendScriptNumber(out, value ? ScaledNumber(*value, what, where) : ScaleCoordinate(0));
+}
+
+std::string ScaledLevelValue(const LevelValue& value, std::string_view key,
+                             const LevelHeader& level) {
+  std::string text;
+  AppendScaled(text, value.text, key, LineContext{level.file, value.line});
+  return text;
+}
+
+// X, Z, Y: the script's second axis is the map's third.
+void AppendPosition(std::string& out, const ResourceRecord& record) {
+  out += '{';
+  AppendScaled(out, record.fields.x, "field 1", record.where);
+  out += ',';
+  AppendScaled(out, record.fields.z, "field 3", record.where);
+  out += ',';
+  AppendScaled(out, record.fields.y, "field 2", record.where);
+  out += '}';
+}
+
+// Field 6 goes into the script as read, so it must be a number.
+const std::string& AsteroidSize(const ResourceRecord& record) {
+  const std::optional<std::string>& size = record.fields.asteroid_size;
+  if (!size) {
+    Fail(record.where.file, record.where.line,
+         "asteroid line has no field 6 and no earlier asteroid line gave one");
+  }
+  static_cast<void>(ReadNumber(*size, "field 6", record.where));
+  return *size;
+}
+
+}  // namespace
+
+void LevelScript::WriteDescription(std::string_view description) {
+  out_.WriteLine("levelDesc = " + QuoteScriptText(description));
+}
+
+void LevelScript::WriteHead(int player_count) {
+  out_.WriteLine("maxPlayers = " + FormatScriptNumber(player_count));
+  out_.WriteLine("");
+  out_.WriteLine("player = {}");
+  out_.WriteLine("");
+}
+
+void LevelScript::WritePlayerBlock(int slot) {
+  const std::string index = FormatScriptNumber(slot);
+  out_.WriteLine("player[" + index + "] = {");
+  out_.WriteLine("  id = " + index + ",");
+  out_.WriteLine("  name = \"\",");
+  out_.WriteLine("  resources = 1500,");
+  out_.WriteLine("  raceID = 1,");
+  out_.WriteLine("  startPos = 1,");
+  out_.WriteLine("}");
+  out_.WriteLine("");
+}
+
+void LevelScript::EndPlayerBlocks() { out_.WriteLine(""); }
+
+void LevelScript::WriteStartPoints(const std::array<StartPoint, kMaxPlayers>& starts) {
+  out_.WriteLine("function DetermChunk()");
+  out_.WriteLine("");
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    const StartPoint& start = starts[k];
+    if (start.AtOrigin()) continue;
+    line_.assign("  addPoint(\"StartPos");
+    line_ += FormatScriptNumber(k);
+    line_ += "\", {";
+    AppendScriptNumber(line_, ScaleCoordinate(start.position[0]));
+    line_ += ", ";
+    AppendScriptNumber(line_, ScaleCoordinate(start.position[2]));
+    line_ += ", ";
+    AppendScriptNumber(line_, ScaleCoordinate(start.position[1]));
+    line_ += "}, {0, ";
+    line_ += FormatScriptNumber(start.heading);
+    line_ += ", 0})";
+    out_.WriteLine(line_);
+  }
+}
+
+void LevelScript::WriteResource(const ResourceRecord& record, RandomSource& random) {
+  if (record.kind == ResourceKind::kAsteroid) {
+    const int type = static_cast<int>(random.Next() * 5 + 1);
+    line_.assign("  addAsteroid(\"Asteroid_");
+    line_ += static_cast<char>('0' + type);
+    line_ += "\", ";
+    AppendPosition(line_, record);
+    line_ += ',';
+    line_ += AsteroidSize(record);
+    line_ += ", 0, 0, 0, 0)";
+  } else {
+    line_.assign(record.kind == ResourceKind::kDustCloud
+                     ? "  addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", "
+                     : "  addNebula(\"polySurface8\", \"M11_Bentusi_Debris\", ");
+    AppendPosition(line_, record);
+    line_ += ", {1, 1, 1, 1}, ";
+    AppendScaled(line_, record.fields.cloud_size_a, "field 7", record.where);
+    line_ += ", ";
+    AppendScaled(line_, record.fields.cloud_size_b, "field 8", record.where);
+    line_ += ')';
+  }
+  WriteResourceLine();
+}
+
+// kResourceLinesPerPart lines at a time: the first lines stand in
+// DetermChunk itself, every later group in a local function that is called
+// at once, so that no function outgrows Lua's table of constants. A map of
+// no more lines is written as it always was.
+void LevelScript::WriteResourceLine() {
+  if (lines_in_part_ == kResourceLinesPerPart) {
+    if (in_part_function_) out_.WriteLine(kPartEnd);
+    out_.WriteLine(kPartBegin);
+    in_part_function_ = true;
+    lines_in_part_ = 0;
+  }
+  out_.WriteLine(line_);
+  ++lines_in_part_;
+}
+
+void LevelScript::EndResources() {
+  if (in_part_function_) out_.WriteLine(kPartEnd);
+  in_part_function_ = false;
+  out_.WriteLine("");
+  out_.WriteLine("end");
+  out_.WriteLine("");
+  out_.WriteLine("function NonDetermChunk()");
+  out_.WriteLine("");
+}
+
+void LevelScript::WriteEnvironment(const LevelHeader& level) {
+  if (!level.universe_y.text) Fail(level.file, 0, "smUniverseSizeY is missing");
+  const std::string x = ScaledLevelValue(level.universe_x, "smUniverseSizeX", level);
+  const std::string z = ScaledLevelValue(level.universe_z, "smUniverseSizeZ", level);
+  const std::string y = ScaledLevelValue(level.universe_y, "smUniverseSizeY", level);
+  out_.WriteLine("  setWorldBoundsInner({0, 0, 0}, {" + x + ", " + z + ", " + y + "})");
+  out_.WriteLine("  fogSetActive (1)");
+  out_.WriteLine("  fogSetStart (10)");
+  out_.WriteLine("  fogSetEnd (20000)");
+  out_.WriteLine("  fogSetColour(0.427734, 0.228516, 0.136719, 1)");
+  out_.WriteLine("  fogSetType (\"linear\")");
+  out_.WriteLine("  fogSetDensity (0.15)");
+  out_.WriteLine("  setGlareIntensity (0)");
+  out_.WriteLine("  setLevelShadowColour(0, 0, 0, 1)");
+}
+
+void LevelScript::WriteTrailer(std::string_view background, std::string_view music,
+                               const LevelHeader& level) {
+  out_.WriteLine("  loadBackground (" + QuoteScriptText(background) + ")");
+  const std::string_view prefix = music.substr(0, 3);
+  if (prefix == "amb" || prefix == "bat") {
+    const std::string folder = prefix == "amb" ? "ambient/" : "battle/";
+    out_.WriteLine("  setDefaultMusic(" +
+                   QuoteScriptText("Data:sound/music/" + folder + std::string(music)) + ")");
+  }
+  const std::string zoom_min = ScaledLevelValue(level.zoom_min, "smZoomMin", level);
+  const std::string zoom_max = ScaledLevelValue(level.zoom_max, "smZoomMax", level);
+  out_.WriteLine("  setSensorsManagerCameraDistances(" + zoom_min + ", " + zoom_max + ")");
+  out_.WriteLine("");
+  out_.WriteLine("end");
+}
+
+}  // namespace quarvel

@@ -1,0 +1,69 @@
+// The Homeworld 2 level script, one method per section in the order they
+// stand in the script. It alone knows the script's text: the fixed lines,
+// quoting, number text, the unit scaling and the axis order.
+#ifndef QUARVEL_CONVERSION_LEVEL_SCRIPT_H_
+#define QUARVEL_CONVERSION_LEVEL_SCRIPT_H_
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "conversion/level_header.h"
+#include "conversion/line_io.h"
+#include "conversion/random_source.h"
+#include "conversion/resource_records.h"
+#include "conversion/start_points.h"
+
+namespace quarvel {
+
+// One Lua function holds at most 2^18 constants (Lua 5.0 as 5.1). A resource
+// line adds at most five distinct numbers, and Lua 5.0 keeps a negative
+// number's magnitude as well: ten constants at worst. DetermChunk therefore
+// holds this many resource lines itself, beside the start points and a few
+// names, and goes on in local functions of as many lines each.
+inline constexpr int kResourceLinesPerPart = 20000;
+
+// Every method composes a line whole before it writes it, so a value that
+// fails leaves nothing of its line behind; each fails naming where the value
+// came from.
+class LevelScript {
+ public:
+  explicit LevelScript(LineWriter& out) : out_(out) {}
+
+  // The head: a levelDesc line per description, then the player count and
+  // the empty player table.
+  void WriteDescription(std::string_view description);
+  void WriteHead(int player_count);
+
+  void WritePlayerBlock(int slot);
+  void EndPlayerBlocks();
+
+  // Opens DetermChunk with an addPoint line for each slot whose start is
+  // not the origin.
+  void WriteStartPoints(const std::array<StartPoint, kMaxPlayers>& starts);
+
+  // One addAsteroid, addDustCloud or addNebula line. Each asteroid takes
+  // its type from `random`, drawn before anything of the line can fail.
+  void WriteResource(const ResourceRecord& record, RandomSource& random);
+
+  // Closes DetermChunk and opens NonDetermChunk.
+  void EndResources();
+  // The world bounds and the fixed fog, glare and shadow lines.
+  void WriteEnvironment(const LevelHeader& level);
+
+  // The background, the music when the track has one, the camera distances
+  // and the end of NonDetermChunk.
+  void WriteTrailer(std::string_view background, std::string_view music, const LevelHeader& level);
+
+ private:
+  void WriteResourceLine();
+
+  LineWriter& out_;
+  std::string line_;  // reused, so resource lines allocate nothing once warm
+  int lines_in_part_ = 0;
+  bool in_part_function_ = false;
+};
+
+}  // namespace quarvel
+
+#endif  // QUARVEL_CONVERSION_LEVEL_SCRIPT_H_

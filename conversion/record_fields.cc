@@ -1,0 +1,68 @@
+#include "conversion/record_fields.h"
+
+#include <limits>
+#include <string>
+
+#include "conversion/conversion_error.h"
+#include "conversion/field_splitter.h"
+#include "conversion/script_text.h"
+
+namespace quarvel {
+namespace {
+
+std::string FieldName(std::size_t index) { return "field " + std::to_string(index); }
+
+// The one place where a number that the text of `what` did not give becomes
+// the pass's failure.
+template <typename Convert>
+auto Checked(std::string_view what, std::string_view text, const LineContext& where,
+             Convert convert) -> decltype(convert()) {
+  try {
+    return convert();
+  } catch (const NumberError& e) {
+    Fail(where.file, where.line,
+         std::string(what) +
+             (e.kind() == NumberError::Kind::kOverflow ? " is out of range: \""
+                                                       : " is not a number: \"") +
+             std::string(text) + "\"");
+  }
+}
+
+}  // namespace
+
+void SplitRecord(std::string_view line, const LineContext& where, Fields& fields) {
+  SplitFields(line, fields, ",");
+  if (fields.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
+    Fail(where.file, where.line, "the line has more than 32767 fields");
+  }
+}
+
+std::string_view FieldAt(const Fields& fields, std::size_t index, const LineContext& where) {
+  if (index >= fields.size()) {
+    Fail(where.file, where.line,
+         FieldName(index) + " is missing (the line has " + std::to_string(fields.size()) +
+             (fields.size() == 1 ? " field)" : " fields)"));
+  }
+  return fields[index];
+}
+
+double ReadNumber(std::string_view text, std::string_view what, const LineContext& where) {
+  return Checked(what, text, where, [&] { return TextToDouble(text); });
+}
+
+std::int32_t FieldInt32(const Fields& fields, std::size_t index, double base,
+                        const LineContext& where) {
+  const std::string_view text = FieldAt(fields, index, where);
+  return Checked(FieldName(index), text, where, [&] { return ToInt32(base + TextToDouble(text)); });
+}
+
+std::int16_t FieldInt16(const Fields& fields, std::size_t index, const LineContext& where) {
+  const std::string_view text = FieldAt(fields, index, where);
+  return Checked(FieldName(index), text, where, [&] { return ToInt16(TextToDouble(text)); });
+}
+
+double ScaledNumber(std::string_view text, std::string_view what, const LineContext& where) {
+  return Checked(what, text, where, [&] { return ScaleCoordinate(TextToDouble(text)); });
+}
+
+}  // namespace quarvel

@@ -1,0 +1,45 @@
+// The fields of one record of a map file, and the one way from a field to
+// a failure: every helper here fails naming the file, the line, the field
+// and why.
+#ifndef QUARVEL_CONVERSION_RECORD_FIELDS_H_
+#define QUARVEL_CONVERSION_RECORD_FIELDS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "conversion/line_io.h"
+
+namespace quarvel {
+
+// The fields of one record, as views of its line.
+using Fields = std::vector<std::string_view>;
+
+// Splits a record at "," into `fields`, refusing lines of more than 32767
+// fields.
+void SplitRecord(std::string_view line, const LineContext& where, Fields& fields);
+
+// Field `index`, or a failure naming the missing field.
+[[nodiscard]] std::string_view FieldAt(const Fields& fields, std::size_t index,
+                                       const LineContext& where);
+
+// `base` plus field `index`, rounded half to even into 32 bits.
+[[nodiscard]] std::int32_t FieldInt32(const Fields& fields, std::size_t index, double base,
+                                      const LineContext& where);
+
+// Field `index` rounded half to even into 16 bits.
+[[nodiscard]] std::int16_t FieldInt16(const Fields& fields, std::size_t index,
+                                      const LineContext& where);
+
+// `text`, the value named `what` (a field or a key), read as a number.
+[[nodiscard]] double ReadNumber(std::string_view text, std::string_view what,
+                                const LineContext& where);
+
+// The same, scaled to Homeworld 2 units.
+[[nodiscard]] double ScaledNumber(std::string_view text, std::string_view what,
+                                  const LineContext& where);
+
+}  // namespace quarvel
+
+#endif  // QUARVEL_CONVERSION_RECORD_FIELDS_H_

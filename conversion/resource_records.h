@@ -1,0 +1,52 @@
+// The resource file, read as a stream of asteroid, dust cloud and nebula
+// records whose missing fields are carried over from the lines before.
+#ifndef QUARVEL_CONVERSION_RESOURCE_RECORDS_H_
+#define QUARVEL_CONVERSION_RESOURCE_RECORDS_H_
+
+#include <optional>
+#include <string>
+
+#include "conversion/line_io.h"
+#include "conversion/record_fields.h"
+
+namespace quarvel {
+
+enum class ResourceKind { kAsteroid, kDustCloud, kNebula };
+
+// The last value of each field that a resource line of this file gave: a
+// line overwrites only the fields it has, and the others keep the values of
+// earlier lines, whatever their kind. Unset until a line gives one.
+struct ResourceCarry {
+  std::optional<std::string> x;              // field 1
+  std::optional<std::string> y;              // field 2
+  std::optional<std::string> z;              // field 3
+  std::optional<std::string> asteroid_size;  // field 6, of asteroid lines only
+  std::optional<std::string> cloud_size_a;   // field 7, of dust clouds and nebulae
+  std::optional<std::string> cloud_size_b;   // field 8, of dust clouds and nebulae
+};
+
+struct ResourceRecord {
+  ResourceKind kind;
+  LineContext where;
+  const ResourceCarry& fields;  // this line's, with the carried-over ones filled in
+};
+
+// Reads one resource file in constant memory.
+class ResourceReader {
+ public:
+  explicit ResourceReader(LineReader& resources) : resources_(resources) {}
+
+  // The next resource line, or nothing at the end of the file. Other lines
+  // are skipped.
+  [[nodiscard]] std::optional<ResourceRecord> Next();
+
+ private:
+  LineReader& resources_;
+  std::string line_;
+  Fields fields_;
+  ResourceCarry carry_;
+};
+
+}  // namespace quarvel
+
+#endif  // QUARVEL_CONVERSION_RESOURCE_RECORDS_H_
