@@ -99,6 +99,33 @@ TEST(Converter, IntoAFolderRefusesToOverwrite) {
   EXPECT_EQ(ReadFile(maps / "a" / "Duel.level"), before);
 }
 
+TEST(Converter, IntoAFolderTakesItsMapsInPathOrder) {
+  ScratchDir maps;
+  ScratchDir out;
+  // Made out of order; "a-b" sorts after "a" and all below it, as paths do.
+  for (const char* folder : {"b", "a-b", "a/z", "a"}) {
+    fs::create_directories(maps / folder);
+    fs::copy(testing::SourceDir() / "examples" / "Duel", maps / folder,
+             fs::copy_options::recursive | fs::copy_options::skip_existing);
+  }
+  const RunResult run = Convert(Into(out.path(), {maps.path()}));
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  std::vector<std::string> listed;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(maps.path().string())) listed.push_back(line);
+  }
+  const auto level = [&](const char* folder) { return (maps / folder / "Duel.level").string(); };
+  EXPECT_EQ(listed, (std::vector<std::string>{level("a"), level("a/z"), level("a-b"), level("b")}));
+
+  // The generator runs in that order too: the first map's asteroids are
+  // those of the map converted alone.
+  ScratchDir alone;
+  ASSERT_EQ(Convert(Into(alone.path(), {Example("Duel")})).status, kExitOk);
+  EXPECT_EQ(ReadFile(out / "a" / "Duel.level"), ReadFile(alone / "Duel.level"));
+  EXPECT_NE(ReadFile(out / "a" / "z" / "Duel.level"), ReadFile(alone / "Duel.level"));
+}
+
 TEST(Converter, GeneratorCarriesOnFromMapToMap) {
   ScratchDir out;
   ASSERT_EQ(Convert(Into(out / "both", {Example("Duel"), Example("Triangle")})).status, kExitOk);

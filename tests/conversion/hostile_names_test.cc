@@ -108,6 +108,24 @@ TEST(CaseOnlyNames, TwoOtherwiseMatchingNamesAreAnError) {
       << folders->Message();
 }
 
+TEST(CaseOnlyNames, TheTwoNamedComeFirstInByteOrder) {
+  // Made in reverse order, so no folder listing gives them sorted by chance.
+  NamedMap map("Players\\north.MISSPHERE", "res.missphere");
+  for (const char* name : {"north.missphere", "North.missphere", "NORTH.missphere"}) {
+    WriteFile(map.dir / "map" / "players" / name, CrLf({"Ships,1,0,0,0,R1,Mothership"}));
+  }
+  Session session;
+  const auto error = session.Open(map.level);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->Message().find("matches both \"NORTH.missphere\" and \"North.missphere\""),
+            std::string::npos)
+      << error->Message();
+  const MapFileLookup lookup = LookUpMapFile(map.dir / "map", "PLAYERS\\NORTH.MISSPHERE");
+  EXPECT_EQ(lookup.result, MapFileLookup::Result::kAmbiguous);
+  EXPECT_EQ(lookup.path, map.dir / "map" / "players" / "NORTH.missphere");
+  EXPECT_EQ(lookup.other, map.dir / "map" / "players" / "North.missphere");
+}
+
 TEST(SpecialNames, AFifoWithTheRightNameIsNotARegularFile) {
   NamedMap map("M0.missphere", "res.missphere");
   fs::remove(map.dir / "map" / "m0.missphere");

@@ -1,0 +1,93 @@
+// A small map whose files live in memory, and one run of the program over
+// it, for the tests of each stage.
+#ifndef QUARVEL_TESTS_CONVERSION_MEMORY_MAP_H_
+#define QUARVEL_TESTS_CONVERSION_MEMORY_MAP_H_
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversion/conversion_pass.h"
+#include "conversion/export_pass.h"
+#include "conversion/memory_pass_files.h"
+
+namespace quarvel::testing {
+
+class MemoryMap;
+
+// A level file of a MemoryMap, to open.
+struct MapLevel {
+  const MemoryMap* map;
+  std::filesystem::path path;
+};
+
+// "map/map.level" and whatever it names, in memory.
+class MemoryMap {
+ public:
+  MemoryMap& File(const std::string& name, const std::string& contents) {
+    files_[std::filesystem::path("map") / name] = contents;
+    return *this;
+  }
+  MapLevel Level(const std::string& contents) {
+    File("map.level", contents);
+    return {this, std::filesystem::path("map") / "map.level"};
+  }
+  const std::map<std::filesystem::path, std::string>& files() const { return files_; }
+
+ private:
+  std::map<std::filesystem::path, std::string> files_;
+};
+
+// One run of the program, its files in memory: the map's as they are when
+// it is opened.
+struct MemorySession {
+  ConversionState state;
+  RandomSource random;
+  std::vector<std::string> summary;
+  MemoryPassFiles files;
+
+  std::optional<ConversionError> Open(const MapLevel& level) {
+    for (const auto& [path, contents] : level.map->files()) files.files[path] = contents;
+    return RunConversionPass(files, state, random, level.path, summary);
+  }
+  std::optional<ConversionError> Convert(const std::filesystem::path& destination,
+                                         std::string_view background = "black",
+                                         std::string_view music = "amb_01") {
+    return RunExportPass(files, state, background, music, destination);
+  }
+  std::string Script() const { return files.working.value_or(""); }
+};
+
+inline constexpr const char* kSpheres =
+    "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\r\n"
+    "MissionSphere    0,R1,Mothership,0,0,0,30000,0,m0.missphere,0\r\n";
+inline constexpr const char* kBounds = "smUniverseSizeY    100\r\n";
+inline constexpr const char* kMothership = "Ships,1000,200,-300,90,R1,Mothership\r\n";
+// A mothership whose start is the origin: no addPoint line, so the
+// resource lines follow "function DetermChunk()" directly.
+inline constexpr const char* kMothershipAtOrigin = "Ships,0,0,0,0,R1,Mothership\r\n";
+
+// A one-player map whose level file, mission file and resource file the
+// test may each replace.
+template <typename Map>
+auto SimpleMap(Map& map, const std::string& level_extra = "",
+               const std::string& mission = kMothership, const std::string& resources = "") {
+  map.File("m0.missphere", mission).File("res.missphere", resources);
+  return map.Level(std::string(kSpheres) + kBounds + level_extra);
+}
+
+// The text between `from` and the next `to`.
+inline std::string Between(const std::string& script, const std::string& from,
+                           const std::string& to) {
+  const auto begin = script.find(from);
+  const auto end = script.find(to, begin);
+  return begin == std::string::npos || end == std::string::npos
+             ? "<missing>"
+             : script.substr(begin + from.size(), end - begin - from.size());
+}
+
+}  // namespace quarvel::testing
+
+#endif  // QUARVEL_TESTS_CONVERSION_MEMORY_MAP_H_

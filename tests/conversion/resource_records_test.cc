@@ -1,0 +1,118 @@
+// Resource records, their carried-over fields and their script lines.
+#include "conversion/resource_records.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "tests/conversion/memory_map.h"
+#include "tests/conversion/pass_runner.h"
+
+namespace quarvel {
+namespace {
+
+using testing::Between;
+using testing::CrLf;
+using testing::kBounds;
+using testing::kMothership;
+using testing::kMothershipAtOrigin;
+using testing::kSpheres;
+using testing::Lines;
+using testing::SimpleMap;
+using MapFolder = testing::MemoryMap;
+using Session = testing::MemorySession;
+
+struct ResourceCase {
+  std::string resources;
+  std::string lines;  // the resource lines written
+  std::vector<int> counts;
+};
+
+class ResourceLineTest : public ::testing::TestWithParam<ResourceCase> {};
+
+TEST_P(ResourceLineTest, WritesOneLinePerResource) {
+  MapFolder map;
+  Session session;
+  ASSERT_EQ(session.Open(SimpleMap(map, "", kMothershipAtOrigin, GetParam().resources)),
+            std::nullopt);
+  EXPECT_EQ(Between(session.Script(), "function DetermChunk()\r\n\r\n", "\r\nend\r\n"),
+            GetParam().lines);
+  const auto& c = GetParam().counts;
+  EXPECT_EQ(session.summary, (std::vector<std::string>{"1 Starting points found",
+                                                       std::to_string(c[0]) + " Asteroids found",
+                                                       std::to_string(c[1]) + " Dust clouds found",
+                                                       std::to_string(c[2]) + " Nebulas found"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resources, ResourceLineTest,
+    ::testing::Values(
+        ResourceCase{"", "", {0, 0, 0}},
+        ResourceCase{"; nothing\r\nResources   Asteroid,1,2,3,a,b,5\r\nresources    Asteroid,1\r\n"
+                     "Resources\tAsteroid,1,2,3,a,b,5\r\n",
+                     "",
+                     {0, 0, 0}},
+        // Field 6 as read, trailing zero kept; a digit may follow the prefix.
+        ResourceCase{"Resources    Asteroid2,100,200,-50,C,d,1500.50\r\n",
+                     "  addAsteroid(\"Asteroid_5\", {61.54,-30.77,123.08},1500.50, 0, 0, 0, 0)\r\n",
+                     {1, 0, 0}},
+        // Fields carry over from earlier lines of any kind; 7 and 8 print 0 until set.
+        ResourceCase{
+            "Resources    Asteroid,1,2,3,a,b,7\r\nResources    DustCloud,4,5,6\r\n"
+            "Resources    Asteroid\r\nResources    Nebula\r\n",
+            "  addAsteroid(\"Asteroid_5\", {0.6154,1.8462,1.2308},7, 0, 0, 0, 0)\r\n"
+            "  addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", {2.4616,3.6924,3.077}, "
+            "{1, 1, 1, 1}, 0, 0)\r\n"
+            "  addAsteroid(\"Asteroid_1\", {2.4616,3.6924,3.077},7, 0, 0, 0, 0)\r\n"
+            "  addNebula(\"polySurface8\", \"M11_Bentusi_Debris\", {2.4616,3.6924,3.077}, "
+            "{1, 1, 1, 1}, 0, 0)\r\n",
+            {2, 1, 1}},
+        ResourceCase{
+            "Resources    Nebula,1,1,1,a,b,c,100,200\r\nResources    DustCloud,2,2,2\r\n",
+            "  addNebula(\"polySurface8\", \"M11_Bentusi_Debris\", {0.6154,0.6154,0.6154}, "
+            "{1, 1, 1, 1}, 61.54, 123.08)\r\n"
+            "  addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", {1.2308,1.2308,1.2308}, "
+            "{1, 1, 1, 1}, 61.54, 123.08)\r\n",
+            {0, 1, 1}}));
+
+TEST(ResourceScan, ANonNumberEndsTheOpenBeforeItsLine) {
+  MapFolder map;
+  Session session;
+  const auto error =
+      session.Open(SimpleMap(map, "", kMothershipAtOrigin,
+                             "Resources    DustCloud,1,2,3\r\nResources    Nebula,1,x,3\r\n"));
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->Message(), "res.missphere:2: field 2 is not a number: \"x\"");
+  EXPECT_TRUE(session.Script().ends_with("{1, 1, 1, 1}, 0, 0)\r\n"));
+  EXPECT_EQ(session.summary, std::vector<std::string>{"1 Starting points found"});
+}
+
+TEST(ResourceScan, AsteroidTypesFollowOneGeneratorAcrossOpens) {
+  std::string rocks;
+  for (int i = 0; i < 50; ++i) rocks += "Resources    Asteroid,1,1,1,a,b,5\r\n";
+  auto types = [](const std::string& script) {
+    std::string found;
+    for (std::size_t at = script.find("Asteroid_"); at != std::string::npos;
+         at = script.find("Asteroid_", at + 1)) {
+      found += script[at + 9];
+    }
+    return found;
+  };
+  MapFolder map;
+  const auto level = SimpleMap(map, "", kMothershipAtOrigin, rocks);
+  Session first;
+  ASSERT_EQ(first.Open(level), std::nullopt);
+  const std::string a = types(first.Script());
+  ASSERT_EQ(first.Open(level), std::nullopt);
+  const std::string b = types(first.Script());
+  Session second;
+  ASSERT_EQ(second.Open(level), std::nullopt);
+  EXPECT_EQ(types(second.Script()), a) << "a new run starts the same sequence";
+  EXPECT_NE(a, b) << "the generator carries on from Open to Open";
+  EXPECT_EQ(a.size(), 50u);
+  EXPECT_EQ(a.find_first_not_of("12345"), std::string::npos);
+  for (char type = '1'; type <= '5'; ++type) EXPECT_NE((a + b).find(type), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quarvel

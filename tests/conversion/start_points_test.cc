@@ -1,0 +1,106 @@
+// Start points from the mothership lines of the mission files.
+#include "conversion/start_points.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "tests/conversion/memory_map.h"
+#include "tests/conversion/pass_runner.h"
+
+namespace quarvel {
+namespace {
+
+using testing::Between;
+using testing::CrLf;
+using testing::kBounds;
+using testing::kMothership;
+using testing::kMothershipAtOrigin;
+using testing::kSpheres;
+using testing::Lines;
+using testing::SimpleMap;
+using MapFolder = testing::MemoryMap;
+using Session = testing::MemorySession;
+
+struct ShipCase {
+  std::string mission;
+  std::string start_point;  // the addPoint line, "" for none, or "error:" and the message
+};
+
+class ShipLineTest : public ::testing::TestWithParam<ShipCase> {};
+
+TEST_P(ShipLineTest, GivesTheStartPoint) {
+  MapFolder map;
+  Session session;
+  map.File("m0.missphere", GetParam().mission).File("res.missphere", "");
+  const auto error = session.Open(
+      map.Level("MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\r\n"
+                "MissionSphere    0,R1,Mothership,1,0,0,30000,0,m0.missphere,0\r\n" +
+                std::string(kBounds)));
+  if (GetParam().start_point.starts_with("error:")) {
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->Message(), GetParam().start_point.substr(6));
+    EXPECT_EQ(session.Script().find("player[0] = {"), std::string::npos);
+    return;
+  }
+  ASSERT_EQ(error, std::nullopt);
+  EXPECT_EQ(Between(session.Script(), "function DetermChunk()\r\n\r\n", "\r\nend\r\n"),
+            GetParam().start_point);
+  EXPECT_NE(session.Script().find("player[0] = {"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Missions, ShipLineTest,
+    ::testing::Values(
+        ShipCase{"Ships,999,200,-300,90,R1,Mothership\r\n",
+                 "  addPoint(\"StartPos0\", {615.4, -184.62, 123.08}, {0, 90, 0})\r\n"},
+        // No mothership line: the player would have nowhere to start.
+        ShipCase{"Ships,1,2,3,4,R1,Scout\r\n", "error:m0.missphere: no Mothership ship line"},
+        // The last mothership line counts.
+        ShipCase{"Ships,1,0,0,0,R1,Mothership\r\nShips,4,0,0,5,R1,Mothership\r\n",
+                 "  addPoint(\"StartPos0\", {3.077, 0, 0}, {0, 5, 0})\r\n"},
+        // 1 + 2.5 = 3.5 goes to 4; a heading of 90.5 to 90, 91.5 to 92.
+        ShipCase{"Ships,2.5,0,0,90.5,R1,Mothership\r\n",
+                 "  addPoint(\"StartPos0\", {2.4616, 0, 0}, {0, 90, 0})\r\n"},
+        ShipCase{"Ships,0,0,0,91.5,R1,Mothership\r\n",
+                 "  addPoint(\"StartPos0\", {0.6154, 0, 0}, {0, 92, 0})\r\n"},
+        // A start at the origin is skipped, and only there: X alone at 0 is
+        // no origin, nor are Y or Z alone.
+        ShipCase{"Ships,-1,0,0,45,R1,Mothership\r\n", ""},
+        ShipCase{"Ships,-1,5,0,7,R1,Mothership\r\n",
+                 "  addPoint(\"StartPos0\", {0, 0, 3.077}, {0, 7, 0})\r\n"},
+        ShipCase{"Ships,-1,0,5,7,R1,Mothership\r\n",
+                 "  addPoint(\"StartPos0\", {0, 3.077, 0}, {0, 7, 0})\r\n"},
+        // Only the first five characters make a ship line; field 6 is exact.
+        ShipCase{"ShipsXYZ,1,0,0,0,R1,Mothership\r\n",
+                 "  addPoint(\"StartPos0\", {1.2308, 0, 0}, {0, 0, 0})\r\n"},
+        ShipCase{"Ships,1,0,0,0,R1, Mothership\r\n ships,9,9,9,9,R1,Mothership\r\n",
+                 "error:m0.missphere: no Mothership ship line"}));
+
+TEST(PlayerBlocks, EditorMapsPlaceShipsAbsolutely) {
+  MapFolder map;
+  Session session;
+  map.File("m0.missphere", "Ships,1000,200,-300,90,R1,Mothership\n").File("res.missphere", "");
+  ASSERT_EQ(session.Open(map.Level(
+                "; MissionMan script, Friday\n"
+                "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\n"
+                "MissionSphere    0,R1,Mothership,47689.0,75044.0,-20602.0,30000,0,m0.missphere,0\n"
+                "smUniverseSizeY 1\n")),
+            std::nullopt);
+  EXPECT_NE(session.Script().find("addPoint(\"StartPos0\", {615.4, -184.62, 123.08}"),
+            std::string::npos);
+}
+
+TEST(PlayerBlocks, StartPositionsOutOfRangeFail) {
+  MapFolder map;
+  Session session;
+  const auto error = session.Open(SimpleMap(map, "", "Ships,2147483647.5,0,0,0,R1,Mothership\r\n"));
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->Message(), "m0.missphere:1: field 1 is out of range: \"2147483647.5\"");
+  const auto heading = session.Open(SimpleMap(map, "", "Ships,0,0,0,40000,R1,Mothership\r\n"));
+  ASSERT_TRUE(heading.has_value());
+  EXPECT_EQ(heading->Message(), "m0.missphere:1: field 4 is out of range: \"40000\"");
+}
+
+}  // namespace
+}  // namespace quarvel
