@@ -32,8 +32,14 @@ TEST(FindMapFile, FallsBackToAnotherCase) {
   ScratchDir dir;
   WriteFile(dir / "players" / "North.MISSPHERE", "");
   const std::string folder = dir.path().string() + "/";
-  EXPECT_EQ(FindMapFile(folder, "PLAYERS\\north.missphere"),
-            dir.path() / "players" / "North.MISSPHERE");
+  const auto found = FindMapFile(folder, "PLAYERS\\north.missphere");
+#ifdef _WIN32
+  // Names that differ in case name one file there: the same file is found.
+  ASSERT_TRUE(found);
+  EXPECT_TRUE(std::filesystem::equivalent(*found, dir.path() / "players" / "North.MISSPHERE"));
+#else
+  EXPECT_EQ(found, dir.path() / "players" / "North.MISSPHERE");
+#endif
 }
 
 TEST(FindMapFile, FoldersAndMissingFilesAreNotFound) {

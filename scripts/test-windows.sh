@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs every test of the Windows build (build-win/, or $QUARVEL_WIN_BUILD_DIR)
+# under Wine, on a virtual display for the window tests. One wineserver
+# serves the whole run: started and warmed up first, stopped at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir="${QUARVEL_WIN_BUILD_DIR:-build-win}"
+if [[ -z "${DISPLAY:-}" ]]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+export WINEPREFIX="$PWD/$build_dir/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no offer to install .NET or Gecko
+mkdir -p "$WINEPREFIX"
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wineserver -p
+wine cmd /c exit
+
+ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"
