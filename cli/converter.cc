@@ -1,7 +1,6 @@
 #include "cli/converter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <random>
 #include <set>
 #include <system_error>
@@ -53,10 +52,12 @@ fs::path Normal(const fs::path& path) {
 }
 
 bool HasLevelExtension(const fs::path& path) {
-  std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext == ".level";
+  const std::u8string ext = path.extension().u8string();
+  constexpr std::u8string_view kLevel = u8".level";
+  return ext.size() == kLevel.size() &&
+         std::equal(ext.begin(), ext.end(), kLevel.begin(), [](char8_t a, char8_t b) {
+           return (a >= 'A' && a <= 'Z' ? static_cast<char8_t>(a - 'A' + 'a') : a) == b;
+         });
 }
 
 std::vector<MapJob> CollectJobs(const Options& options) {
@@ -99,10 +100,10 @@ void CheckOutputs(std::vector<MapJob>& jobs) {
     const fs::path output = Normal(job.output);
     if (inputs.count(output) != 0) {
       job.failure =
-          "the result would overwrite a level file being converted: " + job.output.string();
+          "the result would overwrite a level file being converted: " + PathText(job.output);
     } else if (!outputs.insert(output).second) {
       job.failure =
-          "the result would overwrite the result of an earlier map: " + job.output.string();
+          "the result would overwrite the result of an earlier map: " + PathText(job.output);
     }
   }
 }
@@ -131,12 +132,12 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
   for (std::size_t k = 0; k < jobs.size(); ++k) {
     const MapJob& job = jobs[k];
     if (progress && jobs.size() > 1) {
-      err << "quarvel-convert: map " << k + 1 << " of " << jobs.size() << ": " << job.level.string()
-          << '\n';
+      err << "quarvel-convert: map " << k + 1 << " of " << jobs.size() << ": "
+          << PathText(job.level) << '\n';
     }
-    if (options.into) out << job.level.string() << '\n';
+    if (options.into) out << PathText(job.level) << '\n';
     if (!job.failure.empty()) {
-      ReportFailure(err, ConversionError{job.level.string(), 0, job.failure});
+      ReportFailure(err, ConversionError{job.level, 0, job.failure});
       any_failed = true;
       continue;
     }

@@ -3,13 +3,14 @@
 #define QUARVEL_CONVERSION_CONVERSION_ERROR_H_
 
 #include <exception>
+#include <filesystem>
 #include <string>
 
 namespace quarvel {
 
 struct ConversionError {
-  std::string file;  // the file concerned; may be empty
-  int line = 0;      // 1-based; 0 when no single line is to blame
+  std::filesystem::path file;  // the file concerned; may be empty
+  int line = 0;                // 1-based; 0 when no single line is to blame
   std::string reason;
 
   // "FILE:LINE: reason", "FILE: reason" or "reason". FILE is the file's
@@ -29,7 +30,11 @@ class ConversionFailure : public std::exception {
   std::string message_;
 };
 
-[[noreturn]] void Fail(std::string file, int line, std::string reason);
+[[noreturn]] void Fail(std::filesystem::path file, int line, std::string reason);
+
+// A path as UTF-8 text, for messages: the bytes as they are on POSIX, the
+// UTF-16 name converted on Windows.
+std::string PathText(const std::filesystem::path& path);
 
 }  // namespace quarvel
 

@@ -34,12 +34,12 @@ void RunStages(ConversionState& state, RandomSource& random,
                std::vector<std::string>& summary) {
   ResetMap(state);
   LevelNotes notes;
-  notes.level_file = level_file.string();
+  notes.level_file = level_file;
   if (notes.level_file.empty()) Fail("", 0, "no level file was given");
 
   std::error_code ec;
   std::filesystem::remove(working_file, ec);
-  if (ec) Fail(working_file.string(), 0, "cannot delete the old working file: " + ec.message());
+  if (ec) Fail(working_file, 0, "cannot delete the old working file: " + ec.message());
 
   if (std::filesystem::is_directory(level_file, ec)) {
     Fail(notes.level_file, 0, "is a folder, not a level file");
@@ -51,7 +51,7 @@ void RunStages(ConversionState& state, RandomSource& random,
                                                  : "level file not found");
   }
   ScriptWriter script(working_file, ScriptWriter::Mode::kCreate);
-  const auto directory = MapDirectoryOf(notes.level_file);
+  const auto directory = MapDirectoryOf(level_file);
   if (!directory) Fail(notes.level_file, 0, "the level file's path names no folder");
   state.MapDirectory = *directory;
 
@@ -61,7 +61,7 @@ void RunStages(ConversionState& state, RandomSource& random,
   script.Close();
 
   state.ScriptBodySize = std::filesystem::file_size(working_file, ec);
-  if (ec) Fail(working_file.string(), 0, "cannot read the working file: " + ec.message());
+  if (ec) Fail(working_file, 0, "cannot read the working file: " + ec.message());
   state.OpenCompleted = true;
 }
 
@@ -83,7 +83,7 @@ std::optional<ConversionError> RunConversionPass(ConversionState& state, RandomS
   } catch (const ConversionFailure& failure) {
     return failure.error();
   } catch (const std::exception& e) {
-    return ConversionError{level_file.string(), 0, e.what()};
+    return ConversionError{level_file, 0, e.what()};
   }
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -24,13 +25,13 @@ struct PlayerSlot {
 
 // Where in the level file a value came from, for error messages.
 struct ValueOrigin {
-  std::string file;
+  std::filesystem::path file;
   int line = 0;
 };
 
 struct ConversionState {
   int MapOpened = 0;
-  std::string MapDirectory;
+  std::filesystem::path MapDirectory;  // the level file's folder
   int PlayerCount = 0;
   std::array<PlayerSlot, kMaxPlayers> Players{};
 

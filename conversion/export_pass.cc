@@ -16,10 +16,10 @@ void AppendTrailer(const ConversionState& state, const std::filesystem::path& wo
   std::error_code ec;
   const auto size = std::filesystem::file_size(working_file, ec);
   if (ec || size < state.ScriptBodySize) {
-    Fail(working_file.string(), 0, "the working file has changed; open the map again");
+    Fail(working_file, 0, "the working file has changed; open the map again");
   }
   std::filesystem::resize_file(working_file, state.ScriptBodySize, ec);
-  if (ec) Fail(working_file.string(), 0, "cannot cut back the working file: " + ec.message());
+  if (ec) Fail(working_file, 0, "cannot cut back the working file: " + ec.message());
 
   ScriptWriter script(working_file, ScriptWriter::Mode::kAppend);
   script.WriteScriptLine("  loadBackground (" + QuoteScriptText(background) + ")");
@@ -53,7 +53,7 @@ std::optional<ConversionError> RunExportPass(const ConversionState& state,
   } catch (const ConversionFailure& failure) {
     return failure.error();
   } catch (const std::exception& e) {
-    return ConversionError{destination.string(), 0, e.what()};
+    return ConversionError{destination, 0, e.what()};
   }
   return std::nullopt;
 }

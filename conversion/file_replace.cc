@@ -17,9 +17,10 @@ void ReplaceFileWithCopy(const std::filesystem::path& source,
   for (int attempt = 0; attempt < 100; ++attempt) {
     // A name of its own beside the destination, so the rename stays on one
     // file system; copy_file refuses to open a file that already exists.
-    const fs::path temporary =
-        destination.parent_path() /
-        ("." + destination.filename().string() + "." + std::to_string(name_source()) + ".tmp");
+    fs::path name = ".";
+    name += destination.filename();
+    name += "." + std::to_string(name_source()) + ".tmp";
+    const fs::path temporary = destination.parent_path() / name;
     ec.clear();
     if (!fs::copy_file(source, temporary, fs::copy_options::none, ec)) {
       if (ec == std::errc::file_exists) continue;
@@ -33,7 +34,7 @@ void ReplaceFileWithCopy(const std::filesystem::path& source,
     fs::remove(temporary, ignored);
     break;
   }
-  Fail(destination.string(), 0, "cannot save: " + ec.message());
+  Fail(destination, 0, "cannot save: " + ec.message());
 }
 
 }  // namespace quarvel

@@ -66,7 +66,7 @@ bool LineReader::ReadInputLine(std::string& line) {
 ScriptWriter::ScriptWriter(const std::filesystem::path& path, Mode mode)
     : path_(path),
       file_(path, std::ios::binary | (mode == Mode::kAppend ? std::ios::app : std::ios::trunc)) {
-  if (!file_.is_open()) Fail(path_.string(), 0, "cannot open the file for writing");
+  if (!file_.is_open()) Fail(path_, 0, "cannot open the file for writing");
   buffer_.reserve(kBufferSize);
 }
 
@@ -84,13 +84,13 @@ void ScriptWriter::WriteScriptLine(std::string_view text) {
 void ScriptWriter::Flush() {
   file_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
   buffer_.clear();
-  if (!file_) Fail(path_.string(), 0, "cannot write the file");
+  if (!file_) Fail(path_, 0, "cannot write the file");
 }
 
 void ScriptWriter::Close() {
   Flush();
   file_.close();
-  if (!file_) Fail(path_.string(), 0, "cannot write the file");
+  if (!file_) Fail(path_, 0, "cannot write the file");
 }
 
 }  // namespace quarvel

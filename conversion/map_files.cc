@@ -8,8 +8,10 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+// On the system's own characters: bytes on POSIX, UTF-16 on Windows.
+template <typename Char>
+bool EqualIgnoringAsciiCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+  auto lower = [](Char c) { return (c >= 'A' && c <= 'Z') ? static_cast<Char>(c - 'A' + 'a') : c; };
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                             [&](char x, char y) { return lower(x) == lower(y); });
 }
@@ -18,7 +20,8 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
 std::optional<std::filesystem::path> FindEntry(const std::filesystem::path& folder,
                                                std::string_view component) {
   std::error_code ec;
-  std::filesystem::path exact = folder / std::filesystem::path(std::string(component));
+  const std::filesystem::path name{std::string(component)};
+  std::filesystem::path exact = folder / name;
   if (std::filesystem::exists(exact, ec)) return exact;
   if (component == "." || component == "..") return std::nullopt;
   std::filesystem::directory_iterator it(folder, ec);
@@ -26,8 +29,10 @@ std::optional<std::filesystem::path> FindEntry(const std::filesystem::path& fold
   // Sorted so that the choice among several differently cased names is stable.
   std::optional<std::filesystem::path> found;
   for (const auto& entry : it) {
-    const std::string entry_name = entry.path().filename().string();
-    if (EqualIgnoringAsciiCase(entry_name, component) && (!found || entry.path() < *found)) {
+    const auto entry_name = entry.path().filename();
+    if (EqualIgnoringAsciiCase<std::filesystem::path::value_type>(entry_name.native(),
+                                                                  name.native()) &&
+        (!found || entry.path() < *found)) {
       found = entry.path();
     }
   }
@@ -36,18 +41,15 @@ std::optional<std::filesystem::path> FindEntry(const std::filesystem::path& fold
 
 }  // namespace
 
-std::optional<std::string> MapDirectoryOf(std::string_view path) {
-  const auto it = std::find_if(path.rbegin(), path.rend(), IsSeparator);
-  if (it == path.rend()) return std::nullopt;
-  return std::string(path.substr(0, static_cast<std::size_t>(path.rend() - it)));
+std::optional<std::filesystem::path> MapDirectoryOf(const std::filesystem::path& level_file) {
+  if (!level_file.has_parent_path() || !level_file.has_filename()) return std::nullopt;
+  return level_file.parent_path();
 }
 
-std::optional<std::filesystem::path> FindMapFile(std::string_view map_directory,
+std::optional<std::filesystem::path> FindMapFile(const std::filesystem::path& map_directory,
                                                  std::string_view name) {
   if (map_directory.empty()) return std::nullopt;
-  std::string folder_text(map_directory);
-  if (folder_text.size() > 1 && IsSeparator(folder_text.back())) folder_text.pop_back();
-  std::filesystem::path path(folder_text);
+  std::filesystem::path path = map_directory;
 
   bool any = false;
   std::size_t begin = 0;

@@ -4,19 +4,17 @@
 
 #include <filesystem>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace quarvel {
 
-// The path up to and including its last separator (a backslash or a slash),
-// or nothing when it has none.
-std::optional<std::string> MapDirectoryOf(std::string_view path);
+// The folder that holds `level_file`, or nothing when the path names none.
+std::optional<std::filesystem::path> MapDirectoryOf(const std::filesystem::path& level_file);
 
 // The regular file that `name`, read from a level file, names inside
 // `map_directory`. A backslash in the name separates folders. Where no file
 // has the exact name, one whose name matches ignoring ASCII case is taken.
-std::optional<std::filesystem::path> FindMapFile(std::string_view map_directory,
+std::optional<std::filesystem::path> FindMapFile(const std::filesystem::path& map_directory,
                                                  std::string_view name);
 
 }  // namespace quarvel

@@ -20,7 +20,7 @@ namespace quarvel {
 // What the level scan learnt beyond ConversionState: where things stand in
 // the level file, for messages, and how ship positions are meant.
 struct LevelNotes {
-  std::string level_file;
+  std::filesystem::path level_file;
   // Editor-made maps ("; MissionMan" first) give ships absolute positions.
   bool absolute_positions = false;
   std::array<int, kMaxPlayers> sphere_lines{};
@@ -30,7 +30,7 @@ struct LevelNotes {
 
 // Where a line stands, for messages.
 struct LineContext {
-  const std::string& file;
+  const std::filesystem::path& file;
   int line;
 };
 

@@ -25,7 +25,7 @@ std::int32_t StartCoordinate(std::int32_t sphere, const Fields& fields, std::siz
 
 void ReadMissionFile(PlayerSlot& slot, const std::filesystem::path& path, bool absolute) {
   LineReader mission(path);
-  const std::string file = path.string();
+  const std::filesystem::path& file = path;
   if (!mission.is_open()) Fail(file, 0, "cannot open the mission file for reading");
   std::string line;
   Fields fields;
@@ -87,7 +87,7 @@ ResourceInput WritePlayerBlocks(ConversionState& state, const LevelNotes& notes,
     resources.path = std::move(*found);
     resources.reader = std::make_unique<LineReader>(resources.path);
     if (!resources.reader->is_open()) {
-      Fail(resources.path.string(), 0, "cannot open the resource file for reading");
+      Fail(resources.path, 0, "cannot open the resource file for reading");
     }
   }
 

@@ -120,7 +120,7 @@ void WriteResources(ConversionState& state, const LevelNotes& notes, RandomSourc
     Fail(notes.level_file, notes.resource_line,
          "resource file not found: " + state.ResourceFileName.value_or(""));
   }
-  const std::string file = resources.path.string();
+  const std::filesystem::path& file = resources.path;
   std::string line;
   LineBuffers buffers;
   while (resources.reader->ReadInputLine(line)) {

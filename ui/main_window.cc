@@ -20,10 +20,10 @@ class QtDialogs : public WindowDialogs {
  public:
   explicit QtDialogs(QWidget* parent) : parent_(parent) {}
 
-  std::optional<std::string> AskOpenFile(std::string_view filter) override {
+  std::optional<std::filesystem::path> AskOpenFile(std::string_view filter) override {
     return Ask(QFileDialog::AcceptOpen, filter);
   }
-  std::optional<std::string> AskSaveFile(std::string_view filter) override {
+  std::optional<std::filesystem::path> AskSaveFile(std::string_view filter) override {
     return Ask(QFileDialog::AcceptSave, filter);
   }
   void ShowMessage(std::string_view text) override { ShowMessageBox(parent_, text); }
@@ -31,7 +31,7 @@ class QtDialogs : public WindowDialogs {
  private:
   // The system's default title, no folder, no default suffix, no overwrite
   // question; a name typed for a file that does not exist is taken as well.
-  std::optional<std::string> Ask(QFileDialog::AcceptMode mode, std::string_view filter) {
+  std::optional<std::filesystem::path> Ask(QFileDialog::AcceptMode mode, std::string_view filter) {
     QFileDialog dialog(parent_, QString(), QString(), ToQString(filter));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -39,7 +39,7 @@ class QtDialogs : public WindowDialogs {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
       return std::nullopt;  // cancelled
     }
-    return std::filesystem::path(dialog.selectedFiles().front().toStdU16String()).string();
+    return std::filesystem::path(dialog.selectedFiles().front().toStdU16String());
   }
 
   QWidget* parent_;

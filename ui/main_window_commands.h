@@ -27,8 +27,8 @@ class WindowDialogs {
   virtual ~WindowDialogs() = default;
   // The chosen path, or nothing when the user cancelled. The file name
   // starts empty; there is no default suffix and no overwrite question.
-  virtual std::optional<std::string> AskOpenFile(std::string_view filter) = 0;
-  virtual std::optional<std::string> AskSaveFile(std::string_view filter) = 0;
+  virtual std::optional<std::filesystem::path> AskOpenFile(std::string_view filter) = 0;
+  virtual std::optional<std::filesystem::path> AskSaveFile(std::string_view filter) = 0;
   // A message box with an OK button only, no icon, and the title above.
   virtual void ShowMessage(std::string_view text) = 0;
 };

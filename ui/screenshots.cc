@@ -15,13 +15,15 @@ namespace {
 // Answers the open dialog with the example map and stays silent otherwise.
 class ScriptedDialogs : public quarvel::ui::WindowDialogs {
  public:
-  explicit ScriptedDialogs(std::string level) : level_(std::move(level)) {}
-  std::optional<std::string> AskOpenFile(std::string_view) override { return level_; }
-  std::optional<std::string> AskSaveFile(std::string_view) override { return std::nullopt; }
+  explicit ScriptedDialogs(std::filesystem::path level) : level_(std::move(level)) {}
+  std::optional<std::filesystem::path> AskOpenFile(std::string_view) override { return level_; }
+  std::optional<std::filesystem::path> AskSaveFile(std::string_view) override {
+    return std::nullopt;
+  }
   void ShowMessage(std::string_view text) override { std::cerr << text << '\n'; }
 
  private:
-  std::string level_;
+  std::filesystem::path level_;
 };
 
 }  // namespace
@@ -33,9 +35,10 @@ int main(int argc, char** argv) {
     std::cerr << "usage: quarvel-screenshots EXAMPLE_LEVEL_FILE OUTPUT_FOLDER\n";
     return 2;
   }
-  const QDir out(QString::fromLocal8Bit(argv[2]));
+  const QStringList args = QApplication::arguments();
+  const QDir out(args[2]);
   QDir().mkpath(out.path());
-  ScriptedDialogs dialogs(argv[1]);
+  ScriptedDialogs dialogs(std::filesystem::path(args[1].toStdU16String()));
   auto& env = quarvel::platform::Env::Default();
   quarvel::ui::Form1 window(env, std::filesystem::temp_directory_path() / "quarvel-shot.tmp",
                             &dialogs);

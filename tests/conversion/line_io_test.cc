@@ -89,7 +89,7 @@ TEST(ScriptWriter, UnwritablePathFailsWithTheFile) {
     ScriptWriter writer(dir / "no" / "such" / "folder", ScriptWriter::Mode::kCreate);
     FAIL() << "opened";
   } catch (const ConversionFailure& failure) {
-    EXPECT_EQ(failure.error().file, (dir / "no" / "such" / "folder").string());
+    EXPECT_EQ(failure.error().file, dir / "no" / "such" / "folder");
   }
 }
 

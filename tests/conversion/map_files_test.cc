@@ -10,19 +10,22 @@ namespace {
 using testing::ScratchDir;
 using testing::WriteFile;
 
-TEST(MapDirectoryOf, EndsAtTheLastSeparator) {
-  EXPECT_EQ(MapDirectoryOf("C:\\Maps\\Duel\\duel.level"), "C:\\Maps\\Duel\\");
-  EXPECT_EQ(MapDirectoryOf("/home/u/maps/duel.level"), "/home/u/maps/");
-  EXPECT_EQ(MapDirectoryOf("/home/u/a\\b.level"), "/home/u/a\\");
-  EXPECT_EQ(MapDirectoryOf("duel.level"), std::nullopt);
-  EXPECT_EQ(MapDirectoryOf(""), std::nullopt);
+TEST(MapDirectoryOf, IsTheFolderOfTheLevelFile) {
+  using std::filesystem::path;
+  EXPECT_EQ(MapDirectoryOf(path("/home/u/maps/duel.level")), path("/home/u/maps"));
+  EXPECT_EQ(MapDirectoryOf(path(u8"/home/José/Карта/Dueł.level")), path(u8"/home/José/Карта"));
+#ifdef _WIN32
+  EXPECT_EQ(MapDirectoryOf(path("C:\\Maps\\Duel\\duel.level")), path("C:\\Maps\\Duel"));
+#endif
+  EXPECT_EQ(MapDirectoryOf(path("duel.level")), std::nullopt);
+  EXPECT_EQ(MapDirectoryOf(path("")), std::nullopt);
 }
 
 TEST(FindMapFile, FindsExactNamesAndBackslashFolders) {
   ScratchDir dir;
   WriteFile(dir / "Mothership_0.missphere", "");
   WriteFile(dir / "players" / "north.missphere", "");
-  const std::string folder = dir.path().string() + "/";
+  const std::filesystem::path& folder = dir.path();
   EXPECT_EQ(FindMapFile(folder, "Mothership_0.missphere"), dir / "Mothership_0.missphere");
   EXPECT_EQ(FindMapFile(folder, "players\\north.missphere"),
             dir.path() / "players" / "north.missphere");
@@ -31,7 +34,7 @@ TEST(FindMapFile, FindsExactNamesAndBackslashFolders) {
 TEST(FindMapFile, FallsBackToAnotherCase) {
   ScratchDir dir;
   WriteFile(dir / "players" / "North.MISSPHERE", "");
-  const std::string folder = dir.path().string() + "/";
+  const std::filesystem::path& folder = dir.path();
   const auto found = FindMapFile(folder, "PLAYERS\\north.missphere");
 #ifdef _WIN32
   // Names that differ in case name one file there: the same file is found.
@@ -45,11 +48,11 @@ TEST(FindMapFile, FallsBackToAnotherCase) {
 TEST(FindMapFile, FoldersAndMissingFilesAreNotFound) {
   ScratchDir dir;
   WriteFile(dir / "players" / "north.missphere", "");
-  const std::string folder = dir.path().string() + "/";
+  const std::filesystem::path& folder = dir.path();
   EXPECT_EQ(FindMapFile(folder, "players"), std::nullopt);
   EXPECT_EQ(FindMapFile(folder, ""), std::nullopt);
   EXPECT_EQ(FindMapFile(folder, "south.missphere"), std::nullopt);
-  EXPECT_EQ(FindMapFile("", "north.missphere"), std::nullopt);
+  EXPECT_EQ(FindMapFile(std::filesystem::path(), "north.missphere"), std::nullopt);
 }
 
 }  // namespace

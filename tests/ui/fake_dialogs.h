@@ -3,6 +3,7 @@
 #define QUARVEL_TESTS_UI_FAKE_DIALOGS_H_
 
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,22 +15,22 @@ namespace quarvel::testing {
 class FakeDialogs : public ui::WindowDialogs {
  public:
   // Answers in order; nothing means the user cancelled.
-  std::deque<std::optional<std::string>> open_answers;
-  std::deque<std::optional<std::string>> save_answers;
+  std::deque<std::optional<std::filesystem::path>> open_answers;
+  std::deque<std::optional<std::filesystem::path>> save_answers;
   std::vector<std::string> filters_asked;
   std::vector<std::string> messages;
 
-  std::optional<std::string> AskOpenFile(std::string_view filter) override {
+  std::optional<std::filesystem::path> AskOpenFile(std::string_view filter) override {
     return Next(open_answers, filter);
   }
-  std::optional<std::string> AskSaveFile(std::string_view filter) override {
+  std::optional<std::filesystem::path> AskSaveFile(std::string_view filter) override {
     return Next(save_answers, filter);
   }
   void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
 
  private:
-  std::optional<std::string> Next(std::deque<std::optional<std::string>>& answers,
-                                  std::string_view filter) {
+  std::optional<std::filesystem::path> Next(
+      std::deque<std::optional<std::filesystem::path>>& answers, std::string_view filter) {
     filters_asked.emplace_back(filter);
     if (answers.empty()) return std::nullopt;
     auto answer = answers.front();
