@@ -15,6 +15,17 @@ export WINEDLLOVERRIDES="mscoree,mshtml="  # no offer to install .NET or Gecko
 mkdir -p "$WINEPREFIX"
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wineserver -p
+# Every window in one virtual desktop: without a window manager Wine waits
+# 2 s for one whenever a window closes. The desktop is read when Wine
+# starts, so a new prefix starts again once it is set.
+desktop='HKCU\Software\Wine\Explorer'
+if ! wine reg query "$desktop" /v Desktop >/dev/null 2>&1; then
+  wine reg add "$desktop" /v Desktop /d Default /f >/dev/null
+  wine reg add "$desktop\Desktops" /v Default /d 1024x768 /f >/dev/null
+  wineserver -k
+  wineserver -w
+  wineserver -p
+fi
 wine cmd /c exit
 
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"
