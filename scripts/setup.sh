@@ -14,7 +14,7 @@ if [[ "${QUARVEL_SETUP_SCREENSHOTS:-}" == 1 ]]; then packages+=(xvfb xauth image
 # The Windows build: cross compiler, GoogleTest sources to build with it,
 # Wine and a virtual display to run it, zip to pack it.
 if [[ "${QUARVEL_SETUP_WINDOWS:-}" == 1 ]]; then
-  packages+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 googletest wine wine64 xvfb xauth zip)
+  packages+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 googletest wine wine64 fonts-wine xvfb xauth zip)
 fi
 
 missing=()

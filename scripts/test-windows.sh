@@ -1,31 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test of the Windows build (build-win/, or $QUARVEL_WIN_BUILD_DIR)
-# under Wine, on a virtual display for the window tests. One wineserver
-# serves the whole run: started and warmed up first, stopped at the end.
+# under Wine through ctest, the window tests on a virtual display. Extra
+# arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${QUARVEL_WIN_BUILD_DIR:-build-win}"
-if [[ -z "${DISPLAY:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-
-export WINEPREFIX="$PWD/$build_dir/wineprefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="  # no offer to install .NET or Gecko
-mkdir -p "$WINEPREFIX"
-trap 'wineserver -k 2>/dev/null || true' EXIT
-wineserver -p
-# Every window in one virtual desktop: without a window manager Wine waits
-# 2 s for one whenever a window closes. The desktop is read when Wine
-# starts, so a new prefix starts again once it is set.
-desktop='HKCU\Software\Wine\Explorer'
-if ! wine reg query "$desktop" /v Desktop >/dev/null 2>&1; then
-  wine reg add "$desktop" /v Desktop /d Default /f >/dev/null
-  wine reg add "$desktop\Desktops" /v Default /d 1024x768 /f >/dev/null
-  wineserver -k
-  wineserver -w
-  wineserver -p
-fi
-wine cmd /c exit
-
-ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"
+exec scripts/wine-session.sh ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"
