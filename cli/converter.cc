@@ -1,31 +1,68 @@
 #include "cli/converter.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
 #include <random>
 #include <set>
 #include <system_error>
 
 #include "conversion/conversion_pass.h"
 #include "conversion/export_pass.h"
+#include "platform/interrupt_cleanup.h"
+#include "platform/standard_streams.h"
 
 namespace quarvel::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::RemoveOnInterrupt;
 
-// A private folder for the working file, removed with everything in it.
+// A path for a line of our own output: a folder name from a stranger's
+// archive must not reach the terminal as escape sequences.
+std::string Shown(const fs::path& path) { return EscapeControlBytes(PathText(path)); }
+
+// The folder the system offers for temporary files, for a message when it
+// cannot be found.
+std::string TemporaryFolderText() {
+#ifndef _WIN32
+  const char* tmpdir = std::getenv("TMPDIR");
+  if (tmpdir != nullptr && *tmpdir != '\0') return EscapeControlBytes(tmpdir);
+#endif
+  return "the temporary folder";
+}
+
+// A private folder for the working file, removed with everything in it,
+// also when the run is interrupted.
 class ScratchFolder {
  public:
   ScratchFolder() {
-    std::random_device seed;
     std::error_code ec;
     const fs::path base = fs::temp_directory_path(ec);
-    if (ec) return;
+    if (ec) {
+      error_ = "cannot create a temporary folder in " + TemporaryFolderText() + ": " + ec.message();
+      return;
+    }
+    std::random_device seed;
     for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
       fs::path candidate = base / ("quarvel-" + std::to_string(seed()));
-      if (fs::create_directory(candidate, ec)) path_ = std::move(candidate);
+      ec.clear();
+      if (fs::create_directory(candidate, ec)) {
+        path_ = std::move(candidate);
+      } else if (ec && ec != std::errc::file_exists) {
+        break;  // a full disk or a folder we may not write: no name helps
+      }
     }
-    if (!path_.empty()) fs::permissions(path_, fs::perms::owner_all, fs::perm_options::replace, ec);
+    if (path_.empty()) {
+      error_ = "cannot create a temporary folder in " + Shown(base) + ": " +
+               (ec ? ec.message() : "every name tried is taken");
+      return;
+    }
+    remove_on_interrupt_.emplace(path_, RemoveOnInterrupt::Kind::kFolder);
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::replace, ec);
   }
   ~ScratchFolder() {
     std::error_code ec;
@@ -34,16 +71,24 @@ class ScratchFolder {
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
   const fs::path& path() const { return path_; }
+  // Why there is no folder, when path() is empty.
+  const std::string& error() const { return error_; }
 
  private:
   fs::path path_;
+  std::string error_;
+  std::optional<RemoveOnInterrupt> remove_on_interrupt_;
 };
 
 struct MapJob {
   fs::path level;
-  fs::path output;
-  std::string failure;  // set when the job cannot run at all
+  fs::path output;                         // empty for standard output
+  std::optional<ConversionError> failure;  // set when the job cannot run at all
 };
+
+bool WritesToStandardOutput(const Options& options) {
+  return !options.into && options.paths.size() == 2 && options.paths[1] == "-";
+}
 
 fs::path Normal(const fs::path& path) {
   std::error_code ec;
@@ -60,10 +105,67 @@ bool HasLevelExtension(const fs::path& path) {
          });
 }
 
-std::vector<MapJob> CollectJobs(const Options& options) {
+MapJob Refused(const fs::path& file, std::string reason) {
+  return {file, {}, ConversionError{file, 0, std::move(reason)}};
+}
+
+// The level files under `top`, each with its result under `into`. A folder
+// or entry that cannot be read becomes a failed job of its own and the walk
+// goes on; the output folder, when it lies inside `top`, is skipped (it
+// holds the results of an earlier run, not maps). Symbolic links to folders
+// are not followed.
+void CollectFolder(const fs::path& top, const fs::path& into, std::vector<MapJob>& jobs,
+                   std::vector<std::string>& notes) {
+  std::vector<MapJob> found;
+  std::vector<fs::path> pending{top};
+  while (!pending.empty()) {
+    const fs::path folder = std::move(pending.back());
+    pending.pop_back();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+      const fs::path& path = it->path();
+      // The entry's type as the folder listing gave it, where it did: a
+      // sub-folder too deep to name still shows as a folder.
+      std::error_code entry_ec;
+      const bool folder = !it->is_symlink(entry_ec) && !entry_ec && it->is_directory(entry_ec);
+      if (entry_ec) {
+        found.push_back(Refused(path, "cannot read: " + entry_ec.message()));
+      } else if (folder) {
+        if (fs::equivalent(path, into, entry_ec)) {
+          notes.push_back(Shown(path) +
+                          ": the output folder lies inside the input; its contents are skipped");
+        } else {
+          pending.push_back(path);
+        }
+      } else if (HasLevelExtension(path)) {
+        if (it->is_regular_file(entry_ec)) {
+          found.push_back({path, into / path.lexically_relative(top), std::nullopt});
+        } else if (entry_ec) {
+          found.push_back(Refused(path, "cannot read the level file: " + entry_ec.message()));
+        }
+      }
+    }
+    if (ec) found.push_back(Refused(folder, "cannot read the folder: " + ec.message()));
+  }
+  std::sort(found.begin(), found.end(),
+            [](const MapJob& a, const MapJob& b) { return a.level < b.level; });
+  std::move(found.begin(), found.end(), std::back_inserter(jobs));
+}
+
+std::vector<MapJob> CollectJobs(const Options& options, std::vector<std::string>& notes) {
   std::vector<MapJob> jobs;
   if (!options.into) {
-    jobs.push_back({fs::absolute(options.paths[0]), fs::absolute(options.paths[1]), ""});
+    MapJob job{fs::absolute(options.paths[0]), {}, std::nullopt};
+    if (!WritesToStandardOutput(options)) {
+      job.output = fs::absolute(options.paths[1]);
+      // Checked before anything is made, so no folder of that name is left.
+      std::error_code ec;
+      if (job.output.filename().empty() || fs::is_directory(job.output, ec)) {
+        job.failure = ConversionError{job.output, 0, "the destination names a folder, not a file"};
+      }
+    }
+    jobs.push_back(std::move(job));
     return jobs;
   }
   const fs::path into = fs::absolute(*options.into);
@@ -71,20 +173,11 @@ std::vector<MapJob> CollectJobs(const Options& options) {
     const fs::path path = fs::absolute(given);
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
-      std::vector<fs::path> found;
-      for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::end(it);
-           it.increment(ec)) {
-        if (it->is_regular_file(ec) && HasLevelExtension(it->path())) found.push_back(it->path());
-      }
-      if (ec) jobs.push_back({path, {}, "cannot read the folder: " + ec.message()});
-      std::sort(found.begin(), found.end());
-      for (const fs::path& level : found) {
-        jobs.push_back({level, into / level.lexically_relative(path), ""});
-      }
+      CollectFolder(path, into, jobs, notes);
     } else if (fs::exists(path, ec)) {
-      jobs.push_back({path, into / path.filename(), ""});
+      jobs.push_back({path, into / path.filename(), std::nullopt});
     } else {
-      jobs.push_back({path, {}, "no such level file or folder"});
+      jobs.push_back(Refused(path, "no such level file or folder"));
     }
   }
   return jobs;
@@ -96,14 +189,16 @@ void CheckOutputs(std::vector<MapJob>& jobs) {
   for (const MapJob& job : jobs) inputs.insert(Normal(job.level));
   std::set<fs::path> outputs;
   for (MapJob& job : jobs) {
-    if (!job.failure.empty()) continue;
+    if (job.failure) continue;
     const fs::path output = Normal(job.output);
     if (inputs.count(output) != 0) {
-      job.failure =
-          "the result would overwrite a level file being converted: " + PathText(job.output);
+      job.failure = ConversionError{
+          job.level, 0,
+          "the result would overwrite a level file being converted: " + PathText(job.output)};
     } else if (!outputs.insert(output).second) {
-      job.failure =
-          "the result would overwrite the result of an earlier map: " + PathText(job.output);
+      job.failure = ConversionError{
+          job.level, 0,
+          "the result would overwrite the result of an earlier map: " + PathText(job.output)};
     }
   }
 }
@@ -112,18 +207,68 @@ void ReportFailure(std::ostream& err, const ConversionError& error) {
   err << "quarvel-convert: " << error.Message(true) << '\n';
 }
 
+// A closed or full standard output ends the run: what follows could not be
+// read anyway, and a result nobody saw is no success.
+bool Delivered(std::ostream& out, std::ostream& err, int write_error = 0) {
+  if (out) {
+    errno = 0;
+    out.flush();
+    write_error = errno;
+  }
+  if (out) return true;
+  err << "quarvel-convert: cannot write to standard output";
+  if (write_error != 0) err << ": " << std::strerror(write_error);
+  err << '\n';
+  return false;
+}
+
+// Copies the finished script to `out`; false with a message on failure.
+bool WriteScript(const fs::path& working_file, std::ostream& out, std::ostream& err) {
+  std::ifstream script(working_file, std::ios::binary);
+  if (!script.is_open()) {
+    ReportFailure(err, ConversionError{working_file, 0, "cannot read the working file"});
+    return false;
+  }
+  std::vector<char> buffer(1 << 16);
+  while (script.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
+         script.gcount() > 0) {
+    errno = 0;
+    out.write(buffer.data(), script.gcount());
+    if (!out) return Delivered(out, err, errno);
+  }
+  if (script.bad()) {
+    ReportFailure(err, ConversionError{working_file, 0, "cannot read the working file"});
+    return false;
+  }
+  return Delivered(out, err);
+}
+
 }  // namespace
 
+void PrepareProcess(const Options& options) {
+  platform::InstallInterruptCleanup();
+  platform::IgnoreBrokenPipe();
+  if (WritesToStandardOutput(options)) platform::SetBinaryOutput(stdout);
+}
+
 int RunConverter(const Options& options, std::ostream& out, std::ostream& err, bool progress) {
-  std::vector<MapJob> jobs = CollectJobs(options);
-  CheckOutputs(jobs);
+  // With the script on standard output the summary moves to standard error.
+  const bool script_to_out = WritesToStandardOutput(options);
+  std::ostream& summary_out = script_to_out ? err : out;
+
+  std::vector<std::string> notes;
+  std::vector<MapJob> jobs = CollectJobs(options, notes);
+  // One map's own files are refused by the export pass, which knows them all.
+  if (options.into) CheckOutputs(jobs);
+  for (const std::string& note : notes) err << "quarvel-convert: " << note << '\n';
 
   ScratchFolder scratch;
   if (scratch.path().empty()) {
-    err << "quarvel-convert: cannot create a temporary folder\n";
+    err << "quarvel-convert: " << scratch.error() << '\n';
     return kExitMapFailed;
   }
   const fs::path working_file = scratch.path() / "output.tmp";
+  const RemoveOnInterrupt remove_working_file(working_file);
 
   ConversionState state;
   RandomSource random;  // one generator for the whole run, as in the window
@@ -132,17 +277,21 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
   for (std::size_t k = 0; k < jobs.size(); ++k) {
     const MapJob& job = jobs[k];
     if (progress && jobs.size() > 1) {
-      err << "quarvel-convert: map " << k + 1 << " of " << jobs.size() << ": "
-          << PathText(job.level) << '\n';
+      err << "quarvel-convert: map " << k + 1 << " of " << jobs.size() << ": " << Shown(job.level)
+          << '\n';
     }
-    if (options.into) out << PathText(job.level) << '\n';
-    if (!job.failure.empty()) {
-      ReportFailure(err, ConversionError{job.level, 0, job.failure});
+    if (options.into) summary_out << Shown(job.level) << '\n';
+    if (job.failure) {
+      ReportFailure(err, *job.failure);
       any_failed = true;
+      if (!Delivered(out, err)) return kExitMapFailed;
       continue;
     }
     auto error = RunConversionPass(state, random, job.level, working_file, summary);
-    for (const std::string& line : summary) out << line << '\n';
+    for (const std::string& line : summary) summary_out << line << '\n';
+    for (const ConversionError& warning : state.Warnings) {
+      err << "quarvel-convert: warning: " << warning.Message(true) << '\n';
+    }
     if (!error) {
       std::error_code ec;
       if (job.output.has_parent_path()) fs::create_directories(job.output.parent_path(), ec);
@@ -151,9 +300,12 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
     if (error) {
       ReportFailure(err, *error);
       any_failed = true;
+    } else if (script_to_out && !WriteScript(working_file, out, err)) {
+      return kExitMapFailed;
     }
+    if (!Delivered(out, err)) return kExitMapFailed;
   }
-  out.flush();
+  if (!Delivered(out, err)) return kExitMapFailed;
   return any_failed ? kExitMapFailed : kExitOk;
 }
 

@@ -12,8 +12,15 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitMapFailed = 1;
 inline constexpr int kExitUsage = 2;
 
+// Settles, once before RunConverter, how the process meets interruptions
+// and a standard output that goes away: an interrupted run leaves nothing
+// behind, and a failed write is reported instead of ending the process.
+void PrepareProcess(const Options& options);
+
 // Summary lines go to `out`, failures to `err`; `progress` adds "map k of
-// n" lines to `err`. Returns the exit status.
+// n" lines to `err`. With OUTPUT_FILE "-" the script goes to `out` and the
+// summary lines to `err`. A failed write to `out` ends the run. Returns the
+// exit status.
 int RunConverter(const Options& options, std::ostream& out, std::ostream& err, bool progress);
 
 }  // namespace quarvel::cli

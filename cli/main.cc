@@ -33,6 +33,7 @@ int Run(const std::vector<std::string>& arguments) {
     out << "quarvel-convert 1.01\n";
     return kExitOk;
   }
+  PrepareProcess(*options);
   const int status = RunConverter(*options, out, err, quarvel::platform::IsTerminal(stderr));
   out.flush();
   return status;

@@ -121,6 +121,8 @@ std::string HelpText() {
          "\n"
          "  LEVEL_FILE OUTPUT_FILE  convert one map: its .level file, with its mission\n"
          "                          and resource files beside it, into OUTPUT_FILE\n"
+         "                          (\"-\": the script to standard output, the summary\n"
+         "                          to standard error)\n"
          "  --into DIR PATH...      convert many maps: each PATH is a level file or a\n"
          "                          folder searched for *.level files; results go to DIR\n"
          "                          under the same relative paths\n"

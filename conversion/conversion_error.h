@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace quarvel {
 
@@ -14,7 +15,8 @@ struct ConversionError {
   std::string reason;
 
   // "FILE:LINE: reason", "FILE: reason" or "reason". FILE is the file's
-  // name alone unless `with_folder`.
+  // name alone unless `with_folder`. Control bytes are shown escaped
+  // (EscapeControlBytes), so that no map can write to the user's terminal.
   std::string Message(bool with_folder = false) const;
 };
 
@@ -31,6 +33,11 @@ class ConversionFailure : public std::exception {
 };
 
 [[noreturn]] void Fail(std::filesystem::path file, int line, std::string reason);
+
+// `text` with a tab shown as \t and every other byte below 0x20, 0x7F, the
+// C1 controls (U+0080 to U+009F) and every byte that is not part of valid
+// UTF-8 shown as \xNN. Printable text, UTF-8 letters included, is kept.
+std::string EscapeControlBytes(std::string_view text);
 
 // A path as UTF-8 text, for messages: the bytes as they are on POSIX, the
 // UTF-16 name converted on Windows.

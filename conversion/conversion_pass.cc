@@ -27,6 +27,7 @@ void ResetMap(ConversionState& state) {
   state.ResourceField8.reset();
   state.ZoomMaxOrigin = {};
   state.ZoomMinOrigin = {};
+  state.InputFiles.clear();
 }
 
 void RunStages(ConversionState& state, RandomSource& random,
@@ -46,10 +47,13 @@ void RunStages(ConversionState& state, RandomSource& random,
   }
   LineReader level(level_file);
   if (!level.is_open()) {
-    Fail(notes.level_file, 0,
-         std::filesystem::exists(level_file, ec) ? "cannot open the level file for reading"
-                                                 : "level file not found");
+    const std::error_code& why = level.open_error();
+    if (why == std::errc::no_such_file_or_directory)
+      Fail(notes.level_file, 0, "level file not found");
+    if (why == platform::FileErrc::kNotRegularFile) Fail(notes.level_file, 0, why.message());
+    Fail(notes.level_file, 0, "cannot open the level file for reading: " + why.message());
   }
+  state.InputFiles.push_back(level_file);
   ScriptWriter script(working_file, ScriptWriter::Mode::kCreate);
   const auto directory = MapDirectoryOf(level_file);
   if (!directory) Fail(notes.level_file, 0, "the level file's path names no folder");
@@ -70,6 +74,7 @@ void RunStages(ConversionState& state, RandomSource& random,
 void BeginOpen(ConversionState& state, std::vector<std::string>& summary) {
   state.MapOpened = 1;
   state.OpenCompleted = false;
+  state.Warnings.clear();
   summary.clear();
 }
 

@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "conversion/conversion_error.h"
 
 namespace quarvel {
 
@@ -59,8 +62,16 @@ struct ConversionState {
   bool OpenCompleted = false;
   std::uintmax_t ScriptBodySize = 0;
 
+  // The level, mission and resource files the most recent Open read, so a
+  // Convert never saves over the map it came from.
+  std::vector<std::filesystem::path> InputFiles;
+
   ValueOrigin ZoomMaxOrigin;
   ValueOrigin ZoomMinOrigin;
+
+  // What the most recent Open converted but the user should hear about,
+  // such as a player left without a start point.
+  std::vector<ConversionError> Warnings;
 };
 
 }  // namespace quarvel

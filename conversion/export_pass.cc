@@ -11,6 +11,17 @@
 namespace quarvel {
 namespace {
 
+// By identity, so another spelling, a hard link or a symbolic link of an
+// input file is refused as well.
+void RefuseInputFile(const ConversionState& state, const std::filesystem::path& destination) {
+  for (const std::filesystem::path& input : state.InputFiles) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(destination, input, ec)) {
+      Fail(destination, 0, "the destination is a file of the opened map");
+    }
+  }
+}
+
 void AppendTrailer(const ConversionState& state, const std::filesystem::path& working_file,
                    std::string_view background, std::string_view music) {
   std::error_code ec;
@@ -48,6 +59,7 @@ std::optional<ConversionError> RunExportPass(const ConversionState& state,
     return ConversionError{"", 0, std::string(kNoConvertedMapMessage)};
   }
   try {
+    if (!destination.empty()) RefuseInputFile(state, destination);
     AppendTrailer(state, working_file, background, music);
     if (!destination.empty()) ReplaceFileWithCopy(working_file, destination);
   } catch (const ConversionFailure& failure) {

@@ -19,17 +19,43 @@ const char* FindLineEnd(const char* begin, const char* stop) {
   return cr != nullptr ? static_cast<const char*>(cr) : end;
 }
 
+bool StartsWith(const std::vector<char>& buffer, std::size_t size, std::string_view prefix) {
+  return size >= prefix.size() && std::memcmp(buffer.data(), prefix.data(), prefix.size()) == 0;
+}
+
 }  // namespace
 
 LineReader::LineReader(const std::filesystem::path& path)
-    : file_(path, std::ios::binary), buffer_(kBufferSize) {}
+    : path_(path), file_(platform::CurrentFileSystem().OpenForReading(path, open_error_)) {
+  if (file_) buffer_.resize(kBufferSize);
+}
 
 bool LineReader::Refill() {
-  if (!file_.is_open() || !file_) return false;
-  file_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  if (!file_ || at_end_) return false;
+  std::error_code ec;
   pos_ = 0;
-  end_ = static_cast<std::size_t>(file_.gcount());
+  end_ = file_->Read(buffer_.data(), buffer_.size(), ec);
+  if (ec) Fail(path_, line_number_ + 1, "cannot read the file: " + ec.message());
+  if (end_ == 0) at_end_ = true;
+  if (!started_) CheckStart();
   return end_ > 0;
+}
+
+// A byte-order mark says how the file was saved: UTF-8's is skipped, so
+// that the first line reads as written; UTF-16 would be read as garbage.
+void LineReader::CheckStart() {
+  started_ = true;
+  while (!at_end_ && end_ < 3) {
+    std::error_code ec;
+    const std::size_t got = file_->Read(buffer_.data() + end_, buffer_.size() - end_, ec);
+    if (ec) Fail(path_, 1, "cannot read the file: " + ec.message());
+    if (got == 0) at_end_ = true;
+    end_ += got;
+  }
+  if (StartsWith(buffer_, end_, "\xEF\xBB\xBF")) pos_ = 3;
+  if (StartsWith(buffer_, end_, "\xFF\xFE") || StartsWith(buffer_, end_, "\xFE\xFF")) {
+    Fail(path_, 0, "UTF-16 text is not supported");
+  }
 }
 
 bool LineReader::ReadInputLine(std::string& line) {
@@ -40,6 +66,7 @@ bool LineReader::ReadInputLine(std::string& line) {
       if (!any) return false;
       break;
     }
+    if (pos_ == end_) continue;  // a file that held only its byte-order mark so far
     if (skip_lf_) {
       skip_lf_ = false;
       if (buffer_[pos_] == '\n') {
@@ -51,6 +78,10 @@ bool LineReader::ReadInputLine(std::string& line) {
     const char* begin = buffer_.data() + pos_;
     const char* stop = buffer_.data() + end_;
     const char* brk = FindLineEnd(begin, stop);
+    if (line.size() + static_cast<std::size_t>(brk - begin) > kMaxLineLength) {
+      Fail(path_, line_number_ + 1,
+           "line too long (more than " + std::to_string(kMaxLineLength) + " bytes)");
+    }
     line.append(begin, brk);
     pos_ = static_cast<std::size_t>(brk - buffer_.data());
     if (brk != stop) {
@@ -63,16 +94,21 @@ bool LineReader::ReadInputLine(std::string& line) {
   return true;
 }
 
-ScriptWriter::ScriptWriter(const std::filesystem::path& path, Mode mode)
-    : path_(path),
-      file_(path, std::ios::binary | (mode == Mode::kAppend ? std::ios::app : std::ios::trunc)) {
-  if (!file_.is_open()) Fail(path_, 0, "cannot open the file for writing");
+ScriptWriter::ScriptWriter(const std::filesystem::path& path, Mode mode) : path_(path) {
+  std::error_code ec;
+  file_ = platform::CurrentFileSystem().OpenForWriting(
+      path, mode == Mode::kAppend ? platform::WriteMode::kAppend : platform::WriteMode::kTruncate,
+      ec);
+  if (!file_) Fail(path_, 0, "cannot open the file for writing: " + ec.message());
   buffer_.reserve(kBufferSize);
 }
 
 ScriptWriter::~ScriptWriter() {
   // A pass that fails keeps the lines it already wrote.
-  if (file_.is_open()) file_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  if (file_) {
+    std::error_code ignored;
+    file_->Write(buffer_.data(), buffer_.size(), ignored);
+  }
 }
 
 void ScriptWriter::WriteScriptLine(std::string_view text) {
@@ -82,15 +118,18 @@ void ScriptWriter::WriteScriptLine(std::string_view text) {
 }
 
 void ScriptWriter::Flush() {
-  file_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  std::error_code ec;
+  file_->Write(buffer_.data(), buffer_.size(), ec);
   buffer_.clear();
-  if (!file_) Fail(path_, 0, "cannot write the file");
+  if (ec) Fail(path_, 0, "cannot write the file: " + ec.message());
 }
 
 void ScriptWriter::Close() {
   Flush();
-  file_.close();
-  if (!file_) Fail(path_, 0, "cannot write the file");
+  std::error_code ec;
+  file_->Close(ec);
+  file_.reset();
+  if (ec) Fail(path_, 0, "cannot write the file: " + ec.message());
 }
 
 }  // namespace quarvel

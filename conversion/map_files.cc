@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <system_error>
+#include <vector>
 
 namespace quarvel {
 namespace {
+
+using Result = MapFileLookup::Result;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -13,30 +16,55 @@ template <typename Char>
 bool EqualIgnoringAsciiCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
   auto lower = [](Char c) { return (c >= 'A' && c <= 'Z') ? static_cast<Char>(c - 'A' + 'a') : c; };
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return lower(x) == lower(y); });
+                                            [&](Char x, Char y) { return lower(x) == lower(y); });
 }
 
-// `folder / component`, or a differently cased entry of `folder`.
-std::optional<std::filesystem::path> FindEntry(const std::filesystem::path& folder,
-                                               std::string_view component) {
+// "..", and what Windows makes of "..." or ".. ": dots and blanks with
+// more than one dot lead to the parent folder.
+bool IsParentStep(std::string_view component) {
+  return component.find_first_not_of(". ") == std::string_view::npos &&
+         std::count(component.begin(), component.end(), '.') > 1;
+}
+
+// A name that does not stay below the folder it is read in: from the root
+// ("\x", "/x"), on a drive ("C:x"), or up through "..". A name is checked
+// before any of it is looked up, so nothing outside is even touched.
+bool LeavesTheFolder(std::string_view name) {
+  if (!name.empty() && IsSeparator(name.front())) return true;
+  if (name.size() >= 2 && name[1] == ':') return true;
+  std::size_t begin = 0;
+  while (begin <= name.size()) {
+    std::size_t end = begin;
+    while (end < name.size() && !IsSeparator(name[end])) ++end;
+    if (IsParentStep(name.substr(begin, end - begin))) return true;
+    begin = end + 1;
+  }
+  return false;
+}
+
+// `folder / component`, or the one differently cased entry of `folder`.
+MapFileLookup FindEntry(const std::filesystem::path& folder, std::string_view component) {
   std::error_code ec;
   const std::filesystem::path name{std::string(component)};
   std::filesystem::path exact = folder / name;
-  if (std::filesystem::exists(exact, ec)) return exact;
-  if (component == "." || component == "..") return std::nullopt;
+  if (std::filesystem::exists(std::filesystem::symlink_status(exact, ec))) {
+    return {Result::kFound, std::move(exact), {}};
+  }
+  if (component == ".") return {};
   std::filesystem::directory_iterator it(folder, ec);
-  if (ec) return std::nullopt;
-  // Sorted so that the choice among several differently cased names is stable.
-  std::optional<std::filesystem::path> found;
+  if (ec) return {};
+  std::vector<std::filesystem::path> found;
   for (const auto& entry : it) {
     const auto entry_name = entry.path().filename();
     if (EqualIgnoringAsciiCase<std::filesystem::path::value_type>(entry_name.native(),
-                                                                  name.native()) &&
-        (!found || entry.path() < *found)) {
-      found = entry.path();
+                                                                  name.native())) {
+      found.push_back(entry.path());
     }
   }
-  return found;
+  if (found.empty()) return {};
+  std::sort(found.begin(), found.end());
+  if (found.size() > 1) return {Result::kAmbiguous, found[0], found[1]};
+  return {Result::kFound, std::move(found[0]), {}};
 }
 
 }  // namespace
@@ -46,11 +74,10 @@ std::optional<std::filesystem::path> MapDirectoryOf(const std::filesystem::path&
   return level_file.parent_path();
 }
 
-std::optional<std::filesystem::path> FindMapFile(const std::filesystem::path& map_directory,
-                                                 std::string_view name) {
-  if (map_directory.empty()) return std::nullopt;
-  std::filesystem::path path = map_directory;
-
+MapFileLookup LookUpMapFile(const std::filesystem::path& map_directory, std::string_view name) {
+  if (map_directory.empty()) return {};
+  if (LeavesTheFolder(name)) return {Result::kOutside, {}, {}};
+  MapFileLookup lookup{Result::kMissing, map_directory, {}};
   bool any = false;
   std::size_t begin = 0;
   while (begin <= name.size()) {
@@ -58,16 +85,24 @@ std::optional<std::filesystem::path> FindMapFile(const std::filesystem::path& ma
     while (end < name.size() && !IsSeparator(name[end])) ++end;
     const std::string_view component = name.substr(begin, end - begin);
     if (!component.empty()) {
-      auto next = FindEntry(path, component);
-      if (!next) return std::nullopt;
-      path = std::move(*next);
+      lookup = FindEntry(lookup.path, component);
+      if (lookup.result != Result::kFound) return lookup;
       any = true;
     }
     begin = end + 1;
   }
+  if (!any) return {};
+  return lookup;
+}
+
+std::optional<std::filesystem::path> FindMapFile(const std::filesystem::path& map_directory,
+                                                 std::string_view name) {
+  MapFileLookup lookup = LookUpMapFile(map_directory, name);
   std::error_code ec;
-  if (!any || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  return path;
+  if (lookup.result != Result::kFound || !std::filesystem::is_regular_file(lookup.path, ec)) {
+    return std::nullopt;
+  }
+  return std::move(lookup.path);
 }
 
 }  // namespace quarvel

@@ -66,6 +66,13 @@ struct ResourceInput {
 ResourceInput WritePlayerBlocks(ConversionState& state, const LevelNotes& notes,
                                 ScriptWriter& script);
 
+// One Lua function holds at most 2^18 constants (Lua 5.0 as 5.1). A resource
+// line adds at most five distinct numbers, and Lua 5.0 keeps a negative
+// number's magnitude as well: ten constants at worst. DetermChunk therefore
+// holds this many resource lines itself, beside the start points and a few
+// names, and goes on in local functions of as many lines each.
+inline constexpr int kResourceLinesPerPart = 20000;
+
 // Stage three: the resources, the counts and the environment.
 void WriteResources(ConversionState& state, const LevelNotes& notes, RandomSource& random,
                     ResourceInput& resources, ScriptWriter& script,

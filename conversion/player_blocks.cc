@@ -23,21 +23,60 @@ std::int32_t StartCoordinate(std::int32_t sphere, const Fields& fields, std::siz
   }
 }
 
-void ReadMissionFile(PlayerSlot& slot, const std::filesystem::path& path, bool absolute) {
-  LineReader mission(path);
+// Opens a map file that LookUpMapFile found, or fails saying why not.
+std::unique_ptr<LineReader> OpenMapFile(const std::filesystem::path& path, const char* what) {
+  auto reader = std::make_unique<LineReader>(path);
+  if (!reader->is_open()) {
+    const std::error_code& why = reader->open_error();
+    Fail(path, 0,
+         why == platform::FileErrc::kNotRegularFile
+             ? why.message()
+             : "cannot open the " + std::string(what) + " for reading: " + why.message());
+  }
+  return reader;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// The map file that the level file's line names, or a failure there.
+std::filesystem::path LocateMapFile(MapFileLookup lookup, const std::string& name, const char* what,
+                                    const LineContext& where) {
+  switch (lookup.result) {
+    case MapFileLookup::Result::kFound:
+      break;
+    case MapFileLookup::Result::kMissing:
+      Fail(where.file, where.line, std::string(what) + " not found: " + name);
+    case MapFileLookup::Result::kOutside:
+      Fail(where.file, where.line, std::string(what) + " name leaves the map's folder: " + name);
+    case MapFileLookup::Result::kAmbiguous:
+      Fail(where.file, where.line,
+           std::string(what) + " name " + Quoted(name) + " matches both " +
+               Quoted(PathText(lookup.path.filename())) + " and " +
+               Quoted(PathText(lookup.other.filename())) + ", which differ only in letter case");
+  }
+  return std::move(lookup.path);
+}
+
+// Reads the player's mothership line. A mission file without one leaves
+// the player nowhere to start, which would convert to a broken map.
+void ReadMissionFile(ConversionState& state, int k, const std::filesystem::path& path,
+                     bool absolute) {
+  PlayerSlot& slot = state.Players[static_cast<std::size_t>(k)];
+  const auto mission = OpenMapFile(path, "mission file");
   const std::filesystem::path& file = path;
-  if (!mission.is_open()) Fail(file, 0, "cannot open the mission file for reading");
   std::string line;
   Fields fields;
-  while (mission.ReadInputLine(line)) {
+  int mothership_line = 0;
+  while (mission->ReadInputLine(line)) {
     if (!line.starts_with(kShipKey)) continue;
-    const LineContext where{file, mission.line_number()};
+    const LineContext where{file, mission->line_number()};
     SplitRecord(line, where, fields);
     if (fields.size() < 7) {
       Fail(file, where.line,
            "ship line has " + std::to_string(fields.size()) + " fields, needs at least 7");
     }
     if (fields[6] != "Mothership") continue;
+    mothership_line = where.line;
     slot.StartX = StartCoordinate(slot.SphereX, fields, 1, absolute, where);
     slot.StartY = StartCoordinate(slot.SphereY, fields, 2, absolute, where);
     slot.StartZ = StartCoordinate(slot.SphereZ, fields, 3, absolute, where);
@@ -47,6 +86,15 @@ void ReadMissionFile(PlayerSlot& slot, const std::filesystem::path& path, bool a
     } catch (const NumberError&) {
       FailNumber(where, "field 4", fields[4], true);
     }
+  }
+  if (mothership_line == 0) Fail(file, 0, "no Mothership ship line");
+  // A start at the origin gives no addPoint line, as the game's maps have
+  // it; the map converts, but the user is told.
+  if (slot.StartX == 0 && slot.StartY == 0 && slot.StartZ == 0) {
+    state.Warnings.push_back(
+        ConversionError{file, mothership_line,
+                        "player " + std::to_string(k) +
+                            " gets no start point: its mothership stands at the origin"});
   }
 }
 
@@ -68,27 +116,30 @@ ResourceInput WritePlayerBlocks(ConversionState& state, const LevelNotes& notes,
                                 ScriptWriter& script) {
   for (int k = 0; k < state.PlayerCount; ++k) {
     PlayerSlot& slot = state.Players[static_cast<std::size_t>(k)];
-    const auto mission = FindMapFile(state.MapDirectory, slot.MissionFile);
-    if (!mission) {
-      Fail(notes.level_file, notes.sphere_lines[static_cast<std::size_t>(k)],
-           "mission file not found: " + slot.MissionFile);
-    }
-    ReadMissionFile(slot, *mission, notes.absolute_positions);
+    const LineContext sphere{notes.level_file, notes.sphere_lines[static_cast<std::size_t>(k)]};
+    const auto mission = LocateMapFile(LookUpMapFile(state.MapDirectory, slot.MissionFile),
+                                       slot.MissionFile, "mission file", sphere);
+    state.InputFiles.push_back(mission);
+    ReadMissionFile(state, k, mission, notes.absolute_positions);
     WritePlayerBlock(script, k);
   }
   script.WriteScriptLine("");
+  if (state.PlayerCount == 0) Fail(notes.level_file, 0, "no mothership sphere");
 
   if (!state.ResourceFileName || state.ResourceFileName->empty()) {
     Fail(notes.level_file, 0,
          "no resource file is named (no MissionSphere line has a ResourceSphere field)");
   }
+  // A missing resource file fails when the resources are read; any other
+  // reason not to read it fails here.
   ResourceInput resources;
-  if (auto found = FindMapFile(state.MapDirectory, *state.ResourceFileName)) {
-    resources.path = std::move(*found);
-    resources.reader = std::make_unique<LineReader>(resources.path);
-    if (!resources.reader->is_open()) {
-      Fail(resources.path, 0, "cannot open the resource file for reading");
-    }
+  const LineContext resource_line{notes.level_file, notes.resource_line};
+  MapFileLookup lookup = LookUpMapFile(state.MapDirectory, *state.ResourceFileName);
+  if (lookup.result != MapFileLookup::Result::kMissing) {
+    resources.path =
+        LocateMapFile(std::move(lookup), *state.ResourceFileName, "resource file", resource_line);
+    state.InputFiles.push_back(resources.path);
+    resources.reader = OpenMapFile(resources.path, "resource file");
   }
 
   script.WriteScriptLine("function DetermChunk()");

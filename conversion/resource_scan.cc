@@ -14,6 +14,41 @@ constexpr std::string_view kAsteroidKey = "Resources    Asteroid";
 constexpr std::string_view kDustCloudKey = "Resources    DustCloud";
 constexpr std::string_view kNebulaKey = "Resources    Nebula";
 
+// Writes the resource lines into DetermChunk, kResourceLinesPerPart at a
+// time: the first lines stand in DetermChunk itself, every later group in a
+// local function that is called at once, so that no function outgrows
+// Lua's table of constants. A map of no more lines is written as it
+// always was.
+class PartWriter {
+ public:
+  explicit PartWriter(ScriptWriter& script) : script_(script) {}
+
+  void WriteResourceLine(std::string_view line) {
+    if (lines_in_part_ == kResourceLinesPerPart) {
+      if (in_function_) script_.WriteScriptLine(kPartEnd);
+      script_.WriteScriptLine(kPartBegin);
+      in_function_ = true;
+      lines_in_part_ = 0;
+    }
+    script_.WriteScriptLine(line);
+    ++lines_in_part_;
+  }
+
+  // Ends the last part's function, if there is one.
+  void Close() {
+    if (in_function_) script_.WriteScriptLine(kPartEnd);
+    in_function_ = false;
+  }
+
+ private:
+  static constexpr std::string_view kPartBegin = "  do local function part()";
+  static constexpr std::string_view kPartEnd = "  end part() end";
+
+  ScriptWriter& script_;
+  int lines_in_part_ = 0;
+  bool in_function_ = false;
+};
+
 // One line's work space, kept across lines so the scan allocates nothing
 // once it has warmed up.
 struct LineBuffers {
@@ -68,7 +103,7 @@ const std::string& AsteroidSize(const ConversionState& state, const LineContext&
 }
 
 void ScanResourceLine(ConversionState& state, RandomSource& random, std::string_view line,
-                      const LineContext& where, LineBuffers& buffers, ScriptWriter& script) {
+                      const LineContext& where, LineBuffers& buffers, PartWriter& parts) {
   std::string& out = buffers.script_line;
   if (line.starts_with(kAsteroidKey)) {
     ++state.AsteroidCount;
@@ -85,7 +120,7 @@ void ScanResourceLine(ConversionState& state, RandomSource& random, std::string_
     out += ',';
     out += AsteroidSize(state, where);
     out += ", 0, 0, 0, 0)";
-    script.WriteScriptLine(out);
+    parts.WriteResourceLine(out);
   }
   const bool dust = line.starts_with(kDustCloudKey);
   if (dust || line.starts_with(kNebulaKey)) {
@@ -104,7 +139,7 @@ void ScanResourceLine(ConversionState& state, RandomSource& random, std::string_
     out += ", ";
     AppendScaled(out, state.ResourceField8, 8, where);
     out += ')';
-    script.WriteScriptLine(out);
+    parts.WriteResourceLine(out);
   }
 }
 
@@ -123,11 +158,13 @@ void WriteResources(ConversionState& state, const LevelNotes& notes, RandomSourc
   const std::filesystem::path& file = resources.path;
   std::string line;
   LineBuffers buffers;
+  PartWriter parts(script);
   while (resources.reader->ReadInputLine(line)) {
     ScanResourceLine(state, random, line, LineContext{file, resources.reader->line_number()},
-                     buffers, script);
+                     buffers, parts);
   }
   resources.reader.reset();
+  parts.Close();
 
   summary.push_back(FormatScriptNumber(state.AsteroidCount) + " Asteroids found");
   summary.push_back(FormatScriptNumber(state.DustCloudCount) + " Dust clouds found");

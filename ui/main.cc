@@ -4,10 +4,12 @@
 #include <filesystem>
 
 #include "platform/env.h"
+#include "platform/interrupt_cleanup.h"
 #include "ui/artwork.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
+  quarvel::platform::InstallInterruptCleanup();  // the working file goes even then
   QApplication app(argc, argv);
   QApplication::setApplicationName("quarvel");
   QApplication::setWindowIcon(quarvel::ui::ApplicationIcon());

@@ -1,6 +1,8 @@
 #include "ui/main_window_commands.h"
 
 #include <fstream>
+#include <string>
+#include <system_error>
 
 #include "conversion/conversion_pass.h"
 #include "conversion/export_pass.h"
@@ -9,8 +11,10 @@
 namespace quarvel::ui {
 
 std::filesystem::path ChooseWorkingFile(const std::filesystem::path& program_folder,
-                                        const std::filesystem::path& fallback_folder) {
-  const std::filesystem::path beside = program_folder / "output.tmp";
+                                        const std::filesystem::path& fallback_folder,
+                                        unsigned long process_id) {
+  const std::filesystem::path name = "output." + std::to_string(process_id) + ".tmp";
+  const std::filesystem::path beside = program_folder / name;
   std::error_code ec;
   const bool existed = std::filesystem::exists(beside, ec);
   if (std::ofstream(beside, std::ios::app).is_open()) {
@@ -18,11 +22,18 @@ std::filesystem::path ChooseWorkingFile(const std::filesystem::path& program_fol
     return beside;
   }
   std::filesystem::create_directories(fallback_folder, ec);
-  return fallback_folder / "output.tmp";
+  return fallback_folder / name;
 }
 
 MainWindowCommands::MainWindowCommands(WindowDialogs& dialogs, std::filesystem::path working_file)
-    : dialogs_(dialogs), working_file_(std::move(working_file)) {}
+    : dialogs_(dialogs),
+      working_file_(std::move(working_file)),
+      remove_on_interrupt_(working_file_) {}
+
+MainWindowCommands::~MainWindowCommands() {
+  std::error_code ec;
+  std::filesystem::remove(working_file_, ec);
+}
 
 void MainWindowCommands::Form_Load() {
   background_ = std::string(kDefaultBackground);

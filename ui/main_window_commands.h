@@ -14,6 +14,8 @@
 
 #include "conversion/conversion_state.h"
 #include "conversion/random_source.h"
+#include "platform/interrupt_cleanup.h"
+#include "platform/process_id.h"
 
 namespace quarvel::ui {
 
@@ -33,15 +35,22 @@ class WindowDialogs {
   virtual void ShowMessage(std::string_view text) = 0;
 };
 
-// "output.tmp" in `program_folder` when a file can be made there, else in
-// `fallback_folder` (created as needed), as for a copy installed where its
-// users cannot write.
+// "output.<process id>.tmp" in `program_folder` when a file can be made
+// there, else in `fallback_folder` (created as needed), as for a copy
+// installed where its users cannot write. The process id keeps two copies
+// of the window running at once from sharing one working file.
 std::filesystem::path ChooseWorkingFile(const std::filesystem::path& program_folder,
-                                        const std::filesystem::path& fallback_folder);
+                                        const std::filesystem::path& fallback_folder,
+                                        unsigned long process_id = platform::CurrentProcessId());
 
+// Owns its working file: removes it when the window ends, or when the
+// program is interrupted.
 class MainWindowCommands {
  public:
   MainWindowCommands(WindowDialogs& dialogs, std::filesystem::path working_file);
+  ~MainWindowCommands();
+  MainWindowCommands(const MainWindowCommands&) = delete;
+  MainWindowCommands& operator=(const MainWindowCommands&) = delete;
 
   // The start-up choices: "black" and "amb_01".
   void Form_Load();
@@ -66,6 +75,7 @@ class MainWindowCommands {
 
   WindowDialogs& dialogs_;
   std::filesystem::path working_file_;
+  platform::RemoveOnInterrupt remove_on_interrupt_;
   ConversionState state_;
   RandomSource random_;  // one per run, never reseeded
   std::vector<std::string> list_lines_;

@@ -36,6 +36,9 @@ constexpr const char* kSpheres =
     "MissionSphere    0,R1,Mothership,0,0,0,30000,0,m0.missphere,0\r\n";
 constexpr const char* kBounds = "smUniverseSizeY    100\r\n";
 constexpr const char* kMothership = "Ships,1000,200,-300,90,R1,Mothership\r\n";
+// A mothership whose start is the origin: no addPoint line, so the
+// resource lines follow "function DetermChunk()" directly.
+constexpr const char* kMothershipAtOrigin = "Ships,0,0,0,0,R1,Mothership\r\n";
 
 // A one-player map whose level file, mission file and resource file the
 // test may each replace.
@@ -57,7 +60,7 @@ std::string Between(const std::string& script, const std::string& from, const st
 TEST(ConversionPass, WritesTheWholeScript) {
   MapFolder map;
   map.File("m0.missphere", CrLf({"; player 0", "Ships,1000,200,-300,90,R1,Mothership,1"}))
-      .File("m1.missphere", CrLf({"Ships,1,2,3,4,R1,Scout,1"}))
+      .File("m1.missphere", CrLf({"Ships,1,2,3,4,R1,Scout,1", "Ships,0,0,0,4,R1,Mothership,1"}))
       .File("res.missphere",
             CrLf({"Resources    Asteroid,100,200,-50,Cylinder,x,40",
                   "Resources    DustCloud,1,2,3,Sphere,d,5,2500,5000", "Resources    Nebula"}));
@@ -170,14 +173,16 @@ TEST_P(ValueKeyTest, TakesTheValueAfterTheKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ValueKeyTest,
-    ::testing::Values(
-        ValueKeyCase{"", "0, 0"}, ValueKeyCase{"smZoomMax 5000\r\n", "0, 3077"},
-        ValueKeyCase{"smZoomMax   5000  \r\nsmZoomMin 1\r\n", "0.6154, 3077"},
-        ValueKeyCase{"smZoomMax 5000\r\nsmZoomMax 2500\r\n", "0, 1538.5"},
-        ValueKeyCase{"smZoomMax 5000\r\nsmZoomMax\r\nsmZoomMax   \r\n", "0, 3077"},
-        ValueKeyCase{" smZoomMax 5000\r\nsmzoommax 5000\r\n", "0, 0"},
-        ValueKeyCase{"smZoomMaxABC\r\n", "error:map.level:4: smZoomMax is not a number: \"ABC\""},
-        ValueKeyCase{"smZoomMin\t5\r\n", "error:map.level:4: smZoomMin is not a number: \"\t5\""}));
+    ::testing::Values(ValueKeyCase{"", "0, 0"}, ValueKeyCase{"smZoomMax 5000\r\n", "0, 3077"},
+                      ValueKeyCase{"smZoomMax   5000  \r\nsmZoomMin 1\r\n", "0.6154, 3077"},
+                      ValueKeyCase{"smZoomMax 5000\r\nsmZoomMax 2500\r\n", "0, 1538.5"},
+                      ValueKeyCase{"smZoomMax 5000\r\nsmZoomMax\r\nsmZoomMax   \r\n", "0, 3077"},
+                      ValueKeyCase{" smZoomMax 5000\r\nsmzoommax 5000\r\n", "0, 0"},
+                      ValueKeyCase{"smZoomMaxABC\r\n",
+                                   "error:map.level:4: smZoomMax is not a number: \"ABC\""},
+                      // A tab in a message is shown as \t.
+                      ValueKeyCase{"smZoomMin\t5\r\n",
+                                   "error:map.level:4: smZoomMin is not a number: \"\\t5\""}));
 
 TEST(LevelScan, DescriptionsDropTheCharacterAfterTheColon) {
   MapFolder map;
@@ -211,7 +216,7 @@ TEST(LevelScan, SpherePositionsRoundHalfToEven) {
 
 struct ShipCase {
   std::string mission;
-  std::string start_point;  // the addPoint line, or "" for none
+  std::string start_point;  // the addPoint line, "" for none, or "error:" and the message
 };
 
 class ShipLineTest : public ::testing::TestWithParam<ShipCase> {};
@@ -220,11 +225,17 @@ TEST_P(ShipLineTest, GivesTheStartPoint) {
   MapFolder map;
   Session session;
   map.File("m0.missphere", GetParam().mission).File("res.missphere", "");
-  ASSERT_EQ(session.Open(
-                map.Level("MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\r\n"
-                          "MissionSphere    0,R1,Mothership,1,0,0,30000,0,m0.missphere,0\r\n" +
-                          std::string(kBounds))),
-            std::nullopt);
+  const auto error = session.Open(
+      map.Level("MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\r\n"
+                "MissionSphere    0,R1,Mothership,1,0,0,30000,0,m0.missphere,0\r\n" +
+                std::string(kBounds)));
+  if (GetParam().start_point.starts_with("error:")) {
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->Message(), GetParam().start_point.substr(6));
+    EXPECT_EQ(session.Script().find("player[0] = {"), std::string::npos);
+    return;
+  }
+  ASSERT_EQ(error, std::nullopt);
   EXPECT_EQ(Between(session.Script(), "function DetermChunk()\r\n\r\n", "\r\nend\r\n"),
             GetParam().start_point);
   EXPECT_NE(session.Script().find("player[0] = {"), std::string::npos);
@@ -235,8 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShipCase{"Ships,999,200,-300,90,R1,Mothership\r\n",
                  "  addPoint(\"StartPos0\", {615.4, -184.62, 123.08}, {0, 90, 0})\r\n"},
-        // No mothership line: a player block, but no start point.
-        ShipCase{"Ships,1,2,3,4,R1,Scout\r\n", ""},
+        // No mothership line: the player would have nowhere to start.
+        ShipCase{"Ships,1,2,3,4,R1,Scout\r\n", "error:m0.missphere: no Mothership ship line"},
         // The last mothership line counts.
         ShipCase{"Ships,1,0,0,0,R1,Mothership\r\nShips,4,0,0,5,R1,Mothership\r\n",
                  "  addPoint(\"StartPos0\", {3.077, 0, 0}, {0, 5, 0})\r\n"},
@@ -250,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Only the first five characters make a ship line; field 6 is exact.
         ShipCase{"ShipsXYZ,1,0,0,0,R1,Mothership\r\n",
                  "  addPoint(\"StartPos0\", {1.2308, 0, 0}, {0, 0, 0})\r\n"},
-        ShipCase{"Ships,1,0,0,0,R1, Mothership\r\n ships,9,9,9,9,R1,Mothership\r\n", ""}));
+        ShipCase{"Ships,1,0,0,0,R1, Mothership\r\n ships,9,9,9,9,R1,Mothership\r\n",
+                 "error:m0.missphere: no Mothership ship line"}));
 
 TEST(PlayerBlocks, EditorMapsPlaceShipsAbsolutely) {
   MapFolder map;
@@ -288,7 +300,8 @@ class ResourceLineTest : public ::testing::TestWithParam<ResourceCase> {};
 TEST_P(ResourceLineTest, WritesOneLinePerResource) {
   MapFolder map;
   Session session;
-  ASSERT_EQ(session.Open(SimpleMap(map, "", "", GetParam().resources)), std::nullopt);
+  ASSERT_EQ(session.Open(SimpleMap(map, "", kMothershipAtOrigin, GetParam().resources)),
+            std::nullopt);
   EXPECT_EQ(Between(session.Script(), "function DetermChunk()\r\n\r\n", "\r\nend\r\n"),
             GetParam().lines);
   const auto& c = GetParam().counts;
@@ -332,8 +345,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ResourceScan, ANonNumberEndsTheOpenBeforeItsLine) {
   MapFolder map;
   Session session;
-  const auto error = session.Open(
-      SimpleMap(map, "", "", "Resources    DustCloud,1,2,3\r\nResources    Nebula,1,x,3\r\n"));
+  const auto error =
+      session.Open(SimpleMap(map, "", kMothershipAtOrigin,
+                             "Resources    DustCloud,1,2,3\r\nResources    Nebula,1,x,3\r\n"));
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), "res.missphere:2: field 2 is not a number: \"x\"");
   EXPECT_TRUE(session.Script().ends_with("{1, 1, 1, 1}, 0, 0)\r\n"));
@@ -352,7 +366,7 @@ TEST(ResourceScan, AsteroidTypesFollowOneGeneratorAcrossOpens) {
     return found;
   };
   MapFolder map;
-  const auto level = SimpleMap(map, "", "", rocks);
+  const auto level = SimpleMap(map, "", kMothershipAtOrigin, rocks);
   Session first;
   ASSERT_EQ(first.Open(level), std::nullopt);
   const std::string a = types(first.Script());

@@ -117,9 +117,11 @@ TEST(ExportPass, NothingIsSavedBeforeACompletedOpen) {
 TEST(ExportPass, ABadZoomValueFailsWithItsLine) {
   ScratchDir map;
   WriteFile(map / "res", "");
+  WriteFile(map / "m", "Ships,0,0,0,0,R1,Mothership\r\n");
   WriteFile(map / "map.level",
             "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res,?\r\n"
-            "smUniverseSizeY 10\r\nsmZoomMin near\r\n");
+            "smUniverseSizeY 10\r\nsmZoomMin near\r\n"
+            "MissionSphere    0,R1,Mothership,0,0,0,30000,0,m,0\r\n");
   Session session;
   ScratchDir out;
   ASSERT_EQ(session.Open(map / "map.level"), std::nullopt);

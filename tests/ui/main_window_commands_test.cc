@@ -126,14 +126,67 @@ TEST_F(CommandsTest, AFailedSaveSaysWhy) {
   EXPECT_TRUE(dialogs_.messages[0].starts_with("x.level: cannot save: ")) << dialogs_.messages[0];
 }
 
+// Saving over the opened map would destroy it: a message box, no "Map Saved".
+TEST_F(CommandsTest, RefusesToSaveOverTheOpenedMap) {
+  std::filesystem::copy(testing::SourceDir() / "examples" / "Duel", out_ / "Duel",
+                        std::filesystem::copy_options::recursive);
+  Open((out_ / "Duel" / "Duel.level").string());
+  ASSERT_TRUE(dialogs_.messages.empty());
+  for (const char* input : {"Duel.level", "Mothership_0.missphere", "ResourceSphere_1.missphere"}) {
+    const std::filesystem::path file = out_ / "Duel" / input;
+    const std::string before = ReadFile(file);
+    dialogs_.messages.clear();
+    Convert(file.string());
+    EXPECT_EQ(dialogs_.messages,
+              std::vector<std::string>{std::string(input) +
+                                       ": the destination is a file of the opened map"});
+    EXPECT_EQ(ReadFile(file), before) << input;
+  }
+}
+
 TEST(ChooseWorkingFile, BesideTheProgramWhereItCanWriteElseInTheDataFolder) {
   ScratchDir dir;
-  EXPECT_EQ(ChooseWorkingFile(dir.path(), dir / "data"), dir / "output.tmp");
-  EXPECT_FALSE(std::filesystem::exists(dir / "output.tmp")) << "the probe was left behind";
+  EXPECT_EQ(ChooseWorkingFile(dir.path(), dir / "data", 42), dir / "output.42.tmp");
+  EXPECT_FALSE(std::filesystem::exists(dir / "output.42.tmp")) << "the probe was left behind";
   // A program "folder" that is a file cannot take the working file.
   WriteFile(dir / "not-a-folder", "");
-  EXPECT_EQ(ChooseWorkingFile(dir / "not-a-folder", dir / "data"), dir / "data" / "output.tmp");
+  EXPECT_EQ(ChooseWorkingFile(dir / "not-a-folder", dir / "data", 42),
+            dir / "data" / "output.42.tmp");
   EXPECT_TRUE(std::filesystem::is_directory(dir / "data"));
+  EXPECT_EQ(ChooseWorkingFile(dir.path(), dir / "data").filename(),
+            "output." + std::to_string(platform::CurrentProcessId()) + ".tmp");
+}
+
+// Two copies of the window running at once, as two processes would choose.
+TEST(WorkingFile, EachRunningWindowOwnsItsOwnAndRemovesItAtTheEnd) {
+  ScratchDir program;
+  ScratchDir out;
+  const auto a_file = ChooseWorkingFile(program.path(), program / "data", 1001);
+  const auto b_file = ChooseWorkingFile(program.path(), program / "data", 1002);
+  ASSERT_NE(a_file, b_file);
+  {
+    FakeDialogs a_dialogs;
+    FakeDialogs b_dialogs;
+    MainWindowCommands a(a_dialogs, a_file);
+    MainWindowCommands b(b_dialogs, b_file);
+    a.Form_Load();
+    b.Form_Load();
+    a_dialogs.open_answers.push_back(Example("Outpost"));
+    a.Mnu_Open_Click();
+    // B opens a smaller map after A: a shared file would now hold B's map.
+    b_dialogs.open_answers.push_back(Example("Duel"));
+    b.Mnu_Open_Click();
+    a_dialogs.save_answers.push_back(out / "a.level");
+    a.Mnu_Convert_Click();
+    EXPECT_EQ(a_dialogs.messages, std::vector<std::string>{"Map Saved"});
+    const std::string script = ReadFile(out / "a.level");
+    EXPECT_NE(script.find("maxPlayers = 4"), std::string::npos) << script.substr(0, 300);
+    EXPECT_NE(script.find("function NonDetermChunk()"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(a_file));
+    EXPECT_TRUE(std::filesystem::exists(b_file));
+  }
+  EXPECT_FALSE(std::filesystem::exists(a_file));
+  EXPECT_FALSE(std::filesystem::exists(b_file));
 }
 
 }  // namespace

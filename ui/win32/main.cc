@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/env.h"
+#include "platform/interrupt_cleanup.h"
 #include "ui/main_window_commands.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/top_windows.h"
@@ -28,6 +29,7 @@ std::filesystem::path UserDataFolder() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
+  quarvel::platform::InstallInterruptCleanup();  // the working file goes even then
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controls);
   quarvel::platform::Env& env = quarvel::platform::Env::Default();

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/converter.h"
+#include "conversion/conversion_error.h"
+#include "tests/test_support.h"
+
+namespace quarvel::cli {
+namespace {
+
+using testing::CrLf;
+using testing::ScratchDir;
+using testing::WriteFile;
+
+TEST(ConverterWarnings, APlayerWithoutAStartPointIsNamedOnStandardError) {
+  ScratchDir map;
+  WriteFile(
+      map / "map.level",
+      CrLf({"MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?",
+            "MissionSphere    0,R1,Mothership,0,0,0,30000,0,m0.missphere,0", "smUniverseSizeY 1"}));
+  WriteFile(map / "m0.missphere", CrLf({"Ships,0,0,0,0,R1,Mothership,1"}));
+  WriteFile(map / "res.missphere", "");
+  ScratchDir out;
+  Options options;
+  options.background = "black";
+  options.music = "amb_01";
+  options.paths = {map / "map.level", out / "x.level"};
+  std::ostringstream stdout_text;
+  std::ostringstream stderr_text;
+  EXPECT_EQ(RunConverter(options, stdout_text, stderr_text, false), kExitOk);
+  EXPECT_EQ(stdout_text.str(),
+            "1 Starting points found\n0 Asteroids found\n0 Dust clouds found\n0 Nebulas found\n");
+  EXPECT_EQ(stderr_text.str(),
+            "quarvel-convert: warning: " + quarvel::PathText(map / "m0.missphere") +
+                ":1: player 0 gets no start point: its mothership stands at "
+                "the origin\n");
+}
+
+}  // namespace
+}  // namespace quarvel::cli

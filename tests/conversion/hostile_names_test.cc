@@ -1,0 +1,159 @@
+// File names that a map's level file gives: out of the map's folder, in
+// two letter cases at once, or full of terminal control bytes.
+#include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "conversion/map_files.h"
+#include "tests/conversion/pass_runner.h"
+
+namespace quarvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CrLf;
+using testing::ScratchDir;
+using testing::Session;
+using testing::WriteFile;
+
+// A map in map/ whose level file names `mission` and `resources`; a
+// secret file sits beside the map's folder.
+struct NamedMap {
+  ScratchDir dir;
+  fs::path level;
+  NamedMap(const std::string& mission, const std::string& resources) {
+    level = dir / "map" / "map.level";
+    WriteFile(level, CrLf({"MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0," + resources + ",?",
+                           "MissionSphere    0,R1,Mothership,100,0,0,30000,0," + mission + ",0",
+                           "smUniverseSizeY 1"}));
+    WriteFile(dir / "map" / "m0.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}));
+    WriteFile(dir / "map" / "res.missphere", "");
+    WriteFile(dir / "secret.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}));
+  }
+};
+
+struct OutsideCase {
+  std::string mission;
+  std::string resources;
+  std::string message;
+};
+
+class OutsideNameTest : public ::testing::TestWithParam<OutsideCase> {};
+
+TEST_P(OutsideNameTest, IsRefused) {
+  NamedMap map(GetParam().mission, GetParam().resources);
+  Session session;
+  const auto error = session.Open(map.level);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->Message(), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OutsideNameTest,
+    ::testing::Values(
+        OutsideCase{"..\\secret.missphere", "res.missphere",
+                    "map.level:2: mission file name leaves the map's folder: ..\\secret.missphere"},
+        OutsideCase{"players\\..\\..\\secret.missphere", "res.missphere",
+                    "map.level:2: mission file name leaves the map's folder: "
+                    "players\\..\\..\\secret.missphere"},
+        OutsideCase{"../secret.missphere", "res.missphere",
+                    "map.level:2: mission file name leaves the map's folder: ../secret.missphere"},
+        OutsideCase{
+            "...\\secret.missphere", "res.missphere",
+            "map.level:2: mission file name leaves the map's folder: ...\\secret.missphere"},
+        OutsideCase{"\\etc\\passwd", "res.missphere",
+                    "map.level:2: mission file name leaves the map's folder: \\etc\\passwd"},
+        OutsideCase{"/etc/passwd", "res.missphere",
+                    "map.level:2: mission file name leaves the map's folder: /etc/passwd"},
+        OutsideCase{"C:\\Windows\\win.ini", "res.missphere",
+                    "map.level:2: mission file name leaves the map's folder: C:\\Windows\\win.ini"},
+        OutsideCase{"m0.missphere", "..\\secret.missphere",
+                    "map.level:1: resource file name leaves the map's folder: "
+                    "..\\secret.missphere"}));
+
+TEST(InsideNames, StillWork) {
+  NamedMap map(".\\m0.missphere", "res.missphere");
+  Session session;
+  EXPECT_EQ(session.Open(map.level), std::nullopt);
+}
+
+#ifndef _WIN32
+// Names that differ only in case are one file on Windows.
+TEST(CaseOnlyNames, AnExactNameWins) {
+  NamedMap map("m0.missphere", "res.missphere");
+  WriteFile(map.dir / "map" / "M0.MISSPHERE", "; not this one\r\n");
+  Session session;
+  EXPECT_EQ(session.Open(map.level), std::nullopt);
+  EXPECT_EQ(LookUpMapFile(map.dir / "map", "m0.missphere").path, map.dir / "map" / "m0.missphere");
+}
+
+TEST(CaseOnlyNames, TwoOtherwiseMatchingNamesAreAnError) {
+  NamedMap map("Players\\North.missphere", "res.missphere");
+  WriteFile(map.dir / "map" / "players" / "NORTH.missphere", CrLf({"Ships,1,0,0,0,R1,Mothership"}));
+  WriteFile(map.dir / "map" / "players" / "north.missphere", CrLf({"Ships,1,0,0,0,R1,Mothership"}));
+  Session session;
+  const auto error = session.Open(map.level);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->Message(),
+            "map.level:2: mission file name \"Players\\North.missphere\" matches both "
+            "\"NORTH.missphere\" and \"north.missphere\", which differ only in letter case");
+
+  // So are two folders.
+  fs::rename(map.dir / "map" / "players" / "NORTH.missphere",
+             map.dir / "map" / "players" / "South.missphere");
+  fs::create_directory(map.dir / "map" / "PLAYERS");
+  const auto folders = session.Open(map.level);
+  ASSERT_TRUE(folders.has_value());
+  EXPECT_NE(folders->Message().find("matches both \"PLAYERS\" and \"players\""), std::string::npos)
+      << folders->Message();
+}
+
+TEST(SpecialNames, AFifoWithTheRightNameIsNotARegularFile) {
+  NamedMap map("M0.missphere", "res.missphere");
+  fs::remove(map.dir / "map" / "m0.missphere");
+  ASSERT_EQ(::mkfifo((map.dir / "map" / "m0.missphere").c_str(), 0600), 0);
+  Session session;
+  const auto error = session.Open(map.level);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->Message(), "m0.missphere: not a regular file");
+}
+#endif  // _WIN32
+
+struct EscapeCase {
+  std::string text;
+  std::string shown;
+};
+
+class EscapeTest : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(EscapeTest, ControlBytesAreShownEscaped) {
+  EXPECT_EQ(EscapeControlBytes(GetParam().text), GetParam().shown);
+  EXPECT_EQ((ConversionError{"", 0, GetParam().text}.Message()), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, EscapeTest,
+    ::testing::Values(EscapeCase{"plain text, 1.5 \"q\" \\", "plain text, 1.5 \"q\" \\"},
+                      EscapeCase{"\x1B]0;owned\x07\x1B[2J", "\\x1B]0;owned\\x07\\x1B[2J"},
+                      EscapeCase{"a\tb\rc\nd", "a\\tb\\x0Dc\\x0Ad"},
+                      EscapeCase{std::string("\0\x7F", 2), "\\x00\\x7F"},
+                      // Letters of other scripts stay; C1 controls and stray bytes do not.
+                      EscapeCase{"Café Карта Dueł", "Café Карта Dueł"},
+                      EscapeCase{"\xC2\x9B"
+                                 "2J",
+                                 "\\xC2\\x9B2J"},
+                      EscapeCase{"\x9B\xE9", "\\x9B\\xE9"}));
+
+TEST(EscapedNames, AMapCannotWriteToTheTerminal) {
+  NamedMap map("\x1B[2J\x1B]0;owned\x07.missphere", "res.missphere");
+  Session session;
+  const auto error = session.Open(map.level);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->Message(),
+            "map.level:2: mission file not found: \\x1B[2J\\x1B]0;owned\\x07.missphere");
+  EXPECT_EQ(error->Message().find('\x1B'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quarvel
