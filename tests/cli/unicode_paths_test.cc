@@ -136,5 +136,19 @@ TEST_F(UnicodePathsTest, TemporaryFolderUnderAUserFolderBeyondAscii) {
   EXPECT_TRUE(fs::is_empty(temp)) << "the working folder was left behind";
 }
 
+#ifdef _WIN32
+// A long-path name, as Explorer and scripts pass paths past MAX_PATH, is
+// used as given.
+TEST_F(UnicodePathsTest, LongPathNamesAreTakenAsGiven) {
+  const fs::path folder = user_ / Name(u8"Caf\u00e9");
+  const fs::path level = CopyDuel(folder, Name(u8"Due\u0142.level"));
+  const fs::path long_name = L"\\\\?\\" + fs::absolute(level).native();
+  const fs::path output = L"\\\\?\\" + fs::absolute(folder).native() + L"\\out.level";
+  const ProgramRun run = RunProgram(kConverter, {long_name, output});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(folder / "out.level"), ascii_script_);
+}
+#endif
+
 }  // namespace
 }  // namespace quarvel::cli
