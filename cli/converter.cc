@@ -90,10 +90,21 @@ bool WritesToStandardOutput(const Options& options) {
   return !options.into && options.paths.size() == 2 && options.paths[1] == "-";
 }
 
+// The standard library sees no root in a Windows long-path name such as
+// \\?\C:\Maps and would put the current drive before it: such a name is
+// taken as it is.
+fs::path Absolute(const fs::path& path) {
+#ifdef _WIN32
+  const std::wstring_view text = path.native();
+  if (text.starts_with(L"\\\\?\\") || text.starts_with(L"\\\\.\\")) return path;
+#endif
+  return fs::absolute(path);
+}
+
 fs::path Normal(const fs::path& path) {
   std::error_code ec;
-  fs::path normal = fs::weakly_canonical(fs::absolute(path, ec), ec);
-  return ec ? fs::absolute(path).lexically_normal() : normal;
+  fs::path normal = fs::weakly_canonical(Absolute(path), ec);
+  return ec ? Absolute(path).lexically_normal() : normal;
 }
 
 bool HasLevelExtension(const fs::path& path) {
@@ -156,9 +167,9 @@ void CollectFolder(const fs::path& top, const fs::path& into, std::vector<MapJob
 std::vector<MapJob> CollectJobs(const Options& options, std::vector<std::string>& notes) {
   std::vector<MapJob> jobs;
   if (!options.into) {
-    MapJob job{fs::absolute(options.paths[0]), {}, std::nullopt};
+    MapJob job{Absolute(options.paths[0]), {}, std::nullopt};
     if (!WritesToStandardOutput(options)) {
-      job.output = fs::absolute(options.paths[1]);
+      job.output = Absolute(options.paths[1]);
       // Checked before anything is made, so no folder of that name is left.
       std::error_code ec;
       if (job.output.filename().empty() || fs::is_directory(job.output, ec)) {
@@ -168,9 +179,9 @@ std::vector<MapJob> CollectJobs(const Options& options, std::vector<std::string>
     jobs.push_back(std::move(job));
     return jobs;
   }
-  const fs::path into = fs::absolute(*options.into);
+  const fs::path into = Absolute(*options.into);
   for (const fs::path& given : options.paths) {
-    const fs::path path = fs::absolute(given);
+    const fs::path path = Absolute(given);
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
       CollectFolder(path, into, jobs, notes);

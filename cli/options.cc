@@ -32,6 +32,11 @@ std::optional<std::string> TakeValue(std::span<const std::string_view> args, std
   return std::string(args[++i]);
 }
 
+// Arguments are UTF-8 on every system; on Windows the program makes them so.
+std::filesystem::path PathFromArgument(std::string_view arg) {
+  return std::filesystem::path(std::u8string(arg.begin(), arg.end()));
+}
+
 bool IsOption(std::string_view arg, std::string_view name) {
   return arg == name ||
          (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
@@ -47,7 +52,7 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (only_paths || arg == "-" || !arg.starts_with("-")) {
-      options.paths.emplace_back(std::string(arg));
+      options.paths.push_back(PathFromArgument(arg));
     } else if (arg == "--") {
       only_paths = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -69,7 +74,7 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
         error = "--into needs a folder";
         return std::nullopt;
       }
-      options.into = std::filesystem::path(*value);
+      options.into = PathFromArgument(*value);
     } else {
       error = "unknown option: " + std::string(arg);
       return std::nullopt;

@@ -114,11 +114,14 @@ void ReplaceFileWithCopy(const fs::path& source, const fs::path& destination) {
     const fs::path temporary =
         folder / TemporaryNameFor(target.path.filename(), std::to_string(tags()), max_length);
     ec.clear();
-    auto out = platform::CurrentFileSystem().OpenForWriting(
+    auto opened = platform::CurrentFileSystem().OpenForWriting(
         temporary, platform::WriteMode::kCreateNew, ec, target.permissions);
     if (ec == std::errc::file_exists) continue;
-    if (!out) FailSave(destination, ec);
+    if (!opened) FailSave(destination, ec);
     TemporaryFile file(temporary);
+    // Declared after `file`, so it is closed before a failed save removes the
+    // file: Windows cannot remove a file that is still open.
+    const auto out = std::move(opened);
     CopyInto(source, *out, destination);
     // On the disk before the rename, so that a power loss leaves the old
     // file or the new one, never an empty one.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "conversion/conversion_error.h"
+#include "platform/map_name.h"
 
 namespace quarvel {
 namespace {
@@ -47,7 +48,7 @@ bool LeavesTheFolder(std::string_view name) {
 // `folder / component`, or the one differently cased entry of `folder`.
 MapFileLookup FindEntry(const std::filesystem::path& folder, std::string_view component) {
   std::error_code ec;
-  const std::filesystem::path name{std::string(component)};
+  const std::filesystem::path name = platform::PathFromMapText(component);
   std::filesystem::path exact = folder / name;
   if (std::filesystem::exists(std::filesystem::symlink_status(exact, ec))) {
     return {Result::kFound, std::move(exact), {}};

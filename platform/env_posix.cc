@@ -8,73 +8,46 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 namespace quarvel::platform {
 namespace {
 
-constexpr std::string_view kMsInfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
-constexpr RegistryKey kMsInfoHandle = 0x51;  // the one key this stand-in opens
 constexpr std::array<std::string_view, 4> kSystemInformationPrograms = {
     "hardinfo2", "hardinfo", "kinfocenter", "gnome-system-monitor"};
 
-bool IsExecutableFile(const std::string& path) {
+bool IsExecutableFile(const std::filesystem::path& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
 }  // namespace
 
-std::string PosixEnv::FindSystemInformationProgram() const {
+std::optional<std::filesystem::path> PosixEnv::SystemInformationProgram() {
   for (std::string_view program : kSystemInformationPrograms) {
     std::size_t begin = 0;
     while (begin <= search_path_.size()) {
       std::size_t end = search_path_.find(':', begin);
       if (end == std::string::npos) end = search_path_.size();
-      const std::string folder = search_path_.substr(begin, end - begin);
-      // An empty entry is the current folder, which is never searched here.
-      if (!folder.empty() && folder.front() == '/') {
-        const std::string candidate = folder + "/" + std::string(program);
+      const std::filesystem::path folder = search_path_.substr(begin, end - begin);
+      // An empty entry is the current folder; it and other relative ones are
+      // never searched here.
+      if (folder.is_absolute()) {
+        const std::filesystem::path candidate = folder / program;
         if (IsExecutableFile(candidate)) return candidate;
       }
       begin = end + 1;
     }
   }
-  return "";
+  return std::nullopt;
 }
 
-long PosixEnv::OpenRegistryKey(RegistryKey root, const std::string& sub_key, std::uint32_t,
-                               std::uint32_t, RegistryKey* result) {
-  if (root != kHkeyLocalMachine || sub_key != kMsInfoKey) return kErrorFileNotFound;
-  *result = kMsInfoHandle;
-  return 0;
-}
-
-long PosixEnv::QueryRegistryValue(RegistryKey key, const std::string& value_name,
-                                  std::uint32_t* type, unsigned char* data, std::uint32_t* size) {
-  if (key != kMsInfoHandle || value_name != "PATH") return kErrorFileNotFound;
-  const std::string program = FindSystemInformationProgram();
-  if (program.empty()) return kErrorFileNotFound;
-  const auto needed = static_cast<std::uint32_t>(program.size() + 1);  // with its zero
-  if (needed > *size) {
-    *size = needed;
-    return 234;  // ERROR_MORE_DATA
-  }
-  std::memcpy(data, program.c_str(), needed);
-  *type = kRegSz;
-  *size = needed;
-  return 0;
-}
-
-long PosixEnv::CloseRegistryKey(RegistryKey key) { return key == kMsInfoHandle ? 0 : 6; }
-
-bool PosixEnv::IsNormalFile(const std::string& path) {
+bool PosixEnv::IsNormalFile(const std::filesystem::path& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool PosixEnv::StartProgram(const std::string& path) {
+bool PosixEnv::StartProgram(const std::filesystem::path& path) {
   if (path.empty()) return false;
   // A short-lived child starts the program and ends at once, so the program
   // belongs to init: nothing waits for it and it leaves no zombie. Between

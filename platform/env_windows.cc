@@ -1,59 +1,49 @@
 #include "platform/env_windows.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
+#include <stdexcept>
 #include <vector>
+
+#include "platform/registry_windows.h"
 
 namespace quarvel::platform {
 
-long WindowsEnv::OpenRegistryKey(RegistryKey root, const std::string& sub_key,
-                                 std::uint32_t options, std::uint32_t access, RegistryKey* result) {
-  HKEY key = nullptr;
-  const LONG status = ::RegOpenKeyExA(reinterpret_cast<HKEY>(root), sub_key.c_str(), options,
-                                      static_cast<REGSAM>(access), &key);
-  *result = reinterpret_cast<RegistryKey>(key);
-  return status;
+std::optional<std::filesystem::path> WindowsEnv::SystemInformationProgram() {
+  try {
+    std::wstring path;
+    if (GetKeyValue(root_, software_ + L"\\Shared Tools\\MSINFO", L"PATH", path)) {
+      return std::filesystem::path(path);
+    }
+    if (!GetKeyValue(root_, software_ + L"\\Shared Tools Location", L"MSINFO", path)) {
+      return std::nullopt;
+    }
+    path += L"\\MSINFO32.EXE";
+    if (!IsNormalFile(path)) return std::nullopt;
+    return std::filesystem::path(path);
+  } catch (const std::runtime_error&) {
+    return std::nullopt;  // a value without data
+  }
 }
 
-long WindowsEnv::QueryRegistryValue(RegistryKey key, const std::string& value_name,
-                                    std::uint32_t* type, unsigned char* data, std::uint32_t* size) {
-  DWORD value_type = 0;
-  DWORD value_size = *size;
-  const LONG status = ::RegQueryValueExA(reinterpret_cast<HKEY>(key), value_name.c_str(), nullptr,
-                                         &value_type, data, &value_size);
-  *type = value_type;
-  *size = value_size;
-  return status;
-}
-
-long WindowsEnv::CloseRegistryKey(RegistryKey key) {
-  return ::RegCloseKey(reinterpret_cast<HKEY>(key));
-}
-
-bool WindowsEnv::IsNormalFile(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+bool WindowsEnv::IsNormalFile(const std::filesystem::path& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&
          (attributes &
           (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
 }
 
-bool WindowsEnv::StartProgram(const std::string& path) {
+bool WindowsEnv::StartProgram(const std::filesystem::path& path) {
   if (path.empty()) return false;
-  // The application name is the whole path, so its blanks never split it.
-  std::vector<char> command_line;
-  const std::string quoted = "\"" + path + "\"";
-  command_line.assign(quoted.begin(), quoted.end());
-  command_line.push_back('\0');
-  STARTUPINFOA startup{};
+  // The application name is the whole path, so its blanks never split it;
+  // the command line, which CreateProcessW may write to, only repeats it.
+  const std::wstring quoted = L"\"" + path.native() + L"\"";
+  std::vector<wchar_t> command_line(quoted.begin(), quoted.end());
+  command_line.push_back(L'\0');
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOWNORMAL;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessA(path.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+  if (!::CreateProcessW(path.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &process)) {
     return false;
   }

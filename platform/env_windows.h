@@ -2,20 +2,33 @@
 #ifndef QUARVEL_PLATFORM_ENV_WINDOWS_H_
 #define QUARVEL_PLATFORM_ENV_WINDOWS_H_
 
+#include <string>
+
 #include "platform/env.h"
+#include "platform/windows_api.h"
 
 namespace quarvel::platform {
 
 class WindowsEnv : public Env {
  public:
-  long OpenRegistryKey(RegistryKey root, const std::string& sub_key, std::uint32_t options,
-                       std::uint32_t access, RegistryKey* result) override;
-  long QueryRegistryValue(RegistryKey key, const std::string& value_name, std::uint32_t* type,
-                          unsigned char* data, std::uint32_t* size) override;
-  long CloseRegistryKey(RegistryKey key) override;
-  bool IsNormalFile(const std::string& path) override;
-  bool StartProgram(const std::string& path) override;
+  // The system information program is looked up below `software` of
+  // `root`; tests give a key of their own.
+  explicit WindowsEnv(HKEY root = HKEY_LOCAL_MACHINE,
+                      std::wstring software = L"SOFTWARE\\Microsoft")
+      : root_(root), software_(std::move(software)) {}
+
+  // The "PATH" value of Shared Tools\MSINFO as it stands; else
+  // "MSINFO32.EXE" in the folder that the "MSINFO" value of Shared Tools
+  // Location names, when that is a normal file. Nothing when neither is
+  // found or a value has no data.
+  std::optional<std::filesystem::path> SystemInformationProgram() override;
+  bool IsNormalFile(const std::filesystem::path& path) override;
+  bool StartProgram(const std::filesystem::path& path) override;
   std::filesystem::path ProgramFolder() override;
+
+ private:
+  HKEY root_;
+  std::wstring software_;
 };
 
 }  // namespace quarvel::platform

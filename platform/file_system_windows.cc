@@ -178,12 +178,11 @@ std::error_code CheckWritable(const std::filesystem::path& path) {
 }
 
 std::size_t MaxNameLength(const std::filesystem::path& folder) {
-  // The limit of the volume that holds the folder, 255 on NTFS and FAT.
-  std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
-  const std::filesystem::path root = ec ? std::filesystem::path() : absolute.root_path();
+  // The limit of the volume that holds the folder, 255 on NTFS and FAT. The
+  // system finds the volume, long-path names such as \\?\C:\ included.
+  std::wstring root(32768, L'\0');
   DWORD limit = 0;
-  if (!root.empty() &&
+  if (::GetVolumePathNameW(folder.c_str(), root.data(), static_cast<DWORD>(root.size())) &&
       ::GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, &limit, nullptr, nullptr, 0) &&
       limit > 0) {
     return limit;

@@ -11,6 +11,11 @@ packages=(
 )
 if [[ "${QUARVEL_SETUP_FUZZ:-}" == 1 ]]; then packages+=(clang libclang-rt-14-dev); fi
 if [[ "${QUARVEL_SETUP_SCREENSHOTS:-}" == 1 ]]; then packages+=(xvfb xauth imagemagick); fi
+# The Windows build: cross compiler, GoogleTest sources to build with it,
+# Wine and a virtual display to run it, zip to pack it.
+if [[ "${QUARVEL_SETUP_WINDOWS:-}" == 1 ]]; then
+  packages+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 googletest wine wine64 fonts-wine xvfb xauth zip)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Sets up, checks the formatting, builds and runs every test: a short fuzzing run
 # (QUARVEL_FUZZ_SECONDS per target, 30 by default; 0 skips it), the suites
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and the suites.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the suites, and the
+# Windows build's suites and window tests under Wine (QUARVEL_WINDOWS=0
+# skips those for a quick local run; CI never does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-QUARVEL_SETUP_FUZZ=1 scripts/setup.sh
+windows=${QUARVEL_WINDOWS:-1}
+if [[ "${CI:-}" == true ]]; then windows=1; fi
+QUARVEL_SETUP_FUZZ=1 QUARVEL_SETUP_WINDOWS=$windows scripts/setup.sh
 
 echo "== formatting of every tracked source file" >&2
 git ls-files -z '*.cc' '*.h' | xargs -0 clang-format --dry-run -Werror
@@ -27,3 +31,11 @@ echo "== the tests without the window, under sanitizers" >&2
 
 echo "== every test" >&2
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+if [[ "$windows" != 0 ]]; then
+  echo "== the Windows build under Wine" >&2
+  started=$SECONDS
+  scripts/build-windows.sh
+  scripts/test-windows.sh
+  echo "== the Windows part took $((SECONDS - started))s" >&2
+fi

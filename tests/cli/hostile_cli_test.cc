@@ -98,7 +98,13 @@ class InputAsDestinationTest : public ::testing::TestWithParam<InputDestinationC
 
 TEST_P(InputAsDestinationTest, IsRefusedAndNothingOfTheMapChanges) {
   DuelCopy map;
-  const fs::path destination = GetParam().destination(map.folder());
+  fs::path destination;
+  try {
+    destination = GetParam().destination(map.folder());
+  } catch (const fs::filesystem_error& error) {
+    // Windows makes symbolic links only for some users, Wine not at all.
+    GTEST_SKIP() << error.what();
+  }
   const auto before = Snapshot(map.folder());
   const RunResult run = Convert(OneMap(map.level(), destination));
   EXPECT_EQ(run.status, kExitMapFailed);

@@ -78,6 +78,8 @@ TEST(InsideNames, StillWork) {
   EXPECT_EQ(session.Open(map.level), std::nullopt);
 }
 
+#ifndef _WIN32
+// Names that differ only in case are one file on Windows.
 TEST(CaseOnlyNames, AnExactNameWins) {
   NamedMap map("m0.missphere", "res.missphere");
   WriteFile(map.dir / "map" / "M0.MISSPHERE", "; not this one\r\n");
@@ -86,7 +88,6 @@ TEST(CaseOnlyNames, AnExactNameWins) {
   EXPECT_EQ(LookUpMapFile(map.dir / "map", "m0.missphere").path, map.dir / "map" / "m0.missphere");
 }
 
-#ifndef _WIN32
 TEST(CaseOnlyNames, TwoOtherwiseMatchingNamesAreAnError) {
   NamedMap map("Players\\North.missphere", "res.missphere");
   WriteFile(map.dir / "map" / "players" / "NORTH.missphere", CrLf({"Ships,1,0,0,0,R1,Mothership"}));

@@ -1,7 +1,9 @@
 // Saving over what a careless user names as the destination: devices,
 // folders, read-only files, long names, a full disk.
 #include <gtest/gtest.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/windows_api.h"
+#else
 #include <sys/stat.h>
 #endif
 
@@ -106,6 +108,23 @@ TEST_F(SavingTest, AReadOnlyFileIsRefusedEvenForTheSuperuser) {
   EXPECT_EQ(Mode(out_ / "x.level"), fs::perms(0444));
   EXPECT_EQ(Names(out_.path()), std::set<std::string>{"x.level"});
 }
+
+#ifdef _WIN32
+// An editor or the game holding the old map open: the user is told why.
+TEST_F(SavingTest, AFileHeldOpenByAnotherProgramIsNamedAsSuch) {
+  WriteFile(out_ / "x.level", "mine");
+  const HANDLE held = ::CreateFileW((out_ / "x.level").c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const auto error = session_.Convert(out_ / "x.level");
+  ::CloseHandle(held);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->Message().find("open in another program"), std::string::npos)
+      << error->Message();
+  EXPECT_EQ(ReadFile(out_ / "x.level"), "mine");
+  EXPECT_EQ(Names(out_.path()), std::set<std::string>{"x.level"});
+}
+#endif
 
 #ifndef _WIN32
 TEST_F(SavingTest, AReplacedFileKeepsItsPermissionBits) {

@@ -4,6 +4,10 @@
 
 #include "tests/test_support.h"
 
+#ifdef _WIN32
+#include "platform/windows_api.h"
+#endif
+
 namespace quarvel {
 namespace {
 
@@ -47,8 +51,34 @@ TEST(FindMapFile, FallsBackToAnotherCase) {
   ScratchDir dir;
   WriteFile(dir / "players" / "North.MISSPHERE", "");
   const std::filesystem::path& folder = dir.path();
-  EXPECT_EQ(FindMapFile(folder, "PLAYERS\\north.missphere"),
-            dir.path() / "players" / "North.MISSPHERE");
+  const auto found = FindMapFile(folder, "PLAYERS\\north.missphere");
+#ifdef _WIN32
+  // Names that differ in case name one file there: the same file is found.
+  ASSERT_TRUE(found);
+  EXPECT_TRUE(std::filesystem::equivalent(*found, dir.path() / "players" / "North.MISSPHERE"));
+#else
+  EXPECT_EQ(found, dir.path() / "players" / "North.MISSPHERE");
+#endif
+}
+
+// A map written on Windows names its files in the system's code page.
+TEST(FindMapFile, NamesBeyondAsciiAsTheMapWritesThem) {
+  ScratchDir dir;
+#ifdef _WIN32
+  if (::GetACP() != 1252) GTEST_SKIP() << "the name below is written in code page 1252";
+  // 0x9E is ž there, not a control character as in Latin-1.
+  const std::string in_map =
+      "Ko\x9E"
+      "a\\Mothership_0.missphere";
+#else
+  const std::string in_map =
+      "Ko\xC5\xBE"
+      "a\\Mothership_0.missphere";  // the bytes as they are
+#endif
+  const std::filesystem::path file =
+      dir.path() / std::filesystem::path(u8"Ko\u017ea") / "Mothership_0.missphere";
+  WriteFile(file, "");
+  EXPECT_EQ(FindMapFile(dir.path(), in_map), file);
 }
 
 TEST(FindMapFile, FoldersAndMissingFilesAreNotFound) {

@@ -2,8 +2,11 @@
 # Converts every example map and every real map, then checks that each
 # script parses (luac5.1 -p) and runs under the level harness.
 # Usage: check_scripts.sh CONVERTER LUA LUAC EXAMPLES_DIR [REAL_MAPS_DIR]
+# A cross-built converter runs through QUARVEL_EMULATOR (e.g. wine).
 set -euo pipefail
 converter=$1 lua=$2 luac=$3 examples=$4 realmaps=${5:-}
+run=()
+if [[ -n "${QUARVEL_EMULATOR:-}" ]]; then read -r -a run <<<"$QUARVEL_EMULATOR"; fi
 harness="$(dirname "$0")/level_harness.lua"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -22,7 +25,7 @@ for path in "${paths[@]}"; do
     # A map the converter refuses (one with more than six players) is
     # reported there; only what it wrote is checked here.
     status=0
-    "$converter" --background planet --music "$music" --into "$dest/$music" "$path" \
+    "${run[@]}" "$converter" --background planet --music "$music" --into "$dest/$music" "$path" \
       >/dev/null 2>"$out/errors" || status=$?
     if [[ $status -gt 1 ]]; then cat "$out/errors" >&2; exit 1; fi
   done

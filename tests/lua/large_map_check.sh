@@ -5,8 +5,11 @@
 # Every number in the resource file is distinct and negative, so each line
 # adds as many constants to the script as a line can.
 # Usage: large_map_check.sh CONVERTER LUA LUAC [LINES]
+# A cross-built converter runs through QUARVEL_EMULATOR (e.g. wine).
 set -euo pipefail
 converter=$1 lua=$2 luac=$3 lines=${4:-300000}
+run=()
+if [[ -n "${QUARVEL_EMULATOR:-}" ]]; then read -r -a run <<<"$QUARVEL_EMULATOR"; fi
 harness="$(dirname "$0")/level_harness.lua"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -29,7 +32,7 @@ awk -v n="$lines" 'BEGIN {
   }
 }' >"$work/res.missphere"
 
-"$converter" "$work/big.level" "$work/big_hw2.level" >"$work/summary"
+"${run[@]}" "$converter" "$work/big.level" "$work/big_hw2.level" >"$work/summary"
 "$luac" -p "$work/big_hw2.level"
 "$lua" "$harness" "$work/big_hw2.level" >"$work/calls"
 

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Runs every test of the Windows build (build-win/, or $QUARVEL_WIN_BUILD_DIR)
+# under Wine through ctest, the window tests on a virtual display. Extra
+# arguments go to ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir="${QUARVEL_WIN_BUILD_DIR:-build-win}"
+exec scripts/wine-session.sh ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"

@@ -1,0 +1,239 @@
+#include "ui/win32/about_window.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "platform/wide_text.h"
+#include "ui/main_window_commands.h"
+#include "ui/system_info.h"
+#include "ui/win32/artwork.h"
+#include "ui/win32/control_ids.h"
+#include "ui/win32/dpi.h"
+#include "ui/win32/top_windows.h"
+#include "ui/win32/win32_dialogs.h"
+
+namespace quarvel::ui::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"QuarvelfrmAbout";
+
+// A fixed dialog border with a close button only; a tool window stays out of
+// the taskbar.
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
+
+struct Place {
+  int id;
+  int left, top, width, height;
+};
+constexpr Place kPlaces[] = {
+    {Image1, 120, 120, 855, 735},       {lblTitle, 1080, 120, 3885, 240},
+    {lblVersion, 1080, 600, 3885, 225}, {lblDisclaimer, 255, 1785, 3030, 825},
+    {cmdOK, 3525, 1785, 1260, 345},     {cmdSysInfo, 3540, 2235, 1245, 345},
+};
+constexpr int kClientWidth = 5040;
+constexpr int kClientHeight = 2700;
+
+// The engraved rule: a grey line one pixel wide, a white one two pixels
+// wide just below it, in twips and pixels at 96 DPI.
+struct Rule {
+  int x1, y1, x2, y2;
+  COLORREF colour;
+  int width;
+};
+constexpr Rule kRules[] = {
+    {90, 1605, 4899, 1605, RGB(128, 128, 128), 1},
+    {105, 1620, 4899, 1620, RGB(255, 255, 255), 2},
+};
+
+bool RegisterWindowClass(HINSTANCE instance) {
+  static const bool registered = [instance] {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = ::DefWindowProcW;  // replaced per window
+    window_class.hInstance = instance;
+    window_class.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
+    window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    window_class.lpszClassName = kClassName;
+    return ::RegisterClassExW(&window_class) != 0;
+  }();
+  return registered;
+}
+
+}  // namespace
+
+AboutWindow::AboutWindow(platform::Env& env) : env_(env) {
+  HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  if (!RegisterWindowClass(instance)) return;
+  hwnd_ = ::CreateWindowExW(kExStyle, kClassName, L"About", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                            400, 250, nullptr, nullptr, instance, nullptr);
+  if (hwnd_ == nullptr) return;
+  TopWindowOpened();
+  ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AboutWindow::WindowProc));
+  show_message_ = [this](std::string_view text) { ShowMessageBox(hwnd_, text); };
+  logo_ = DrawLogo();
+  dpi_ = DpiOf(hwnd_);
+  BuildControls();
+  Layout();
+}
+
+AboutWindow::~AboutWindow() {
+  if (hwnd_ != nullptr) ::DestroyWindow(hwnd_);
+  for (HGDIOBJ object : {static_cast<HGDIOBJ>(dialog_font_), static_cast<HGDIOBJ>(title_font_),
+                         static_cast<HGDIOBJ>(version_font_), static_cast<HGDIOBJ>(logo_)}) {
+    if (object != nullptr) ::DeleteObject(object);
+  }
+}
+
+void AboutWindow::BuildControls() {
+  HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  auto child = [&](const wchar_t* window_class, const wchar_t* text, DWORD style, int id) {
+    ::CreateWindowExW(0, window_class, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, hwnd_,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+  };
+  // The labels take no focus; the focus starts on OK and moves to System
+  // Info.
+  child(WC_STATICW, L"", SS_OWNERDRAW, Image1);
+  child(WC_STATICW, platform::Utf8ToWide(kApplicationTitle).c_str(), SS_LEFT | SS_NOPREFIX,
+        lblTitle);
+  child(WC_STATICW, L"Version 1.01", SS_LEFT | SS_NOPREFIX, lblVersion);
+  child(WC_STATICW, L"By the Quarvel developers.", SS_LEFT | SS_NOPREFIX, lblDisclaimer);
+  child(WC_BUTTONW, L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, cmdOK);
+  child(WC_BUTTONW, L"&System Info...", WS_TABSTOP | BS_PUSHBUTTON, cmdSysInfo);
+}
+
+void AboutWindow::Layout() {
+  for (HFONT font : {dialog_font_, title_font_, version_font_}) {
+    if (font != nullptr) ::DeleteObject(font);
+  }
+  dialog_font_ = CreateDialogFont(dpi_);
+  title_font_ = CreatePointFont(L"Arial", 9.75, FW_BOLD, dpi_);
+  version_font_ = CreatePointFont(L"Arial", 9.75, FW_NORMAL, dpi_);
+  for (const Place& place : kPlaces) {
+    HWND control = ::GetDlgItem(hwnd_, place.id);
+    HFONT font = place.id == lblTitle     ? title_font_
+                 : place.id == lblVersion ? version_font_
+                                          : dialog_font_;
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    ::MoveWindow(control, TwipsToPixels(place.left, dpi_), TwipsToPixels(place.top, dpi_),
+                 TwipsToPixels(place.width, dpi_), TwipsToPixels(place.height, dpi_), TRUE);
+  }
+  SetClientSize(hwnd_, TwipsToPixels(kClientWidth, dpi_), TwipsToPixels(kClientHeight, dpi_), dpi_);
+  ::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void AboutWindow::ShowAndRaise() {
+  if (hwnd_ == nullptr) return;
+  ::ShowWindow(hwnd_, ::IsWindowVisible(hwnd_) ? SW_SHOWNORMAL : SW_SHOW);
+  ::SetForegroundWindow(hwnd_);
+  ::BringWindowToTop(hwnd_);
+}
+
+void AboutWindow::cmdOK_Click() { ::DestroyWindow(hwnd_); }
+
+void AboutWindow::cmdSysInfo_Click() { StartSysInfo(env_, show_message_); }
+
+void AboutWindow::Paint() {
+  PAINTSTRUCT paint{};
+  HDC dc = ::BeginPaint(hwnd_, &paint);
+  for (const Rule& rule : kRules) {
+    const int width = std::max(1, ::MulDiv(rule.width, static_cast<int>(dpi_), 96));
+    // A strip of the line's width, from its start to its end included.
+    const RECT strip{TwipsToPixels(rule.x1, dpi_), TwipsToPixels(rule.y1, dpi_),
+                     TwipsToPixels(rule.x2, dpi_) + 1, TwipsToPixels(rule.y2, dpi_) + width};
+    HBRUSH brush = ::CreateSolidBrush(rule.colour);
+    ::FillRect(dc, &strip, brush);
+    ::DeleteObject(brush);
+  }
+  ::EndPaint(hwnd_, &paint);
+}
+
+void AboutWindow::RestoreFocus() {
+  ::SetFocus(focus_ != nullptr && ::IsWindow(focus_) ? focus_ : ::GetDlgItem(hwnd_, cmdOK));
+}
+
+LRESULT CALLBACK AboutWindow::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* window = reinterpret_cast<AboutWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (window == nullptr) return ::DefWindowProcW(hwnd, message, wparam, lparam);
+  return window->Handle(message, wparam, lparam);
+}
+
+LRESULT AboutWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND:
+      switch (LOWORD(wparam)) {
+        case cmdOK:    // OK, or Enter away from System Info
+        case kCancel:  // Esc
+          cmdOK_Click();
+          return 0;
+        case cmdSysInfo:
+          cmdSysInfo_Click();
+          return 0;
+        default:
+          break;
+      }
+      break;
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_DRAWITEM: {
+      // The logo, stretched to fill its box in both directions.
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      if (item->CtlID != static_cast<UINT>(Image1)) break;
+      HDC source = ::CreateCompatibleDC(item->hDC);
+      HGDIOBJ old = ::SelectObject(source, logo_);
+      ::SetStretchBltMode(item->hDC, HALFTONE);
+      ::StretchBlt(item->hDC, item->rcItem.left, item->rcItem.top,
+                   item->rcItem.right - item->rcItem.left, item->rcItem.bottom - item->rcItem.top,
+                   source, 0, 0, kLogoWidth, kLogoHeight, SRCCOPY);
+      ::SelectObject(source, old);
+      ::DeleteDC(source);
+      return TRUE;
+    }
+    case WM_CTLCOLORSTATIC: {
+      // The title and the credit line are black; the version keeps the
+      // system's text colour.
+      HDC dc = reinterpret_cast<HDC>(wparam);
+      const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lparam));
+      ::SetTextColor(dc, id == lblVersion ? ::GetSysColor(COLOR_BTNTEXT) : RGB(0, 0, 0));
+      ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_DPICHANGED: {
+      dpi_ = HIWORD(wparam);
+      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+      ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      Layout();
+      return 0;
+    }
+    case WM_ACTIVATE:
+      // The focus leaves with the window and comes back to where it was.
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        if (focus != nullptr && ::IsChild(hwnd_, focus)) focus_ = focus;
+      } else {
+        RestoreFocus();
+      }
+      return 0;
+    case WM_SETFOCUS:
+      RestoreFocus();
+      return 0;
+    case WM_NCDESTROY: {
+      HWND hwnd = hwnd_;
+      hwnd_ = nullptr;
+      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      TopWindowClosed();
+      return ::DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+    default:
+      break;
+  }
+  return ::DefWindowProcW(hwnd_, message, wparam, lparam);
+}
+
+}  // namespace quarvel::ui::win32
