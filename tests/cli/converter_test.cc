@@ -115,8 +115,11 @@ TEST(Converter, IntoAFolderTakesItsMapsInPathOrder) {
   for (std::string line; std::getline(lines, line);) {
     if (line.starts_with(maps.path().string())) listed.push_back(line);
   }
-  const auto level = [&](const char* folder) { return (maps / folder / "Duel.level").string(); };
-  EXPECT_EQ(listed, (std::vector<std::string>{level("a"), level("a/z"), level("a-b"), level("b")}));
+  const auto level = [&](const fs::path& folder) {
+    return (maps.path() / folder / "Duel.level").string();
+  };
+  EXPECT_EQ(listed, (std::vector<std::string>{level("a"), level(fs::path("a") / "z"), level("a-b"),
+                                              level("b")}));
 
   // The generator runs in that order too: the first map's asteroids are
   // those of the map converted alone.
