@@ -28,4 +28,47 @@ int RunMessageLoop() {
   return static_cast<int>(message.wParam);
 }
 
+void RestoreFocus(const TopWindowFrame& frame, int first_control) {
+  ::SetFocus(frame.focus != nullptr && ::IsWindow(frame.focus)
+                 ? frame.focus
+                 : ::GetDlgItem(frame.hwnd, first_control));
+}
+
+bool HandleFrameMessage(TopWindowFrame& frame, int first_control, UINT message, WPARAM wparam,
+                        LPARAM lparam, const std::function<void()>& layout, LRESULT& result) {
+  result = 0;
+  switch (message) {
+    case WM_DPICHANGED: {
+      frame.dpi = HIWORD(wparam);
+      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+      ::SetWindowPos(frame.hwnd, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      layout();
+      return true;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        if (focus != nullptr && ::IsChild(frame.hwnd, focus)) frame.focus = focus;
+      } else {
+        RestoreFocus(frame, first_control);
+      }
+      return true;
+    case WM_SETFOCUS:
+      RestoreFocus(frame, first_control);
+      return true;
+    case WM_NCDESTROY: {
+      HWND hwnd = frame.hwnd;
+      frame.hwnd = nullptr;
+      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      TopWindowClosed();
+      result = ::DefWindowProcW(hwnd, message, wparam, lparam);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 }  // namespace quarvel::ui::win32
