@@ -47,26 +47,11 @@ constexpr Rule kRules[] = {
     {105, 1620, 4899, 1620, RGB(255, 255, 255), 2},
 };
 
-bool RegisterWindowClass(HINSTANCE instance) {
-  static const bool registered = [instance] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = ::DefWindowProcW;  // replaced per window
-    window_class.hInstance = instance;
-    window_class.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
-    window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window_class.lpszClassName = kClassName;
-    return ::RegisterClassExW(&window_class) != 0;
-  }();
-  return registered;
-}
-
 }  // namespace
 
 AboutWindow::AboutWindow(platform::Env& env) : env_(env) {
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  if (!RegisterWindowClass(instance)) return;
+  if (!RegisterTopWindowClass(instance, kClassName)) return;
   frame_.hwnd = ::CreateWindowExW(kExStyle, kClassName, L"About", kStyle, CW_USEDEFAULT,
                                   CW_USEDEFAULT, 400, 250, nullptr, nullptr, instance, nullptr);
   if (frame_.hwnd == nullptr) return;

@@ -48,21 +48,6 @@ HMENU BuildMenus() {
   return bar;
 }
 
-bool RegisterWindowClass(HINSTANCE instance) {
-  static const bool registered = [instance] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = ::DefWindowProcW;  // replaced per window
-    window_class.hInstance = instance;
-    window_class.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
-    window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window_class.lpszClassName = kClassName;
-    return ::RegisterClassExW(&window_class) != 0;
-  }();
-  return registered;
-}
-
 template <std::size_t N>
 void FillChoices(HWND combo, const std::array<std::string_view, N>& choices) {
   for (std::string_view choice : choices) {
@@ -113,7 +98,7 @@ MainWindow::MainWindow(platform::Env& env, std::filesystem::path working_file,
                        WindowDialogs* dialogs)
     : env_(env), working_file_(std::move(working_file)), given_dialogs_(dialogs) {
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  if (!RegisterWindowClass(instance)) return;
+  if (!RegisterTopWindowClass(instance, kClassName)) return;
   const std::wstring title = platform::Utf8ToWide(kApplicationTitle);
   frame_.hwnd =
       ::CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, title.c_str(), kStyle, CW_USEDEFAULT,

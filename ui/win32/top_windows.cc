@@ -1,6 +1,7 @@
 #include "ui/win32/top_windows.h"
 
 #include "platform/windows_api.h"
+#include "ui/win32/control_ids.h"
 
 namespace quarvel::ui::win32 {
 namespace {
@@ -26,6 +27,19 @@ int RunMessageLoop() {
     ::DispatchMessageW(&message);
   }
   return static_cast<int>(message.wParam);
+}
+
+bool RegisterTopWindowClass(HINSTANCE instance, const wchar_t* class_name) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  if (::GetClassInfoExW(instance, class_name, &window_class)) return true;
+  window_class.lpfnWndProc = ::DefWindowProcW;  // replaced per window
+  window_class.hInstance = instance;
+  window_class.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
+  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  window_class.lpszClassName = class_name;
+  return ::RegisterClassExW(&window_class) != 0;
 }
 
 void RestoreFocus(const TopWindowFrame& frame, int first_control) {

@@ -19,6 +19,10 @@ int OpenTopWindows();
 // window. Returns the quit message's code.
 int RunMessageLoop();
 
+// Registers the window class `class_name` of the program's top-level
+// windows (the program's icon, the dialog background), once.
+bool RegisterTopWindowClass(HINSTANCE instance, const wchar_t* class_name);
+
 // What a top-level window keeps for the messages below.
 struct TopWindowFrame {
   HWND hwnd = nullptr;
