@@ -47,41 +47,27 @@ constexpr Rule kRules[] = {
     {105, 1620, 4899, 1620, RGB(255, 255, 255), 2},
 };
 
-bool RegisterWindowClass(HINSTANCE instance) {
-  static const bool registered = [instance] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = ::DefWindowProcW;  // replaced per window
-    window_class.hInstance = instance;
-    window_class.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
-    window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window_class.lpszClassName = kClassName;
-    return ::RegisterClassExW(&window_class) != 0;
-  }();
-  return registered;
-}
-
 }  // namespace
 
 AboutWindow::AboutWindow(platform::Env& env) : env_(env) {
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  if (!RegisterWindowClass(instance)) return;
-  hwnd_ = ::CreateWindowExW(kExStyle, kClassName, L"About", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                            400, 250, nullptr, nullptr, instance, nullptr);
-  if (hwnd_ == nullptr) return;
+  if (!RegisterTopWindowClass(instance, kClassName)) return;
+  frame_.hwnd = ::CreateWindowExW(kExStyle, kClassName, L"About", kStyle, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, 400, 250, nullptr, nullptr, instance, nullptr);
+  if (frame_.hwnd == nullptr) return;
   TopWindowOpened();
-  ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AboutWindow::WindowProc));
-  show_message_ = [this](std::string_view text) { ShowMessageBox(hwnd_, text); };
+  ::SetWindowLongPtrW(frame_.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  ::SetWindowLongPtrW(frame_.hwnd, GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(&AboutWindow::WindowProc));
+  show_message_ = [this](std::string_view text) { ShowMessageBox(frame_.hwnd, text); };
   logo_ = DrawLogo();
-  dpi_ = DpiOf(hwnd_);
+  frame_.dpi = DpiOf(frame_.hwnd);
   BuildControls();
   Layout();
 }
 
 AboutWindow::~AboutWindow() {
-  if (hwnd_ != nullptr) ::DestroyWindow(hwnd_);
+  if (frame_.hwnd != nullptr) ::DestroyWindow(frame_.hwnd);
   for (HGDIOBJ object : {static_cast<HGDIOBJ>(dialog_font_), static_cast<HGDIOBJ>(title_font_),
                          static_cast<HGDIOBJ>(version_font_), static_cast<HGDIOBJ>(logo_)}) {
     if (object != nullptr) ::DeleteObject(object);
@@ -91,8 +77,9 @@ AboutWindow::~AboutWindow() {
 void AboutWindow::BuildControls() {
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
   auto child = [&](const wchar_t* window_class, const wchar_t* text, DWORD style, int id) {
-    ::CreateWindowExW(0, window_class, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, hwnd_,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    ::CreateWindowExW(0, window_class, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10,
+                      frame_.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                      nullptr);
   };
   // The labels take no focus; the focus starts on OK and moves to System
   // Info.
@@ -109,50 +96,49 @@ void AboutWindow::Layout() {
   for (HFONT font : {dialog_font_, title_font_, version_font_}) {
     if (font != nullptr) ::DeleteObject(font);
   }
-  dialog_font_ = CreateDialogFont(dpi_);
-  title_font_ = CreatePointFont(L"Arial", 9.75, FW_BOLD, dpi_);
-  version_font_ = CreatePointFont(L"Arial", 9.75, FW_NORMAL, dpi_);
+  dialog_font_ = CreateDialogFont(frame_.dpi);
+  title_font_ = CreatePointFont(L"Arial", 9.75, FW_BOLD, frame_.dpi);
+  version_font_ = CreatePointFont(L"Arial", 9.75, FW_NORMAL, frame_.dpi);
   for (const Place& place : kPlaces) {
-    HWND control = ::GetDlgItem(hwnd_, place.id);
+    HWND control = ::GetDlgItem(frame_.hwnd, place.id);
     HFONT font = place.id == lblTitle     ? title_font_
                  : place.id == lblVersion ? version_font_
                                           : dialog_font_;
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    ::MoveWindow(control, TwipsToPixels(place.left, dpi_), TwipsToPixels(place.top, dpi_),
-                 TwipsToPixels(place.width, dpi_), TwipsToPixels(place.height, dpi_), TRUE);
+    ::MoveWindow(control, TwipsToPixels(place.left, frame_.dpi),
+                 TwipsToPixels(place.top, frame_.dpi), TwipsToPixels(place.width, frame_.dpi),
+                 TwipsToPixels(place.height, frame_.dpi), TRUE);
   }
-  SetClientSize(hwnd_, TwipsToPixels(kClientWidth, dpi_), TwipsToPixels(kClientHeight, dpi_), dpi_);
-  ::InvalidateRect(hwnd_, nullptr, TRUE);
+  SetClientSize(frame_.hwnd, TwipsToPixels(kClientWidth, frame_.dpi),
+                TwipsToPixels(kClientHeight, frame_.dpi), frame_.dpi);
+  ::InvalidateRect(frame_.hwnd, nullptr, TRUE);
 }
 
 void AboutWindow::ShowAndRaise() {
-  if (hwnd_ == nullptr) return;
-  ::ShowWindow(hwnd_, ::IsWindowVisible(hwnd_) ? SW_SHOWNORMAL : SW_SHOW);
-  ::SetForegroundWindow(hwnd_);
-  ::BringWindowToTop(hwnd_);
+  if (frame_.hwnd == nullptr) return;
+  ::ShowWindow(frame_.hwnd, ::IsWindowVisible(frame_.hwnd) ? SW_SHOWNORMAL : SW_SHOW);
+  ::SetForegroundWindow(frame_.hwnd);
+  ::BringWindowToTop(frame_.hwnd);
 }
 
-void AboutWindow::cmdOK_Click() { ::DestroyWindow(hwnd_); }
+void AboutWindow::cmdOK_Click() { ::DestroyWindow(frame_.hwnd); }
 
 void AboutWindow::cmdSysInfo_Click() { StartSysInfo(env_, show_message_); }
 
 void AboutWindow::Paint() {
   PAINTSTRUCT paint{};
-  HDC dc = ::BeginPaint(hwnd_, &paint);
+  HDC dc = ::BeginPaint(frame_.hwnd, &paint);
   for (const Rule& rule : kRules) {
-    const int width = std::max(1, ::MulDiv(rule.width, static_cast<int>(dpi_), 96));
+    const int width = std::max(1, ::MulDiv(rule.width, static_cast<int>(frame_.dpi), 96));
     // A strip of the line's width, from its start to its end included.
-    const RECT strip{TwipsToPixels(rule.x1, dpi_), TwipsToPixels(rule.y1, dpi_),
-                     TwipsToPixels(rule.x2, dpi_) + 1, TwipsToPixels(rule.y2, dpi_) + width};
+    const RECT strip{TwipsToPixels(rule.x1, frame_.dpi), TwipsToPixels(rule.y1, frame_.dpi),
+                     TwipsToPixels(rule.x2, frame_.dpi) + 1,
+                     TwipsToPixels(rule.y2, frame_.dpi) + width};
     HBRUSH brush = ::CreateSolidBrush(rule.colour);
     ::FillRect(dc, &strip, brush);
     ::DeleteObject(brush);
   }
-  ::EndPaint(hwnd_, &paint);
-}
-
-void AboutWindow::RestoreFocus() {
-  ::SetFocus(focus_ != nullptr && ::IsWindow(focus_) ? focus_ : ::GetDlgItem(hwnd_, cmdOK));
+  ::EndPaint(frame_.hwnd, &paint);
 }
 
 LRESULT CALLBACK AboutWindow::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -202,38 +188,15 @@ LRESULT AboutWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
       return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
     }
-    case WM_DPICHANGED: {
-      dpi_ = HIWORD(wparam);
-      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-      ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
-                     suggested->right - suggested->left, suggested->bottom - suggested->top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-      Layout();
-      return 0;
-    }
-    case WM_ACTIVATE:
-      // The focus leaves with the window and comes back to where it was.
-      if (LOWORD(wparam) == WA_INACTIVE) {
-        HWND focus = ::GetFocus();
-        if (focus != nullptr && ::IsChild(hwnd_, focus)) focus_ = focus;
-      } else {
-        RestoreFocus();
-      }
-      return 0;
-    case WM_SETFOCUS:
-      RestoreFocus();
-      return 0;
-    case WM_NCDESTROY: {
-      HWND hwnd = hwnd_;
-      hwnd_ = nullptr;
-      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      TopWindowClosed();
-      return ::DefWindowProcW(hwnd, message, wparam, lparam);
-    }
     default:
       break;
   }
-  return ::DefWindowProcW(hwnd_, message, wparam, lparam);
+  LRESULT result = 0;
+  if (HandleFrameMessage(
+          frame_, cmdOK, message, wparam, lparam, [this] { Layout(); }, result)) {
+    return result;
+  }
+  return ::DefWindowProcW(frame_.hwnd, message, wparam, lparam);
 }
 
 }  // namespace quarvel::ui::win32

@@ -8,6 +8,7 @@
 
 #include "platform/env.h"
 #include "platform/windows_api.h"
+#include "ui/win32/top_windows.h"
 
 namespace quarvel::ui::win32 {
 
@@ -19,7 +20,7 @@ class AboutWindow {
   AboutWindow& operator=(const AboutWindow&) = delete;
 
   // Null when the window could not be made, or once it was closed.
-  HWND hwnd() const { return hwnd_; }
+  HWND hwnd() const { return frame_.hwnd; }
   void ShowAndRaise();
 
   // Where "System Information Is Unavailable" goes; a message box unless a
@@ -34,20 +35,17 @@ class AboutWindow {
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
-  void RestoreFocus();
   void BuildControls();
   void Layout();
   void Paint();
 
   platform::Env& env_;
   std::function<void(std::string_view)> show_message_;
-  HWND hwnd_ = nullptr;
-  HWND focus_ = nullptr;  // the control that had the focus last
+  TopWindowFrame frame_;
   HFONT dialog_font_ = nullptr;
   HFONT title_font_ = nullptr;
   HFONT version_font_ = nullptr;
   HBITMAP logo_ = nullptr;
-  UINT dpi_ = 96;
 };
 
 }  // namespace quarvel::ui::win32

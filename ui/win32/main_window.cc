@@ -48,21 +48,6 @@ HMENU BuildMenus() {
   return bar;
 }
 
-bool RegisterWindowClass(HINSTANCE instance) {
-  static const bool registered = [instance] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = ::DefWindowProcW;  // replaced per window
-    window_class.hInstance = instance;
-    window_class.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
-    window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window_class.lpszClassName = kClassName;
-    return ::RegisterClassExW(&window_class) != 0;
-  }();
-  return registered;
-}
-
 template <std::size_t N>
 void FillChoices(HWND combo, const std::array<std::string_view, N>& choices) {
   for (std::string_view choice : choices) {
@@ -114,26 +99,28 @@ MainWindow::MainWindow(platform::Env& env, std::filesystem::path working_file,
                        WindowDialogs* dialogs)
     : env_(env), working_file_(std::move(working_file)), given_dialogs_(dialogs) {
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  if (!RegisterWindowClass(instance)) return;
+  if (!RegisterTopWindowClass(instance, kClassName)) return;
   const std::wstring title = platform::Utf8ToWide(kApplicationTitle);
-  hwnd_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, title.c_str(), kStyle, CW_USEDEFAULT,
-                            CW_USEDEFAULT, 400, 300, nullptr, BuildMenus(), instance, nullptr);
-  if (hwnd_ == nullptr) return;
+  frame_.hwnd =
+      ::CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, title.c_str(), kStyle, CW_USEDEFAULT,
+                        CW_USEDEFAULT, 400, 300, nullptr, BuildMenus(), instance, nullptr);
+  if (frame_.hwnd == nullptr) return;
   TopWindowOpened();
-  ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MainWindow::WindowProc));
-  if (given_dialogs_ == nullptr) own_dialogs_ = std::make_unique<Win32Dialogs>(hwnd_);
+  ::SetWindowLongPtrW(frame_.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  ::SetWindowLongPtrW(frame_.hwnd, GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(&MainWindow::WindowProc));
+  if (given_dialogs_ == nullptr) own_dialogs_ = std::make_unique<Win32Dialogs>(frame_.hwnd);
   commands_ = std::make_unique<MainWindowCommands>(
       given_dialogs_ != nullptr ? *given_dialogs_ : *own_dialogs_, working_file_);
   commands_->set_list_changed([this] { ShowListLines(); });
-  dpi_ = DpiOf(hwnd_);
+  frame_.dpi = DpiOf(frame_.hwnd);
   BuildControls();
   Layout();
   Form_Load();
 }
 
 MainWindow::~MainWindow() {
-  if (hwnd_ != nullptr) ::DestroyWindow(hwnd_);
+  if (frame_.hwnd != nullptr) ::DestroyWindow(frame_.hwnd);
   if (font_ != nullptr) ::DeleteObject(font_);
 }
 
@@ -141,7 +128,7 @@ void MainWindow::BuildControls() {
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
   auto child = [&](const wchar_t* window_class, const wchar_t* text, DWORD style, int id) {
     return ::CreateWindowExW(id == List1 ? WS_EX_CLIENTEDGE : 0, window_class, text,
-                             WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, hwnd_,
+                             WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, frame_.hwnd,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
   };
   // Made in the order the focus moves: List1, Combo1, Combo2. The labels
@@ -156,29 +143,30 @@ void MainWindow::BuildControls() {
 }
 
 void MainWindow::Layout() {
-  HFONT font = CreateDialogFont(dpi_);
+  HFONT font = CreateDialogFont(frame_.dpi);
   for (const Place& place : kPlaces) {
-    HWND control = ::GetDlgItem(hwnd_, place.id);
+    HWND control = ::GetDlgItem(frame_.hwnd, place.id);
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     const bool combo = place.id == Combo1 || place.id == Combo2;
-    ::MoveWindow(control, TwipsToPixels(place.left, dpi_), TwipsToPixels(place.top, dpi_),
-                 TwipsToPixels(place.width, dpi_),
-                 TwipsToPixels(place.height + (combo ? kDropDownHeight : 0), dpi_), TRUE);
-    if (combo) SetClosedHeight(control, TwipsToPixels(place.height, dpi_));
+    ::MoveWindow(control, TwipsToPixels(place.left, frame_.dpi),
+                 TwipsToPixels(place.top, frame_.dpi), TwipsToPixels(place.width, frame_.dpi),
+                 TwipsToPixels(place.height + (combo ? kDropDownHeight : 0), frame_.dpi), TRUE);
+    if (combo) SetClosedHeight(control, TwipsToPixels(place.height, frame_.dpi));
   }
   if (font_ != nullptr) ::DeleteObject(font_);
   font_ = font;
-  SetClientSize(hwnd_, TwipsToPixels(kClientWidth, dpi_), TwipsToPixels(kClientHeight, dpi_), dpi_);
+  SetClientSize(frame_.hwnd, TwipsToPixels(kClientWidth, frame_.dpi),
+                TwipsToPixels(kClientHeight, frame_.dpi), frame_.dpi);
 }
 
 void MainWindow::Form_Load() {
   commands_->Form_Load();
-  SelectText(::GetDlgItem(hwnd_, Combo1), commands_->background());
-  SelectText(::GetDlgItem(hwnd_, Combo2), commands_->music());
+  SelectText(::GetDlgItem(frame_.hwnd, Combo1), commands_->background());
+  SelectText(::GetDlgItem(frame_.hwnd, Combo2), commands_->music());
 }
 
 void MainWindow::ShowListLines() {
-  HWND list = ::GetDlgItem(hwnd_, List1);
+  HWND list = ::GetDlgItem(frame_.hwnd, List1);
   ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   ::SendMessageW(list, LB_RESETCONTENT, 0, 0);
   for (const std::string& line : commands_->list_lines()) {
@@ -201,10 +189,6 @@ void MainWindow::Mnu_About_Click() {
   about_->ShowAndRaise();
 }
 
-void MainWindow::RestoreFocus() {
-  ::SetFocus(focus_ != nullptr && ::IsWindow(focus_) ? focus_ : ::GetDlgItem(hwnd_, List1));
-}
-
 LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* window = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (window == nullptr) return ::DefWindowProcW(hwnd, message, wparam, lparam);
@@ -222,7 +206,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
           Mnu_Convert_Click();
           return 0;
         case Mnu_Exit:
-          ::DestroyWindow(hwnd_);
+          ::DestroyWindow(frame_.hwnd);
           return 0;
         case Mnu_About:
           Mnu_About_Click();
@@ -241,38 +225,15 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
           break;
       }
       break;
-    case WM_DPICHANGED: {
-      dpi_ = HIWORD(wparam);
-      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-      ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
-                     suggested->right - suggested->left, suggested->bottom - suggested->top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-      Layout();
-      return 0;
-    }
-    case WM_ACTIVATE:
-      // The focus leaves with the window and comes back to where it was.
-      if (LOWORD(wparam) == WA_INACTIVE) {
-        HWND focus = ::GetFocus();
-        if (focus != nullptr && ::IsChild(hwnd_, focus)) focus_ = focus;
-      } else {
-        RestoreFocus();
-      }
-      return 0;
-    case WM_SETFOCUS:
-      RestoreFocus();
-      return 0;
-    case WM_NCDESTROY: {
-      HWND hwnd = hwnd_;
-      hwnd_ = nullptr;
-      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      TopWindowClosed();
-      return ::DefWindowProcW(hwnd, message, wparam, lparam);
-    }
     default:
       break;
   }
-  return ::DefWindowProcW(hwnd_, message, wparam, lparam);
+  LRESULT result = 0;
+  if (HandleFrameMessage(
+          frame_, List1, message, wparam, lparam, [this] { Layout(); }, result)) {
+    return result;
+  }
+  return ::DefWindowProcW(frame_.hwnd, message, wparam, lparam);
 }
 
 }  // namespace quarvel::ui::win32

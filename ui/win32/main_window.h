@@ -8,6 +8,7 @@
 #include "platform/env.h"
 #include "platform/windows_api.h"
 #include "ui/main_window_commands.h"
+#include "ui/win32/top_windows.h"
 
 namespace quarvel::ui::win32 {
 
@@ -25,7 +26,7 @@ class MainWindow {
   MainWindow& operator=(const MainWindow&) = delete;
 
   // Null when the window could not be made, or once it was closed.
-  HWND hwnd() const { return hwnd_; }
+  HWND hwnd() const { return frame_.hwnd; }
   MainWindowCommands& commands() { return *commands_; }
   // The About window while one is open.
   AboutWindow* about_window() const { return about_.get(); }
@@ -37,7 +38,6 @@ class MainWindow {
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
-  void RestoreFocus();
   void BuildControls();
   void Layout();
   void Form_Load();
@@ -49,10 +49,8 @@ class MainWindow {
   std::unique_ptr<WindowDialogs> own_dialogs_;
   std::unique_ptr<MainWindowCommands> commands_;
   std::unique_ptr<AboutWindow> about_;
-  HWND hwnd_ = nullptr;
-  HWND focus_ = nullptr;  // the control that had the focus last
+  TopWindowFrame frame_;
   HFONT font_ = nullptr;
-  UINT dpi_ = 96;
 };
 
 }  // namespace quarvel::ui::win32
