@@ -7,6 +7,7 @@
 #include "cli/options.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
+#include "version.h"
 #ifdef _WIN32
 #include "platform/wide_text.h"
 #endif
@@ -30,7 +31,7 @@ int Run(const std::vector<std::string>& arguments) {
     return kExitOk;
   }
   if (options->version) {
-    out << "quarvel-convert 1.01\n";
+    out << "quarvel-convert " << quarvel::kVersion << '\n';
     return kExitOk;
   }
   PrepareProcess(*options);

@@ -54,7 +54,7 @@ void SetTextColour(QWidget* widget, QColor colour) {
 
 }  // namespace
 
-frmAbout::frmAbout(platform::Env& env) : QDialog(nullptr), env_(env) {
+AboutDialog::AboutDialog(platform::Env& env) : QDialog(nullptr), env_(env) {
   setObjectName("frmAbout");
   setWindowTitle("About");
   setWindowIcon(ApplicationIcon());
@@ -78,11 +78,11 @@ frmAbout::frmAbout(platform::Env& env) : QDialog(nullptr), env_(env) {
   SetTextColour(lblTitle, Qt::black);
   PlaceInTwips(lblTitle, 1080, 120, 3885, 240);
 
-  QLabel* lblVersion = Label(this, "lblVersion", "Version 1.01");
+  QLabel* lblVersion = Label(this, "lblVersion", ToQString(VersionLine()));
   lblVersion->setFont(Arial(false));
   PlaceInTwips(lblVersion, 1080, 600, 3885, 225);
 
-  QLabel* lblDisclaimer = Label(this, "lblDisclaimer", "By the Quarvel developers.");
+  QLabel* lblDisclaimer = Label(this, "lblDisclaimer", ToQString(kCreditLine));
   lblDisclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblDisclaimer->setWordWrap(true);
   SetTextColour(lblDisclaimer, Qt::black);
@@ -107,14 +107,12 @@ frmAbout::frmAbout(platform::Env& env) : QDialog(nullptr), env_(env) {
   cmdOK->setFocus();
 
   // Esc rejects a QDialog, which closes it like OK does.
-  connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
-  connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
+  connect(cmdOK, &QPushButton::clicked, this, &QWidget::close);
+  connect(cmdSysInfo, &QPushButton::clicked, this, &AboutDialog::systemInformation);
 
   show_message_ = [this](std::string_view text) { ShowMessageBox(this, text); };
 }
 
-void frmAbout::cmdOK_Click() { close(); }
-
-void frmAbout::cmdSysInfo_Click() { StartSysInfo(env_, show_message_); }
+void AboutDialog::systemInformation() { StartSysInfo(env_, show_message_); }
 
 }  // namespace quarvel::ui

@@ -1,4 +1,4 @@
-// The About dialog, frmAbout.
+// The About dialog (object name "frmAbout").
 #ifndef QUARVEL_UI_ABOUT_DIALOG_H_
 #define QUARVEL_UI_ABOUT_DIALOG_H_
 
@@ -13,12 +13,12 @@ class QPushButton;
 
 namespace quarvel::ui {
 
-class frmAbout : public QDialog {
+class AboutDialog : public QDialog {
   Q_OBJECT
 
  public:
   // Shown modeless and without an owner; it deletes itself when closed.
-  explicit frmAbout(platform::Env& env);
+  explicit AboutDialog(platform::Env& env);
 
   // Where "System Information Is Unavailable" goes; a message box unless
   // a test says otherwise.
@@ -26,9 +26,9 @@ class frmAbout : public QDialog {
     show_message_ = std::move(show);
   }
 
- public slots:
-  void cmdOK_Click();
-  void cmdSysInfo_Click();
+ private slots:
+  // "&System Info...": the system information program, or a message.
+  void systemInformation();
 
  private:
   platform::Env& env_;

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   quarvel::platform::Env& env = quarvel::platform::Env::Default();
   const QString data_folder =
       QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-  quarvel::ui::Form1 window(
+  quarvel::ui::MainWindow window(
       env, quarvel::ui::ChooseWorkingFile(env.ProgramFolder(),
                                           std::filesystem::path(data_folder.toStdU16String())));
   window.show();

@@ -68,7 +68,8 @@ void FitText(QLabel* label) {
 
 }  // namespace
 
-Form1::Form1(platform::Env& env, std::filesystem::path working_file, WindowDialogs* dialogs)
+MainWindow::MainWindow(platform::Env& env, std::filesystem::path working_file,
+                       WindowDialogs* dialogs)
     : env_(env),
       qt_dialogs_(dialogs == nullptr ? std::make_unique<QtDialogs>(this) : nullptr),
       commands_(dialogs != nullptr ? *dialogs : *qt_dialogs_, std::move(working_file)) {
@@ -85,46 +86,46 @@ Form1::Form1(platform::Env& env, std::filesystem::path working_file, WindowDialo
   Form_Load();
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-void Form1::BuildControls() {
+void MainWindow::BuildControls() {
   auto* client = new QWidget(this);
   client->setFixedSize(Twips(3870), Twips(3225));
 
   setCentralWidget(client);
 
-  List1 = new QListWidget(client);
-  List1->setObjectName("List1");
-  List1->setSelectionMode(QAbstractItemView::SingleSelection);
-  List1->setSortingEnabled(false);
-  PlaceInTwips(List1, 120, 120, 3615, 2010);
+  summary_list_ = new QListWidget(client);
+  summary_list_->setObjectName("List1");
+  summary_list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  summary_list_->setSortingEnabled(false);
+  PlaceInTwips(summary_list_, 120, 120, 3615, 2010);
 
-  Label1 = new QLabel("Background:", client);
-  Label1->setObjectName("Label1");
-  PlaceInTwips(Label1, 360, 2340, 975, 255);
-  Combo1 = ChoiceList(client, "Combo1", kBackgrounds);
-  PlaceInTwips(Combo1, 1440, 2280, 2055, 315);
+  background_label_ = new QLabel("Background:", client);
+  background_label_->setObjectName("Label1");
+  PlaceInTwips(background_label_, 360, 2340, 975, 255);
+  background_box_ = ChoiceList(client, "Combo1", kBackgrounds);
+  PlaceInTwips(background_box_, 1440, 2280, 2055, 315);
 
-  Label2 = new QLabel("Music:", client);
-  Label2->setObjectName("Label2");
-  PlaceInTwips(Label2, 360, 2805, 975, 255);
-  Combo2 = ChoiceList(client, "Combo2", kMusicTracks);
-  PlaceInTwips(Combo2, 1440, 2760, 2055, 315);
+  music_label_ = new QLabel("Music:", client);
+  music_label_->setObjectName("Label2");
+  PlaceInTwips(music_label_, 360, 2805, 975, 255);
+  music_box_ = ChoiceList(client, "Combo2", kMusicTracks);
+  PlaceInTwips(music_box_, 1440, 2760, 2055, 315);
 
-  FitText(Label1);
-  Label2->setFont(Label1->font());
-  QWidget::setTabOrder(List1, Combo1);
-  QWidget::setTabOrder(Combo1, Combo2);
-  List1->setFocus();
+  FitText(background_label_);
+  music_label_->setFont(background_label_->font());
+  QWidget::setTabOrder(summary_list_, background_box_);
+  QWidget::setTabOrder(background_box_, music_box_);
+  summary_list_->setFocus();
 
-  connect(Combo1, &QComboBox::currentTextChanged, this,
+  connect(background_box_, &QComboBox::currentTextChanged, this,
           [this](const QString& text) { commands_.set_background(text.toStdString()); });
-  connect(Combo2, &QComboBox::currentTextChanged, this,
+  connect(music_box_, &QComboBox::currentTextChanged, this,
           [this](const QString& text) { commands_.set_music(text.toStdString()); });
   setFixedSize(client->width(), client->height() + menuBar()->sizeHint().height());
 }
 
-void Form1::BuildMenus() {
+void MainWindow::BuildMenus() {
   QMenu* Mnu_File = menuBar()->addMenu("&File");
   Mnu_File->setObjectName("Mnu_File");
   QAction* Mnu_Open = Mnu_File->addAction("&Open");
@@ -140,32 +141,32 @@ void Form1::BuildMenus() {
   QAction* Mnu_About = Mnu_Help->addAction("About");
   Mnu_About->setObjectName("Mnu_About");
 
-  connect(Mnu_Open, &QAction::triggered, this, &Form1::Mnu_Open_Click);
-  connect(Mnu_Convert, &QAction::triggered, this, &Form1::Mnu_Convert_Click);
+  connect(Mnu_Open, &QAction::triggered, this, &MainWindow::open);
+  connect(Mnu_Convert, &QAction::triggered, this, &MainWindow::convert);
   connect(Mnu_Exit, &QAction::triggered, this, &QWidget::close);
-  connect(Mnu_About, &QAction::triggered, this, &Form1::Mnu_About_Click);
+  connect(Mnu_About, &QAction::triggered, this, &MainWindow::about);
 }
 
-void Form1::Form_Load() {
+void MainWindow::Form_Load() {
   commands_.Form_Load();
-  Combo1->setCurrentText(ToQString(commands_.background()));
-  Combo2->setCurrentText(ToQString(commands_.music()));
+  background_box_->setCurrentText(ToQString(commands_.background()));
+  music_box_->setCurrentText(ToQString(commands_.music()));
 }
 
-void Form1::ShowListLines() {
-  List1->clear();
-  for (const std::string& line : commands_.list_lines()) List1->addItem(ToQString(line));
-  List1->repaint();
+void MainWindow::ShowListLines() {
+  summary_list_->clear();
+  for (const std::string& line : commands_.list_lines()) summary_list_->addItem(ToQString(line));
+  summary_list_->repaint();
 }
 
-void Form1::Mnu_Open_Click() { commands_.Mnu_Open_Click(); }
+void MainWindow::open() { commands_.Mnu_Open_Click(); }
 
-void Form1::Mnu_Convert_Click() { commands_.Mnu_Convert_Click(); }
+void MainWindow::convert() { commands_.Mnu_Convert_Click(); }
 
-void Form1::Mnu_About_Click() {
+void MainWindow::about() {
   // One About dialog at a time, without an owner; a closed one is gone and
   // the next About makes it afresh.
-  if (about_ == nullptr) about_ = new frmAbout(env_);
+  if (about_ == nullptr) about_ = new AboutDialog(env_);
   about_->show();
   about_->raise();
   about_->activateWindow();

@@ -1,4 +1,5 @@
-// The main window, Form1: a thin Qt shell over MainWindowCommands.
+// The main window (object name "Form1"): a thin Qt shell over
+// MainWindowCommands.
 #ifndef QUARVEL_UI_MAIN_WINDOW_H_
 #define QUARVEL_UI_MAIN_WINDOW_H_
 
@@ -18,22 +19,24 @@ class QMenu;
 
 namespace quarvel::ui {
 
-class Form1 : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
   // `dialogs` replaces the Qt file dialogs and message boxes when given,
   // as tests do; the window does not own it.
-  Form1(platform::Env& env, std::filesystem::path working_file, WindowDialogs* dialogs = nullptr);
-  ~Form1() override;
+  MainWindow(platform::Env& env, std::filesystem::path working_file,
+             WindowDialogs* dialogs = nullptr);
+  ~MainWindow() override;
 
   MainWindowCommands& commands() { return commands_; }
-  frmAbout* about_dialog() const { return about_; }
+  AboutDialog* about_dialog() const { return about_; }
 
- public slots:
-  void Mnu_Open_Click();
-  void Mnu_Convert_Click();
-  void Mnu_About_Click();
+ private slots:
+  // File > Open, File > Convert, Help > About.
+  void open();
+  void convert();
+  void about();
 
  private:
   void Form_Load();
@@ -44,12 +47,13 @@ class Form1 : public QMainWindow {
   platform::Env& env_;
   std::unique_ptr<WindowDialogs> qt_dialogs_;
   MainWindowCommands commands_;
-  QListWidget* List1 = nullptr;
-  QLabel* Label1 = nullptr;
-  QComboBox* Combo1 = nullptr;
-  QLabel* Label2 = nullptr;
-  QComboBox* Combo2 = nullptr;
-  QPointer<frmAbout> about_;
+  // Their object names are List1, Label1, Combo1, Label2 and Combo2.
+  QListWidget* summary_list_ = nullptr;
+  QLabel* background_label_ = nullptr;
+  QComboBox* background_box_ = nullptr;
+  QLabel* music_label_ = nullptr;
+  QComboBox* music_box_ = nullptr;
+  QPointer<AboutDialog> about_;
 };
 
 }  // namespace quarvel::ui

@@ -16,9 +16,13 @@
 #include "conversion/random_source.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/process_id.h"
+#include "version.h"
 
 namespace quarvel::ui {
 
+// The About window's version line and credit line.
+inline std::string VersionLine() { return "Version " + std::string(kVersion); }
+inline constexpr std::string_view kCreditLine = "By the Quarvel developers.";
 inline constexpr std::string_view kApplicationTitle = "HW1/HW2 Quarvel";
 inline constexpr std::string_view kOpenFilter = "Homeworld Map (*.level)";
 inline constexpr std::string_view kSaveFilter = "Homeworld2 Map (*.level)";

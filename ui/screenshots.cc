@@ -40,11 +40,11 @@ int main(int argc, char** argv) {
   QDir().mkpath(out.path());
   ScriptedDialogs dialogs(std::filesystem::path(args[1].toStdU16String()));
   auto& env = quarvel::platform::Env::Default();
-  quarvel::ui::Form1 window(env, std::filesystem::temp_directory_path() / "quarvel-shot.tmp",
-                            &dialogs);
+  quarvel::ui::MainWindow window(env, std::filesystem::temp_directory_path() / "quarvel-shot.tmp",
+                                 &dialogs);
   window.show();
-  window.Mnu_Open_Click();
-  quarvel::ui::frmAbout about(env);
+  window.commands().Mnu_Open_Click();
+  quarvel::ui::AboutDialog about(env);
   about.setAttribute(Qt::WA_DeleteOnClose, false);
   about.show();
   QApplication::processEvents();

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/test_support.h"
+#include "version.h"
 
 namespace quarvel::cli {
 namespace {
@@ -175,7 +176,7 @@ TEST(ConverterBinary, ExitStatuses) {
 
   const RunResult version = RunBinary("--version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "quarvel-convert 1.01\n");
+  EXPECT_EQ(version.out, "quarvel-convert " + std::string(kVersion) + "\n");
   EXPECT_EQ(RunBinary("--help").status, 0);
 }
 

@@ -42,7 +42,7 @@ class WindowTest : public ::testing::Test {
   FakeEnv env_;
   FakeDialogs dialogs_;
   ScratchDir work_;
-  Form1 window_;
+  MainWindow window_;
 };
 
 QStringList Items(QComboBox* combo) {
@@ -156,13 +156,13 @@ TEST_F(WindowTest, ExitClosesTheWindow) {
 
 TEST_F(WindowTest, OneAboutDialogAtATime) {
   Action("Mnu_About")->trigger();
-  QPointer<frmAbout> first = window_.about_dialog();
+  QPointer<AboutDialog> first = window_.about_dialog();
   ASSERT_NE(first, nullptr);
   Action("Mnu_About")->trigger();
   EXPECT_EQ(window_.about_dialog(), first);
   const auto windows = QApplication::topLevelWidgets();
   EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
-                          [](QWidget* w) { return qobject_cast<frmAbout*>(w) != nullptr; }),
+                          [](QWidget* w) { return qobject_cast<AboutDialog*>(w) != nullptr; }),
             1);
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(first->parent(), nullptr);
@@ -180,7 +180,7 @@ TEST_F(WindowTest, OneAboutDialogAtATime) {
 TEST_F(WindowTest, TheProgramEndsWithItsLastWindow) {
   window_.show();
   Action("Mnu_About")->trigger();
-  QPointer<frmAbout> about = window_.about_dialog();
+  QPointer<AboutDialog> about = window_.about_dialog();
   bool about_open_after_main_closed = false;
   bool timed_out = false;
   // The program's own event loop decides when to end: closing the main
@@ -211,7 +211,7 @@ TEST_F(WindowTest, TheProgramEndsWithItsLastWindow) {
 
 TEST(AboutDialog, ContentsAndLayout) {
   FakeEnv env;
-  frmAbout about(env);
+  AboutDialog about(env);
   about.setAttribute(Qt::WA_DeleteOnClose, false);
   EXPECT_EQ(about.windowTitle(), "About");
   EXPECT_EQ(about.size(), QSize(336, 180));
@@ -228,7 +228,9 @@ TEST(AboutDialog, ContentsAndLayout) {
   EXPECT_TRUE(title->font().bold());
   EXPECT_EQ(title->geometry(), QRect(72, 8, 259, 16));
   auto* version = about.findChild<QLabel*>("lblVersion");
-  EXPECT_EQ(version->text(), "Version 1.01");
+  EXPECT_EQ(
+      version->text(),
+      "Version " + QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
   EXPECT_FALSE(version->font().bold());
   EXPECT_EQ(version->geometry(), QRect(72, 40, 259, 15));
   EXPECT_FALSE(about.findChild<QLabel*>("lblDisclaimer")->text().isEmpty());
@@ -261,7 +263,7 @@ TEST(AboutDialog, ContentsAndLayout) {
 
 TEST(AboutDialog, SystemInfoUnavailableShowsTheMessageAndStaysOpen) {
   FakeEnv env;
-  frmAbout about(env);
+  AboutDialog about(env);
   about.setAttribute(Qt::WA_DeleteOnClose, false);
   std::vector<std::string> messages;
   about.set_show_message([&](std::string_view text) { messages.emplace_back(text); });

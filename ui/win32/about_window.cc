@@ -86,8 +86,9 @@ void AboutWindow::BuildControls() {
   child(WC_STATICW, L"", SS_OWNERDRAW, Image1);
   child(WC_STATICW, platform::Utf8ToWide(kApplicationTitle).c_str(), SS_LEFT | SS_NOPREFIX,
         lblTitle);
-  child(WC_STATICW, L"Version 1.01", SS_LEFT | SS_NOPREFIX, lblVersion);
-  child(WC_STATICW, L"By the Quarvel developers.", SS_LEFT | SS_NOPREFIX, lblDisclaimer);
+  child(WC_STATICW, platform::Utf8ToWide(VersionLine()).c_str(), SS_LEFT | SS_NOPREFIX, lblVersion);
+  child(WC_STATICW, platform::Utf8ToWide(kCreditLine).c_str(), SS_LEFT | SS_NOPREFIX,
+        lblDisclaimer);
   child(WC_BUTTONW, L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, cmdOK);
   child(WC_BUTTONW, L"&System Info...", WS_TABSTOP | BS_PUSHBUTTON, cmdSysInfo);
 }

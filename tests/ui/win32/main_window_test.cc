@@ -354,7 +354,7 @@ TEST_F(Win32WindowTest, AboutContentsAndLayout) {
   EXPECT_TRUE(::GetWindowLongPtrW(about, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) << "in the taskbar";
 
   EXPECT_EQ(TextOf(::GetDlgItem(about, lblTitle)), "HW1/HW2 Quarvel");
-  EXPECT_EQ(TextOf(::GetDlgItem(about, lblVersion)), "Version 1.01");
+  EXPECT_EQ(TextOf(::GetDlgItem(about, lblVersion)), "Version " + std::string(kVersion));
   EXPECT_FALSE(TextOf(::GetDlgItem(about, lblDisclaimer)).empty());
   HWND ok = ::GetDlgItem(about, cmdOK);
   HWND sys_info = ::GetDlgItem(about, cmdSysInfo);
