@@ -23,7 +23,8 @@ void CountResource(ResourceCounts& counts, ResourceKind kind) {
 }
 
 void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
-               const std::filesystem::path& level_file, std::vector<std::string>& summary) {
+               const std::filesystem::path& level_file, std::vector<std::string>& summary,
+               MapListener* listener) {
   state.map = MapValues{};
   MapValues& map = state.map;
   OpenResult& open = state.open;
@@ -82,6 +83,7 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
   // found missing, and NonDetermChunk's head before a world bound fails:
   // a failed Open leaves the script written up to the value that failed.
   script.WriteStartPoints(map.starts);
+  if (listener) ReportStartPoints(map.starts, *listener);
   if (!resources) {
     Fail(level.file, resource_name.line, "resource file not found: " + *resource_name.text);
   }
@@ -89,6 +91,7 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
   while (const std::optional<ResourceRecord> record = records.Next()) {
     CountResource(map.counts, record->kind);
     script.WriteResource(*record, random);
+    if (listener) ReportResource(*record, *listener);
   }
   resources.reset();
   summary.push_back(FormatScriptNumber(map.counts.asteroids) + " Asteroids found");
@@ -96,6 +99,7 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
   summary.push_back(FormatScriptNumber(map.counts.nebulae) + " Nebulas found");
   script.EndResources();
   script.WriteEnvironment(level);
+  if (listener) ReportWorldBounds(level, *listener);
   out.Close();
 
   open.script_body_size = files.WorkingFileSize();
@@ -112,10 +116,11 @@ void BeginOpen(ConversionState& state, std::vector<std::string>& summary) {
 std::optional<ConversionError> RunConversionPass(PassFiles& files, ConversionState& state,
                                                  RandomSource& random,
                                                  const std::filesystem::path& level_file,
-                                                 std::vector<std::string>& summary) {
+                                                 std::vector<std::string>& summary,
+                                                 MapListener* listener) {
   BeginOpen(state, summary);
   try {
-    RunStages(files, state, random, level_file, summary);
+    RunStages(files, state, random, level_file, summary, listener);
   } catch (const ConversionFailure& failure) {
     return failure.error();
   } catch (const std::exception& e) {
@@ -127,9 +132,10 @@ std::optional<ConversionError> RunConversionPass(PassFiles& files, ConversionSta
 std::optional<ConversionError> RunConversionPass(ConversionState& state, RandomSource& random,
                                                  const std::filesystem::path& level_file,
                                                  const std::filesystem::path& working_file,
-                                                 std::vector<std::string>& summary) {
+                                                 std::vector<std::string>& summary,
+                                                 MapListener* listener) {
   SystemPassFiles files(working_file);
-  return RunConversionPass(files, state, random, level_file, summary);
+  return RunConversionPass(files, state, random, level_file, summary, listener);
 }
 
 }  // namespace quarvel

@@ -10,6 +10,7 @@
 
 #include "conversion/conversion_error.h"
 #include "conversion/conversion_state.h"
+#include "conversion/map_listener.h"
 #include "conversion/pass_files.h"
 #include "conversion/random_source.h"
 
@@ -23,14 +24,18 @@ void BeginOpen(ConversionState& state, std::vector<std::string>& summary);
 // then receives the lines that the window lists. On failure the pass ends
 // at once: the lines already written and the summary lines already added
 // stay, every file it opened is closed, and the error says where and why.
+// A `listener` hears of each start point, resource and the world bounds as
+// their lines are written; without one nothing of them is kept.
 [[nodiscard]] std::optional<ConversionError> RunConversionPass(
     PassFiles& files, ConversionState& state, RandomSource& random,
-    const std::filesystem::path& level_file, std::vector<std::string>& summary);
+    const std::filesystem::path& level_file, std::vector<std::string>& summary,
+    MapListener* listener = nullptr);
 
 // The same on the disk, with the working file `working_file`.
 [[nodiscard]] std::optional<ConversionError> RunConversionPass(
     ConversionState& state, RandomSource& random, const std::filesystem::path& level_file,
-    const std::filesystem::path& working_file, std::vector<std::string>& summary);
+    const std::filesystem::path& working_file, std::vector<std::string>& summary,
+    MapListener* listener = nullptr);
 
 }  // namespace quarvel
 

@@ -11,27 +11,59 @@ constexpr std::string_view kPartBegin = "  do local function part()";
 constexpr std::string_view kPartEnd = "  end part() end";
 
 // `value` in Homeworld 2 units; unset counts as 0.
-void AppendScaled(std::string& out, const std::optional<std::string>& value, std::string_view what,
-                  const LineContext& where) {
-  AppendScriptNumber(out, value ? ScaledNumber(*value, what, where) : ScaleCoordinate(0));
+double Scaled(const std::optional<std::string>& value, std::string_view what,
+              const LineContext& where) {
+  return value ? ScaledNumber(*value, what, where) : ScaleCoordinate(0);
 }
 
-std::string ScaledLevelValue(const LevelValue& value, std::string_view key,
-                             const LevelHeader& level) {
-  std::string text;
-  AppendScaled(text, value.text, key, LineContext{level.file, value.line});
-  return text;
+double ScaledLevelValue(const LevelValue& value, std::string_view key, const LevelHeader& level) {
+  return Scaled(value.text, key, LineContext{level.file, value.line});
+}
+
+std::string ScaledLevelText(const LevelValue& value, std::string_view key,
+                            const LevelHeader& level) {
+  return FormatScriptNumber(ScaledLevelValue(value, key, level));
 }
 
 // X, Z, Y: the script's second axis is the map's third.
-void AppendPosition(std::string& out, const ResourceRecord& record) {
+Hw2Position StartPosition(const StartPoint& start) {
+  return {ScaleCoordinate(start.position[0]), ScaleCoordinate(start.position[2]),
+          ScaleCoordinate(start.position[1])};
+}
+
+Hw2Position ResourcePosition(const ResourceRecord& record) {
+  Hw2Position at;
+  at.x = Scaled(record.fields.x, "field 1", record.where);
+  at.y = Scaled(record.fields.z, "field 3", record.where);
+  at.z = Scaled(record.fields.y, "field 2", record.where);
+  return at;
+}
+
+void AppendPosition(std::string& out, const Hw2Position& at, std::string_view separator) {
   out += '{';
-  AppendScaled(out, record.fields.x, "field 1", record.where);
-  out += ',';
-  AppendScaled(out, record.fields.z, "field 3", record.where);
-  out += ',';
-  AppendScaled(out, record.fields.y, "field 2", record.where);
+  AppendScriptNumber(out, at.x);
+  out += separator;
+  AppendScriptNumber(out, at.y);
+  out += separator;
+  AppendScriptNumber(out, at.z);
   out += '}';
+}
+
+// A dust cloud's or a nebula's two sizes, fields 7 and 8.
+double CloudSizeA(const ResourceRecord& record) {
+  return Scaled(record.fields.cloud_size_a, "field 7", record.where);
+}
+double CloudRadius(const ResourceRecord& record) {
+  return Scaled(record.fields.cloud_size_b, "field 8", record.where);
+}
+
+Hw2Position WorldExtent(const LevelHeader& level) {
+  if (!level.universe_y.text) Fail(level.file, 0, "smUniverseSizeY is missing");
+  Hw2Position extent;
+  extent.x = ScaledLevelValue(level.universe_x, "smUniverseSizeX", level);
+  extent.y = ScaledLevelValue(level.universe_z, "smUniverseSizeZ", level);
+  extent.z = ScaledLevelValue(level.universe_y, "smUniverseSizeY", level);
+  return extent;
 }
 
 // Field 6 goes into the script as read, so it must be a number.
@@ -46,6 +78,31 @@ const std::string& AsteroidSize(const ResourceRecord& record) {
 }
 
 }  // namespace
+
+void ReportStartPoints(const std::array<StartPoint, kMaxPlayers>& starts, MapListener& listener) {
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    if (!starts[k].AtOrigin()) listener.OnStartPoint(static_cast<int>(k), StartPosition(starts[k]));
+  }
+}
+
+void ReportResource(const ResourceRecord& record, MapListener& listener) {
+  const Hw2Position at = ResourcePosition(record);
+  switch (record.kind) {
+    case ResourceKind::kAsteroid:
+      listener.OnAsteroid(at, ReadNumber(AsteroidSize(record), "field 6", record.where));
+      break;
+    case ResourceKind::kDustCloud:
+      listener.OnDustCloud(at, CloudRadius(record));
+      break;
+    case ResourceKind::kNebula:
+      listener.OnNebula(at, CloudRadius(record));
+      break;
+  }
+}
+
+void ReportWorldBounds(const LevelHeader& level, MapListener& listener) {
+  listener.OnWorldBounds(WorldExtent(level));
+}
 
 void LevelScript::WriteDescription(std::string_view description) {
   out_.WriteLine("levelDesc = " + QuoteScriptText(description));
@@ -80,13 +137,9 @@ void LevelScript::WriteStartPoints(const std::array<StartPoint, kMaxPlayers>& st
     if (start.AtOrigin()) continue;
     line_.assign("  addPoint(\"StartPos");
     line_ += FormatScriptNumber(k);
-    line_ += "\", {";
-    AppendScriptNumber(line_, ScaleCoordinate(start.position[0]));
-    line_ += ", ";
-    AppendScriptNumber(line_, ScaleCoordinate(start.position[2]));
-    line_ += ", ";
-    AppendScriptNumber(line_, ScaleCoordinate(start.position[1]));
-    line_ += "}, {0, ";
+    line_ += "\", ";
+    AppendPosition(line_, StartPosition(start), ", ");
+    line_ += ", {0, ";
     line_ += FormatScriptNumber(start.heading);
     line_ += ", 0})";
     out_.WriteLine(line_);
@@ -99,7 +152,7 @@ void LevelScript::WriteResource(const ResourceRecord& record, RandomSource& rand
     line_.assign("  addAsteroid(\"Asteroid_");
     line_ += static_cast<char>('0' + type);
     line_ += "\", ";
-    AppendPosition(line_, record);
+    AppendPosition(line_, ResourcePosition(record), ",");
     line_ += ',';
     line_ += AsteroidSize(record);
     line_ += ", 0, 0, 0, 0)";
@@ -107,11 +160,11 @@ void LevelScript::WriteResource(const ResourceRecord& record, RandomSource& rand
     line_.assign(record.kind == ResourceKind::kDustCloud
                      ? "  addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", "
                      : "  addNebula(\"polySurface8\", \"M11_Bentusi_Debris\", ");
-    AppendPosition(line_, record);
+    AppendPosition(line_, ResourcePosition(record), ",");
     line_ += ", {1, 1, 1, 1}, ";
-    AppendScaled(line_, record.fields.cloud_size_a, "field 7", record.where);
+    AppendScriptNumber(line_, CloudSizeA(record));
     line_ += ", ";
-    AppendScaled(line_, record.fields.cloud_size_b, "field 8", record.where);
+    AppendScriptNumber(line_, CloudRadius(record));
     line_ += ')';
   }
   WriteResourceLine();
@@ -143,11 +196,9 @@ void LevelScript::EndResources() {
 }
 
 void LevelScript::WriteEnvironment(const LevelHeader& level) {
-  if (!level.universe_y.text) Fail(level.file, 0, "smUniverseSizeY is missing");
-  const std::string x = ScaledLevelValue(level.universe_x, "smUniverseSizeX", level);
-  const std::string z = ScaledLevelValue(level.universe_z, "smUniverseSizeZ", level);
-  const std::string y = ScaledLevelValue(level.universe_y, "smUniverseSizeY", level);
-  out_.WriteLine("  setWorldBoundsInner({0, 0, 0}, {" + x + ", " + z + ", " + y + "})");
+  std::string line = "  setWorldBoundsInner({0, 0, 0}, ";
+  AppendPosition(line, WorldExtent(level), ", ");
+  out_.WriteLine(line + ")");
   out_.WriteLine("  fogSetActive (1)");
   out_.WriteLine("  fogSetStart (10)");
   out_.WriteLine("  fogSetEnd (20000)");
@@ -167,8 +218,8 @@ void LevelScript::WriteTrailer(std::string_view background, std::string_view mus
     out_.WriteLine("  setDefaultMusic(" +
                    QuoteScriptText("Data:sound/music/" + folder + std::string(music)) + ")");
   }
-  const std::string zoom_min = ScaledLevelValue(level.zoom_min, "smZoomMin", level);
-  const std::string zoom_max = ScaledLevelValue(level.zoom_max, "smZoomMax", level);
+  const std::string zoom_min = ScaledLevelText(level.zoom_min, "smZoomMin", level);
+  const std::string zoom_max = ScaledLevelText(level.zoom_max, "smZoomMax", level);
   out_.WriteLine("  setSensorsManagerCameraDistances(" + zoom_min + ", " + zoom_max + ")");
   out_.WriteLine("");
   out_.WriteLine("end");

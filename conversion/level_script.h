@@ -10,6 +10,7 @@
 
 #include "conversion/level_header.h"
 #include "conversion/line_io.h"
+#include "conversion/map_listener.h"
 #include "conversion/random_source.h"
 #include "conversion/resource_records.h"
 #include "conversion/start_points.h"
@@ -26,6 +27,12 @@ inline constexpr int kResourceLinesPerPart = 20000;
 // Every method composes a line whole before it writes it, so a value that
 // fails leaves nothing of its line behind; each fails naming where the value
 // came from.
+// What the lines just written hold, for a listener: the very numbers their
+// text is made from. Each reports only lines that were written.
+void ReportStartPoints(const std::array<StartPoint, kMaxPlayers>& starts, MapListener& listener);
+void ReportResource(const ResourceRecord& record, MapListener& listener);
+void ReportWorldBounds(const LevelHeader& level, MapListener& listener);
+
 class LevelScript {
  public:
   explicit LevelScript(LineWriter& out) : out_(out) {}

@@ -21,8 +21,9 @@ struct Session {
   ScratchDir work;
   std::filesystem::path working_file = work / "output.tmp";
 
-  std::optional<ConversionError> Open(const std::filesystem::path& level) {
-    return RunConversionPass(state, random, level, working_file, summary);
+  std::optional<ConversionError> Open(const std::filesystem::path& level,
+                                      MapListener* listener = nullptr) {
+    return RunConversionPass(state, random, level, working_file, summary, listener);
   }
   std::optional<ConversionError> Convert(const std::filesystem::path& destination,
                                          std::string_view background = "black",
