@@ -1,5 +1,6 @@
 #include "conversion/file_replace.h"
 
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -101,7 +102,12 @@ fs::path TemporaryNameFor(const fs::path& file_name, const std::string& tag,
   return fs::path(".quarvel") += suffix;
 }
 
-void ReplaceFileWithCopy(const fs::path& source, const fs::path& destination) {
+namespace {
+
+// Writes the new contents through `fill` beside the destination, then puts
+// them in its place.
+void ReplaceFile(const fs::path& destination,
+                 const std::function<void(platform::OutputFile&)>& fill) {
   const Target target = CheckDestination(destination);
   const fs::path folder = target.path.parent_path();
   const std::size_t max_length = platform::MaxNameLength(folder.empty() ? fs::path(".") : folder);
@@ -122,7 +128,7 @@ void ReplaceFileWithCopy(const fs::path& source, const fs::path& destination) {
     // Declared after `file`, so it is closed before a failed save removes the
     // file: Windows cannot remove a file that is still open.
     const auto out = std::move(opened);
-    CopyInto(source, *out, destination);
+    fill(*out);
     // On the disk before the rename, so that a power loss leaves the old
     // file or the new one, never an empty one.
     out->Sync(ec);
@@ -134,6 +140,20 @@ void ReplaceFileWithCopy(const fs::path& source, const fs::path& destination) {
     return;
   }
   FailSave(destination, ec);
+}
+
+}  // namespace
+
+void ReplaceFileWithCopy(const fs::path& source, const fs::path& destination) {
+  ReplaceFile(destination, [&](platform::OutputFile& out) { CopyInto(source, out, destination); });
+}
+
+void ReplaceFileWithText(std::string_view contents, const fs::path& destination) {
+  ReplaceFile(destination, [&](platform::OutputFile& out) {
+    std::error_code ec;
+    out.Write(contents.data(), contents.size(), ec);
+    if (ec) FailSave(destination, ec);
+  });
 }
 
 }  // namespace quarvel

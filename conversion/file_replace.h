@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace quarvel {
 
@@ -16,6 +17,9 @@ namespace quarvel {
 // throws ConversionFailure naming the destination and the reason.
 void ReplaceFileWithCopy(const std::filesystem::path& source,
                          const std::filesystem::path& destination);
+
+// The same for a file whose whole contents are `contents`.
+void ReplaceFileWithText(std::string_view contents, const std::filesystem::path& destination);
 
 // The hidden name beside `file_name` that a save writes first: the name
 // with a unique `tag`, cut so that it stays within `max_length` characters

@@ -1,0 +1,108 @@
+#include "preview/map_picture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quarvel::preview {
+namespace {
+
+constexpr int kCells = DensityGrid::kCells;
+
+int CellOf(double value, double extent) {
+  const double cell = 2 * extent / kCells;
+  return std::clamp(static_cast<int>(std::floor((value + extent) / cell)), 0, kCells - 1);
+}
+
+}  // namespace
+
+void DensityGrid::Add(double across, double up) {
+  if (!std::isfinite(across) || !std::isfinite(up)) return;
+  const double reach = std::max(std::abs(across), std::abs(up));
+  if (counts_.empty()) {
+    counts_.assign(static_cast<std::size_t>(kCells * kCells), 0);
+    extent_ = 1;
+  }
+  while (reach >= extent_) Grow();
+  const auto index =
+      static_cast<std::size_t>(CellOf(up, extent_) * kCells + CellOf(across, extent_));
+  max_ = std::max(max_, ++counts_[index]);
+}
+
+int DensityGrid::At(int column, int row) const {
+  if (counts_.empty()) return 0;
+  return counts_[static_cast<std::size_t>(row * kCells + column)];
+}
+
+// Cell i of the old grid lies in cell i / 2 + kCells / 4 of one twice as wide.
+void DensityGrid::Grow() {
+  std::vector<int> grown(counts_.size(), 0);
+  for (int row = 0; row < kCells; ++row) {
+    for (int column = 0; column < kCells; ++column) {
+      const int to = (row / 2 + kCells / 4) * kCells + column / 2 + kCells / 4;
+      grown[static_cast<std::size_t>(to)] +=
+          counts_[static_cast<std::size_t>(row * kCells + column)];
+    }
+  }
+  counts_ = std::move(grown);
+  max_ = counts_.empty() ? 0 : *std::max_element(counts_.begin(), counts_.end());
+  extent_ *= 2;
+}
+
+void MapPicture::OnStartPoint(int slot, const Hw2Position& at) {
+  starts_.push_back({slot, at});
+  Reach(at, 0);
+}
+
+void MapPicture::OnAsteroid(const Hw2Position& at, double count) {
+  Add({ItemKind::kAsteroid, at, count});
+}
+
+void MapPicture::OnDustCloud(const Hw2Position& at, double radius) {
+  Add({ItemKind::kDustCloud, at, radius});
+}
+
+void MapPicture::OnNebula(const Hw2Position& at, double radius) {
+  Add({ItemKind::kNebula, at, radius});
+}
+
+void MapPicture::OnWorldBounds(const Hw2Position& extent) { bounds_ = extent; }
+
+const DensityGrid& MapPicture::density(ItemKind kind, View view) const {
+  return density_[static_cast<std::size_t>(kind)][view == View::kTop ? 0 : 1];
+}
+
+void MapPicture::Add(const MapItem& item) {
+  ++counts_[static_cast<std::size_t>(item.kind)];
+  Reach(item.at, item.kind == ItemKind::kAsteroid ? 0 : std::abs(item.size));
+  if (binned_) {
+    Bin(item);
+    return;
+  }
+  if (items_.size() < kMaxKeptItems) {
+    items_.push_back(item);
+    return;
+  }
+  // From here on a grid of fixed size holds them all.
+  binned_ = true;
+  for (const MapItem& kept : items_) Bin(kept);
+  std::vector<MapItem>().swap(items_);
+  Bin(item);
+}
+
+void MapPicture::Bin(const MapItem& item) {
+  auto& grids = density_[static_cast<std::size_t>(item.kind)];
+  grids[0].Add(item.at.x, item.at.z);
+  grids[1].Add(item.at.x, item.at.y);
+}
+
+void MapPicture::Reach(const Hw2Position& at, double radius) {
+  const auto grow = [radius](double& reach, double value) {
+    const double far = std::abs(value) + radius;
+    if (std::isfinite(far)) reach = std::max(reach, far);
+  };
+  grow(reach_.x, at.x);
+  grow(reach_.y, at.y);
+  grow(reach_.z, at.z);
+}
+
+}  // namespace quarvel::preview

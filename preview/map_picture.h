@@ -1,0 +1,98 @@
+// What a preview of a converted map shows, gathered while the Open runs:
+// the start points, the resources and the world bounds, in Homeworld 2
+// units. Memory stays flat: past kMaxKeptItems resources the picture keeps
+// a density grid per kind and view instead of each item.
+#ifndef QUARVEL_PREVIEW_MAP_PICTURE_H_
+#define QUARVEL_PREVIEW_MAP_PICTURE_H_
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversion/level_header.h"
+#include "conversion/map_listener.h"
+
+namespace quarvel::preview {
+
+inline constexpr std::size_t kMaxKeptItems = 20000;
+
+enum class ItemKind { kAsteroid, kDustCloud, kNebula };
+inline constexpr std::size_t kItemKinds = 3;
+
+struct MapItem {
+  ItemKind kind;
+  Hw2Position at;
+  double size;  // an asteroid's count field, a cloud's radius
+};
+
+struct StartMarker {
+  int slot;  // 0 to 5; the picture numbers players from 1
+  Hw2Position at;
+};
+
+// How many items fall into each square cell of one view, over
+// [-extent, extent] on both of its axes. The extent doubles, four cells
+// becoming one, when an item lands outside, so the grid never grows.
+class DensityGrid {
+ public:
+  static constexpr int kCells = 64;  // along each axis; a multiple of 4
+
+  void Add(double across, double up);
+  double extent() const { return extent_; }
+  int At(int column, int row) const;  // row 0 at -extent
+  int max() const { return max_; }
+
+ private:
+  void Grow();
+
+  double extent_ = 0;
+  std::vector<int> counts_;
+  int max_ = 0;
+};
+
+// The two views of the picture: from above (X across, Z up) and from the
+// side (X across, Y up).
+enum class View { kTop, kSide };
+
+class MapPicture : public MapListener {
+ public:
+  explicit MapPicture(std::string title = "") : title_(std::move(title)) {}
+
+  void OnStartPoint(int slot, const Hw2Position& at) override;
+  void OnAsteroid(const Hw2Position& at, double count) override;
+  void OnDustCloud(const Hw2Position& at, double radius) override;
+  void OnNebula(const Hw2Position& at, double radius) override;
+  void OnWorldBounds(const Hw2Position& extent) override;
+
+  const std::string& title() const { return title_; }
+  const std::vector<StartMarker>& start_points() const { return starts_; }
+  // Each resource, until there were more than kMaxKeptItems; then empty.
+  const std::vector<MapItem>& items() const { return items_; }
+  bool binned() const { return binned_; }
+  const DensityGrid& density(ItemKind kind, View view) const;
+  std::size_t count(ItemKind kind) const { return counts_[static_cast<std::size_t>(kind)]; }
+  const std::optional<Hw2Position>& world_bounds() const { return bounds_; }
+  // The largest distance from the origin along each axis that anything
+  // reaches, a cloud with its radius.
+  const Hw2Position& reach() const { return reach_; }
+
+ private:
+  void Add(const MapItem& item);
+  void Bin(const MapItem& item);
+  void Reach(const Hw2Position& at, double radius);
+
+  std::string title_;
+  std::vector<StartMarker> starts_;
+  std::vector<MapItem> items_;
+  bool binned_ = false;
+  std::array<std::array<DensityGrid, 2>, kItemKinds> density_{};
+  std::array<std::size_t, kItemKinds> counts_{};
+  std::optional<Hw2Position> bounds_;
+  Hw2Position reach_;
+};
+
+}  // namespace quarvel::preview
+
+#endif  // QUARVEL_PREVIEW_MAP_PICTURE_H_

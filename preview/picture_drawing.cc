@@ -1,0 +1,270 @@
+#include "preview/picture_drawing.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "conversion/script_text.h"
+
+namespace quarvel::preview {
+namespace {
+
+constexpr Colour kBackground{16, 20, 28};
+constexpr Colour kPanel{24, 30, 42};
+constexpr Colour kPanelEdge{70, 80, 100};
+constexpr Colour kFrame{150, 170, 200};
+constexpr Colour kText{225, 230, 240};
+constexpr Colour kAsteroid{200, 190, 170};
+constexpr Colour kDustCloud{214, 140, 60, 0.3};
+constexpr Colour kNebula{150, 90, 220, 0.3};
+// One colour per player, told apart also by those who see red and green alike.
+constexpr std::array<Colour, kMaxPlayers> kPlayerColours = {
+    {{230, 25, 75}, {67, 99, 216}, {60, 180, 75}, {245, 130, 49}, {145, 30, 180}, {66, 212, 244}}};
+
+constexpr double kMargin = 16;
+constexpr double kTitleHeight = 40;
+constexpr double kFooterHeight = 78;
+constexpr double kMarkerRadius = 9;
+
+Colour WithAlpha(Colour colour, double alpha) {
+  colour.alpha = alpha;
+  return colour;
+}
+
+Colour ItemColour(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::kAsteroid:
+      return kAsteroid;
+    case ItemKind::kDustCloud:
+      return kDustCloud;
+    case ItemKind::kNebula:
+      return kNebula;
+  }
+  return kAsteroid;
+}
+
+std::string_view ItemRole(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::kAsteroid:
+      return "asteroid";
+    case ItemKind::kDustCloud:
+      return "dust-cloud";
+    case ItemKind::kNebula:
+      return "nebula";
+  }
+  return "";
+}
+
+// A dot of 1.5 to 6 pixels: larger counts, larger dots.
+double AsteroidDotRadius(double count) {
+  if (!(count > 0)) return 1.5;
+  return std::clamp(1.5 + 0.6 * std::sqrt(count), 1.5, 6.0);
+}
+
+// Where one view stands in the picture, and its scale.
+struct Panel {
+  View view;
+  double left, top, width, height;
+  double scale;  // pixels per Homeworld 2 unit
+
+  double centre_x() const { return left + width / 2; }
+  double centre_y() const { return top + height / 2; }
+  double X(const Hw2Position& at) const { return centre_x() + at.x * scale; }
+  // North, +Z from above and +Y from the side, is up.
+  double Y(const Hw2Position& at) const {
+    return centre_y() - (view == View::kTop ? at.z : at.y) * scale;
+  }
+  bool Inside(double x, double y) const {
+    return x >= left && x <= left + width && y >= top && y <= top + height;
+  }
+};
+
+double Finite(double value) { return std::isfinite(value) ? std::abs(value) : 0; }
+
+class Painter {
+ public:
+  explicit Painter(const MapPicture& picture, double width, double height)
+      : picture_(picture), drawing_{width, height, {}} {}
+
+  Drawing Paint() {
+    const double width = drawing_.width;
+    const double height = drawing_.height;
+    Add(RectShape{0, 0, width, height, kBackground, std::nullopt, 1, "background"});
+    const std::string title =
+        picture_.title().empty() ? "Homeworld 2 map" : picture_.title() + " in Homeworld 2";
+    Add(TextShape{kMargin, 28, title, 18, kText, TextAnchor::kStart, true, "title"});
+
+    const double panel_width = std::max(1.0, (width - 3 * kMargin) / 2);
+    const double panel_height = std::max(1.0, height - kTitleHeight - kFooterHeight);
+    // Both views at one scale, so that distances compare across them.
+    const Hw2Position half = HalfExtent();
+    const double scale = std::min(
+        {panel_width / (2 * half.x), panel_height / (2 * half.z), panel_height / (2 * half.y)});
+    const Panel top{View::kTop, kMargin, kTitleHeight, panel_width, panel_height, scale};
+    const Panel side{
+        View::kSide, 2 * kMargin + panel_width, kTitleHeight, panel_width, panel_height, scale};
+    for (const Panel& panel : {top, side}) PaintPanel(panel);
+    PaintScaleBar(top);
+    PaintLegend(kTitleHeight + panel_height + 52);
+    return std::move(drawing_);
+  }
+
+ private:
+  void Add(Shape shape) { drawing_.shapes.push_back(std::move(shape)); }
+
+  // Half the room each axis needs: the world bounds, and whatever lies
+  // beyond them, with a little air.
+  Hw2Position HalfExtent() const {
+    Hw2Position half = picture_.reach();
+    if (const auto& bounds = picture_.world_bounds()) {
+      half.x = std::max(half.x, Finite(bounds->x));
+      half.y = std::max(half.y, Finite(bounds->y));
+      half.z = std::max(half.z, Finite(bounds->z));
+    }
+    const double largest = std::max({half.x, half.y, half.z, 1.0});
+    for (double* axis : {&half.x, &half.y, &half.z}) {
+      *axis = std::max(*axis, largest / 1000) * 1.08;
+    }
+    return half;
+  }
+
+  void PaintPanel(const Panel& panel) {
+    const bool top = panel.view == View::kTop;
+    Add(RectShape{panel.left, panel.top, panel.width, panel.height, kPanel, kPanelEdge, 1,
+                  top ? "top-view" : "side-view"});
+    Add(TextShape{panel.left + 8, panel.top + 18,
+                  top ? "From above: X across, Z up (north)" : "From the side: X across, Y up", 13,
+                  kText, TextAnchor::kStart, false, "view-name"});
+    if (const auto& bounds = picture_.world_bounds()) {
+      const double bx = Finite(bounds->x) * panel.scale;
+      const double by = Finite(top ? bounds->z : bounds->y) * panel.scale;
+      Add(RectShape{panel.centre_x() - bx, panel.centre_y() - by, 2 * bx, 2 * by, std::nullopt,
+                    kFrame, 1.5, "world-bounds"});
+    }
+    if (picture_.binned()) {
+      for (ItemKind kind : {ItemKind::kDustCloud, ItemKind::kNebula, ItemKind::kAsteroid}) {
+        PaintDensity(panel, kind);
+      }
+    } else {
+      // Clouds below the asteroids, the start points above everything.
+      for (const MapItem& item : picture_.items()) {
+        if (item.kind != ItemKind::kAsteroid) PaintItem(panel, item);
+      }
+      for (const MapItem& item : picture_.items()) {
+        if (item.kind == ItemKind::kAsteroid) PaintItem(panel, item);
+      }
+    }
+    for (const StartMarker& start : picture_.start_points()) PaintStart(panel, start);
+  }
+
+  void PaintItem(const Panel& panel, const MapItem& item) {
+    const double x = panel.X(item.at);
+    const double y = panel.Y(item.at);
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    const Colour colour = ItemColour(item.kind);
+    if (item.kind == ItemKind::kAsteroid) {
+      Add(CircleShape{x, y, AsteroidDotRadius(item.size), colour, std::nullopt, 1, "asteroid"});
+    } else {
+      const double radius = std::max(2.0, Finite(item.size) * panel.scale);
+      Add(CircleShape{x, y, radius, colour, WithAlpha(colour, 0.7), 1, ItemRole(item.kind)});
+    }
+  }
+
+  void PaintDensity(const Panel& panel, ItemKind kind) {
+    const DensityGrid& grid = picture_.density(kind, panel.view);
+    if (grid.max() == 0) return;
+    const double cell = 2 * grid.extent() / DensityGrid::kCells * panel.scale;
+    const double left = panel.centre_x() - grid.extent() * panel.scale;
+    const double bottom = panel.centre_y() + grid.extent() * panel.scale;
+    for (int row = 0; row < DensityGrid::kCells; ++row) {
+      for (int column = 0; column < DensityGrid::kCells; ++column) {
+        const int count = grid.At(column, row);
+        if (count == 0) continue;
+        const double x = left + column * cell;
+        const double y = bottom - (row + 1) * cell;
+        if (!panel.Inside(x + cell / 2, y + cell / 2)) continue;
+        const double share = std::log1p(count) / std::log1p(grid.max());
+        Add(RectShape{x, y, cell, cell, WithAlpha(ItemColour(kind), 0.15 + 0.75 * share),
+                      std::nullopt, 1, "density"});
+      }
+    }
+  }
+
+  void PaintStart(const Panel& panel, const StartMarker& start) {
+    const double x = panel.X(start.at);
+    const double y = panel.Y(start.at);
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    const Colour colour = kPlayerColours[static_cast<std::size_t>(start.slot) % kMaxPlayers];
+    Add(CircleShape{x, y, kMarkerRadius, colour, Colour{255, 255, 255}, 1.5, "start-point"});
+    Add(TextShape{x, y + 4.5, FormatScriptNumber(start.slot + 1), 12, Colour{255, 255, 255},
+                  TextAnchor::kMiddle, true, "player-number"});
+  }
+
+  void PaintScaleBar(const Panel& panel) {
+    if (!(panel.scale > 0) || !std::isfinite(panel.scale)) return;
+    const double units = ScaleBarLength(panel.width / 4 / panel.scale);
+    const double length = units * panel.scale;
+    const double x = panel.left;
+    const double y = panel.top + panel.height + 16;
+    Add(LineShape{x, y, x + length, y, kText, 2, "scale-bar"});
+    Add(LineShape{x, y - 5, x, y + 5, kText, 2, "scale-bar"});
+    Add(LineShape{x + length, y - 5, x + length, y + 5, kText, 2, "scale-bar"});
+    Add(TextShape{x + length + 8, y + 4, FormatScriptNumber(units) + " units", 12, kText,
+                  TextAnchor::kStart, false, "scale-bar"});
+  }
+
+  void PaintLegend(double baseline) {
+    const std::vector<std::string> lines = LegendLines(picture_);
+    const double step = (drawing_.width - 2 * kMargin) / 4;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const double x = kMargin + static_cast<double>(k) * step;
+      const double cy = baseline - 4;
+      switch (k) {
+        case 0:
+          Add(CircleShape{x + 8, cy, 7, kPlayerColours[0], Colour{255, 255, 255}, 1.5, "legend"});
+          break;
+        case 1:
+          Add(CircleShape{x + 8, cy, 3, kAsteroid, std::nullopt, 1, "legend"});
+          break;
+        default: {
+          const Colour colour = k == 2 ? kDustCloud : kNebula;
+          Add(CircleShape{x + 8, cy, 7, colour, WithAlpha(colour, 0.7), 1, "legend"});
+        }
+      }
+      Add(TextShape{x + 22, baseline, lines[k], 13, kText, TextAnchor::kStart, false, "legend"});
+    }
+    if (picture_.binned()) {
+      Add(TextShape{kMargin, baseline + 18,
+                    "More than " + FormatScriptNumber(kMaxKeptItems) +
+                        " resources: shown as their density, darker where there are fewer",
+                    12, kText, TextAnchor::kStart, false, "legend"});
+    }
+  }
+
+  const MapPicture& picture_;
+  Drawing drawing_;
+};
+
+}  // namespace
+
+std::vector<std::string> LegendLines(const MapPicture& picture) {
+  return {FormatScriptNumber(picture.start_points().size()) + " Starting points found",
+          FormatScriptNumber(picture.count(ItemKind::kAsteroid)) + " Asteroids found",
+          FormatScriptNumber(picture.count(ItemKind::kDustCloud)) + " Dust clouds found",
+          FormatScriptNumber(picture.count(ItemKind::kNebula)) + " Nebulas found"};
+}
+
+double ScaleBarLength(double most) {
+  if (!(most > 0) || !std::isfinite(most)) return 1;
+  double power = std::pow(10.0, std::floor(std::log10(most)));
+  for (double step : {5.0, 2.0, 1.0}) {
+    if (step * power <= most) return step * power;
+  }
+  return power;
+}
+
+Drawing DrawMapPicture(const MapPicture& picture, double width, double height) {
+  return Painter(picture, width, height).Paint();
+}
+
+}  // namespace quarvel::preview

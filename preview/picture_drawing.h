@@ -1,0 +1,88 @@
+// The preview as shapes in picture coordinates (pixels, y down), which the
+// SVG writer, the Qt window and the Windows window each draw the same way.
+#ifndef QUARVEL_PREVIEW_PICTURE_DRAWING_H_
+#define QUARVEL_PREVIEW_PICTURE_DRAWING_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "preview/map_picture.h"
+
+namespace quarvel::preview {
+
+struct Colour {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+  double alpha = 1;  // 0 clear to 1 opaque
+};
+
+// `role` names what a shape shows ("start-point", "asteroid"), for the SVG
+// file's readers and for tests; it never changes how it looks.
+struct RectShape {
+  double x, y, width, height;
+  std::optional<Colour> fill;
+  std::optional<Colour> stroke;
+  double stroke_width = 1;
+  std::string_view role;
+};
+
+struct CircleShape {
+  double cx, cy, radius;
+  std::optional<Colour> fill;
+  std::optional<Colour> stroke;
+  double stroke_width = 1;
+  std::string_view role;
+};
+
+struct LineShape {
+  double x1, y1, x2, y2;
+  Colour colour;
+  double width = 1;
+  std::string_view role;
+};
+
+enum class TextAnchor { kStart, kMiddle, kEnd };
+
+// `y` is the baseline; `size` the font's height in pixels, sans-serif.
+struct TextShape {
+  double x, y;
+  std::string text;  // UTF-8
+  double size;
+  Colour colour;
+  TextAnchor anchor = TextAnchor::kStart;
+  bool bold = false;
+  std::string_view role;
+};
+
+using Shape = std::variant<RectShape, CircleShape, LineShape, TextShape>;
+
+struct Drawing {
+  double width = 0;
+  double height = 0;
+  std::vector<Shape> shapes;  // in drawing order, the background first
+};
+
+inline constexpr double kDefaultPictureWidth = 1200;
+inline constexpr double kDefaultPictureHeight = 640;
+
+// The two views side by side with their frames, the start point markers,
+// the resources (or their density), a scale bar and the legend, laid out
+// for a picture of `width` by `height` pixels.
+Drawing DrawMapPicture(const MapPicture& picture, double width = kDefaultPictureWidth,
+                       double height = kDefaultPictureHeight);
+
+// The legend's lines, the same as the window's summary: "2 Starting points
+// found", then the asteroids, dust clouds and nebulae.
+std::vector<std::string> LegendLines(const MapPicture& picture);
+
+// A length of 1, 2 or 5 times a power of ten, the longest not above `most`.
+double ScaleBarLength(double most);
+
+}  // namespace quarvel::preview
+
+#endif  // QUARVEL_PREVIEW_PICTURE_DRAWING_H_

@@ -1,0 +1,203 @@
+#include "preview/svg_writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "conversion/file_replace.h"
+
+namespace quarvel::preview {
+namespace {
+
+void AppendNumber(std::string& out, double value) {
+  if (!std::isfinite(value)) value = 0;
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+  std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  // "12.50" as "12.5", "3.00" as "3".
+  while (text.ends_with('0')) text.remove_suffix(1);
+  if (text.ends_with('.')) text.remove_suffix(1);
+  if (text == "-0") text = "0";
+  out += text;
+}
+
+void Attribute(std::string& out, std::string_view name, double value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  AppendNumber(out, value);
+  out += '"';
+}
+
+void Attribute(std::string& out, std::string_view name, std::string_view value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  out += XmlText(value);
+  out += '"';
+}
+
+std::string Hex(const Colour& colour) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", colour.r, colour.g, colour.b);
+  return buffer;
+}
+
+void Paint(std::string& out, std::string_view what, const std::optional<Colour>& colour) {
+  if (!colour) {
+    Attribute(out, what, "none");
+    return;
+  }
+  Attribute(out, what, Hex(*colour));
+  if (colour->alpha < 1) Attribute(out, std::string(what) + "-opacity", colour->alpha);
+}
+
+void Role(std::string& out, std::string_view role) {
+  if (!role.empty()) Attribute(out, "class", role);
+}
+
+struct ShapeWriter {
+  std::string& out;
+
+  void operator()(const RectShape& rect) const {
+    out += "<rect";
+    Role(out, rect.role);
+    Attribute(out, "x", rect.x);
+    Attribute(out, "y", rect.y);
+    Attribute(out, "width", rect.width);
+    Attribute(out, "height", rect.height);
+    Paint(out, "fill", rect.fill);
+    Paint(out, "stroke", rect.stroke);
+    if (rect.stroke) Attribute(out, "stroke-width", rect.stroke_width);
+    out += "/>\n";
+  }
+  void operator()(const CircleShape& circle) const {
+    out += "<circle";
+    Role(out, circle.role);
+    Attribute(out, "cx", circle.cx);
+    Attribute(out, "cy", circle.cy);
+    Attribute(out, "r", circle.radius);
+    Paint(out, "fill", circle.fill);
+    Paint(out, "stroke", circle.stroke);
+    if (circle.stroke) Attribute(out, "stroke-width", circle.stroke_width);
+    out += "/>\n";
+  }
+  void operator()(const LineShape& line) const {
+    out += "<line";
+    Role(out, line.role);
+    Attribute(out, "x1", line.x1);
+    Attribute(out, "y1", line.y1);
+    Attribute(out, "x2", line.x2);
+    Attribute(out, "y2", line.y2);
+    Paint(out, "stroke", line.colour);
+    Attribute(out, "stroke-width", line.width);
+    out += "/>\n";
+  }
+  void operator()(const TextShape& text) const {
+    out += "<text";
+    Role(out, text.role);
+    Attribute(out, "x", text.x);
+    Attribute(out, "y", text.y);
+    Attribute(out, "font-size", text.size);
+    Paint(out, "fill", text.colour);
+    if (text.anchor != TextAnchor::kStart) {
+      Attribute(out, "text-anchor", text.anchor == TextAnchor::kMiddle ? "middle" : "end");
+    }
+    if (text.bold) Attribute(out, "font-weight", "bold");
+    out += '>';
+    out += XmlText(text.text);
+    out += "</text>\n";
+  }
+};
+
+// The length of the UTF-8 sequence at `text[at]`, or 0 when it is broken.
+std::size_t Utf8Length(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(at);
+  std::size_t length = 0;
+  unsigned int code = 0;
+  if (lead < 0x80) return 1;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+    code = lead & 0x1fu;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    code = lead & 0x0fu;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    code = lead & 0x07u;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(at + k) & 0xc0u) != 0x80) return 0;
+    code = (code << 6) | (byte(at + k) & 0x3fu);
+  }
+  const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+  const bool not_xml =
+      (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff || code == 0xfffe || code == 0xffff;
+  return overlong || not_xml ? 0 : length;
+}
+
+}  // namespace
+
+std::string XmlText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const char c = text[at];
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default: {
+        const std::size_t length = Utf8Length(text, at);
+        if (length == 0 || static_cast<unsigned char>(c) < 0x20) {
+          out += '?';
+          ++at;
+          continue;
+        }
+        out.append(text.substr(at, length));
+        at += length;
+        continue;
+      }
+    }
+    ++at;
+  }
+  return out;
+}
+
+std::string DrawingToSvg(const Drawing& drawing) {
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
+  Attribute(out, "width", drawing.width);
+  Attribute(out, "height", drawing.height);
+  out += " viewBox=\"0 0 ";
+  AppendNumber(out, drawing.width);
+  out += ' ';
+  AppendNumber(out, drawing.height);
+  out += "\" font-family=\"sans-serif\">\n";
+  for (const Shape& shape : drawing.shapes) std::visit(ShapeWriter{out}, shape);
+  out += "</svg>\n";
+  return out;
+}
+
+void SavePreviewSvg(const MapPicture& picture, const std::filesystem::path& destination) {
+  ReplaceFileWithText(DrawingToSvg(DrawMapPicture(picture)), destination);
+}
+
+}  // namespace quarvel::preview

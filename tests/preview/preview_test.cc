@@ -1,0 +1,253 @@
+// The preview: what it keeps of a map, the shapes it draws, and its SVG
+// file, which must be well-formed XML whatever the map holds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "conversion/conversion_error.h"
+#include "preview/svg_writer.h"
+#include "tests/conversion/pass_runner.h"
+#include "tests/preview/xml_check.h"
+
+namespace quarvel::preview {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::ScratchDir;
+using testing::Session;
+
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+template <typename T>
+std::size_t CountRole(const Drawing& drawing, std::string_view role) {
+  return static_cast<std::size_t>(
+      std::count_if(drawing.shapes.begin(), drawing.shapes.end(), [&](const Shape& shape) {
+        const T* typed = std::get_if<T>(&shape);
+        return typed != nullptr && typed->role == role;
+      }));
+}
+
+void ExpectWellFormed(const fs::path& file) {
+  const int status = testing::XmlLint(file);
+  if (status == -1) return;  // no xmllint here
+  EXPECT_EQ(status, 0) << ReadFile(file).substr(0, 2000);
+}
+
+MapPicture PictureOf(const fs::path& level) {
+  MapPicture picture(level.stem().string());
+  Session session;
+  EXPECT_FALSE(session.Open(level, &picture));
+  return picture;
+}
+
+fs::path Example(const std::string& name) {
+  return testing::SourceDir() / "examples" / name / (name + ".level");
+}
+
+TEST(PreviewTest, TheDuelShowsWhatItsScriptHolds) {
+  const MapPicture picture = PictureOf(Example("Duel"));
+  ASSERT_EQ(picture.start_points().size(), 2u);
+  EXPECT_EQ(picture.start_points()[0].slot, 0);
+  // The western mothership, Homeworld X -5000 + sphere, in Homeworld 2 units.
+  EXPECT_LT(picture.start_points()[0].at.x, 0);
+  EXPECT_EQ(picture.count(ItemKind::kAsteroid), 5u);
+  EXPECT_EQ(picture.count(ItemKind::kDustCloud), 2u);
+  EXPECT_EQ(picture.count(ItemKind::kNebula), 1u);
+  EXPECT_EQ(picture.items().size(), 8u);
+  ASSERT_TRUE(picture.world_bounds());
+  EXPECT_FALSE(picture.binned());
+  EXPECT_EQ(LegendLines(picture),
+            (std::vector<std::string>{"2 Starting points found", "5 Asteroids found",
+                                      "2 Dust clouds found", "1 Nebulas found"}));
+
+  const Drawing drawing = DrawMapPicture(picture);
+  // Each view shows every start point, every item and the frame.
+  EXPECT_EQ(CountRole<CircleShape>(drawing, "start-point"), 4u);
+  EXPECT_EQ(CountRole<TextShape>(drawing, "player-number"), 4u);
+  EXPECT_EQ(CountRole<CircleShape>(drawing, "asteroid"), 10u);
+  EXPECT_EQ(CountRole<CircleShape>(drawing, "dust-cloud"), 4u);
+  EXPECT_EQ(CountRole<CircleShape>(drawing, "nebula"), 2u);
+  EXPECT_EQ(CountRole<RectShape>(drawing, "world-bounds"), 2u);
+  EXPECT_EQ(CountRole<LineShape>(drawing, "scale-bar"), 3u);
+}
+
+// Every shape of a view stands inside it, and north is up: of two start
+// points, the one with the larger Z is drawn higher.
+TEST(PreviewTest, ShapesStayInsideTheirViewWithNorthUp) {
+  const MapPicture picture = PictureOf(Example("Outpost"));
+  for (const auto& [width, height] : {std::pair{1200.0, 640.0}, std::pair{400.0, 900.0}}) {
+    const Drawing drawing = DrawMapPicture(picture, width, height);
+    std::vector<const RectShape*> views;
+    std::vector<const CircleShape*> starts;
+    for (const Shape& shape : drawing.shapes) {
+      if (const auto* rect = std::get_if<RectShape>(&shape)) {
+        if (rect->role == "top-view" || rect->role == "side-view") views.push_back(rect);
+      }
+      if (const auto* circle = std::get_if<CircleShape>(&shape)) {
+        if (circle->role == "start-point") starts.push_back(circle);
+      }
+    }
+    ASSERT_EQ(views.size(), 2u);
+    ASSERT_EQ(starts.size(), 2 * picture.start_points().size());
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+      const RectShape& view = *views[k < picture.start_points().size() ? 0 : 1];
+      EXPECT_GE(starts[k]->cx, view.x);
+      EXPECT_LE(starts[k]->cx, view.x + view.width);
+      EXPECT_GE(starts[k]->cy, view.y);
+      EXPECT_LE(starts[k]->cy, view.y + view.height);
+    }
+    const auto& points = picture.start_points();
+    for (std::size_t a = 0; a < points.size(); ++a) {
+      for (std::size_t b = 0; b < points.size(); ++b) {
+        if (points[a].at.z > points[b].at.z) {
+          EXPECT_LT(starts[a]->cy, starts[b]->cy);
+        }
+        if (points[a].at.x > points[b].at.x) {
+          EXPECT_GT(starts[a]->cx, starts[b]->cx);
+        }
+      }
+    }
+  }
+}
+
+TEST(PreviewTest, SvgOfEachExampleIsWellFormedWithOneMarkerPerStartPointAndView) {
+  ScratchDir out;
+  for (const char* name : {"Duel", "Triangle", "Outpost"}) {
+    SCOPED_TRACE(name);
+    const MapPicture picture = PictureOf(Example(name));
+    const fs::path file = out / (std::string(name) + ".svg");
+    SavePreviewSvg(picture, file);
+    const std::string svg = ReadFile(file);
+    EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
+    EXPECT_EQ(Occurrences(svg, "class=\"start-point\""), 2 * picture.start_points().size());
+    EXPECT_NE(svg.find(">" + LegendLines(picture)[1] + "<"), std::string::npos);
+    ExpectWellFormed(file);
+  }
+}
+
+// A map's name comes from a stranger: markup, quotes, control bytes and
+// broken UTF-8 in it still give a well-formed file that shows the name.
+TEST(PreviewTest, AnyTitleGivesWellFormedXml) {
+  MapPicture picture("<b>R&D</b> \"x\" 'y' \x01\x1b[31m \xff\xc3( Café ]]>");
+  picture.OnStartPoint(0, {1, 2, 3});
+  ScratchDir out;
+  SavePreviewSvg(picture, out / "odd.svg");
+  const std::string svg = ReadFile(out / "odd.svg");
+  EXPECT_NE(svg.find("&lt;b&gt;R&amp;D&lt;/b&gt; &quot;x&quot; &apos;y&apos; ?"
+                     "?[31m ?"
+                     "?( Café ]]&gt;"),
+            std::string::npos);
+  ExpectWellFormed(out / "odd.svg");
+}
+
+TEST(PreviewTest, XmlTextKeepsUtf8AndReplacesWhatXmlCannotHold) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"plain", "plain"},
+      {"Карта Dueł", "Карта Dueł"},
+      {"a\tb\nc", "a?b?c"},
+      {"\xed\xa0\x80", "???"},  // a surrogate
+      {"\xe0\x80\xaf", "???"},  // overlong
+      {"\xef\xbf\xbe", "???"},  // U+FFFE
+      {"\xf0\x9f\x97\xba map", "\xf0\x9f\x97\xba map"},
+      {"cut \xe2\x82", "cut ??"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(XmlText(text), expected) << text;
+}
+
+TEST(PreviewTest, ScaleBarIsOneTwoOrFiveTimesAPowerOfTen) {
+  const std::vector<std::pair<double, double>> cases = {{1, 1}, {1.9, 1}, {2, 2},       {4.99, 2},
+                                                        {7, 5}, {10, 10}, {3456, 2000}, {0.3, 0.2}};
+  for (const auto& [most, expected] : cases) EXPECT_DOUBLE_EQ(ScaleBarLength(most), expected);
+}
+
+TEST(DensityGridTest, GrowingKeepsEveryItemInTheCellWhereItLies) {
+  DensityGrid grid;
+  grid.Add(0.5, 0.5);
+  grid.Add(0.4, 0.6);
+  grid.Add(-0.25, 0.75);
+  EXPECT_EQ(grid.extent(), 1);
+  EXPECT_EQ(grid.max(), 1);
+  grid.Add(1000, -1000);  // far out: the grid doubles until it fits
+  EXPECT_GE(grid.extent(), 1000);
+  int total = 0;
+  for (int row = 0; row < DensityGrid::kCells; ++row) {
+    for (int column = 0; column < DensityGrid::kCells; ++column) total += grid.At(column, row);
+  }
+  EXPECT_EQ(total, 4);
+  // Cells 32 units wide now: the two right of 0 share one, merged as it grew.
+  const int centre = DensityGrid::kCells / 2;
+  EXPECT_EQ(grid.At(centre, centre), 2);
+  EXPECT_EQ(grid.At(centre - 1, centre), 1);
+  EXPECT_EQ(grid.At(DensityGrid::kCells - 1, 0), 1);
+  EXPECT_EQ(grid.max(), 2);
+}
+
+// Past kMaxKeptItems the picture keeps grids, not items, and the drawing
+// stays as small as the grid whatever the map's size.
+TEST(DensityGridTest, ALargeMapIsBinnedAndItsDrawingStaysSmall) {
+  MapPicture picture("large");
+  picture.OnStartPoint(0, {-50000, 0, 0});
+  constexpr int kItems = 300000;
+  for (int k = 0; k < kItems; ++k) {
+    const double t = k * 0.001;
+    const Hw2Position at{40000 * std::cos(t), 500 * std::sin(3 * t), 40000 * std::sin(t)};
+    if (k % 100 == 0) {
+      picture.OnDustCloud(at, 3000);
+    } else {
+      picture.OnAsteroid(at, 10);
+    }
+  }
+  picture.OnWorldBounds({60000, 10000, 60000});
+  EXPECT_TRUE(picture.binned());
+  EXPECT_TRUE(picture.items().empty());
+  EXPECT_EQ(picture.count(ItemKind::kAsteroid), 297000u);
+  EXPECT_EQ(picture.count(ItemKind::kDustCloud), 3000u);
+  for (View view : {View::kTop, View::kSide}) {
+    const DensityGrid& grid = picture.density(ItemKind::kAsteroid, view);
+    int total = 0;
+    for (int row = 0; row < DensityGrid::kCells; ++row) {
+      for (int column = 0; column < DensityGrid::kCells; ++column) total += grid.At(column, row);
+    }
+    EXPECT_EQ(total, 297000);
+  }
+
+  const Drawing drawing = DrawMapPicture(picture);
+  EXPECT_GT(CountRole<RectShape>(drawing, "density"), 0u);
+  EXPECT_EQ(CountRole<CircleShape>(drawing, "asteroid"), 0u);
+  EXPECT_EQ(CountRole<CircleShape>(drawing, "start-point"), 2u);
+  EXPECT_LT(drawing.shapes.size(), 2u * kItemKinds * DensityGrid::kCells * DensityGrid::kCells);
+  ScratchDir out;
+  SavePreviewSvg(picture, out / "large.svg");
+  EXPECT_LT(fs::file_size(out / "large.svg"), 3'000'000u);
+  ExpectWellFormed(out / "large.svg");
+}
+
+// Saved as the script is: a failed save leaves the old file whole and no
+// temporary file beside it.
+TEST(PreviewTest, AFailedSaveLeavesTheDestinationAsItWas) {
+  ScratchDir out;
+  const fs::path folder = out / "taken";
+  fs::create_directory(folder);
+  EXPECT_THROW(SavePreviewSvg(MapPicture("x"), folder), ConversionFailure);
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_THROW(SavePreviewSvg(MapPicture("x"), out / "missing" / "p.svg"), ConversionFailure);
+  testing::WriteFile(out / "old.svg", "old");
+  SavePreviewSvg(MapPicture("x"), out / "old.svg");
+  EXPECT_NE(ReadFile(out / "old.svg"), "old");
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(out.path())) {
+    static_cast<void>(entry);
+    ++files;
+  }
+  EXPECT_EQ(files, 2u);  // taken/ and old.svg
+}
+
+}  // namespace
+}  // namespace quarvel::preview
