@@ -14,6 +14,7 @@
 #include "conversion/export_pass.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/standard_streams.h"
+#include "preview/svg_writer.h"
 
 namespace quarvel::cli {
 namespace {
@@ -84,6 +85,7 @@ struct MapJob {
   fs::path level;
   fs::path output;                         // empty for standard output
   std::optional<ConversionError> failure;  // set when the job cannot run at all
+  fs::path preview = {};                   // the picture's file, when one is asked for
 };
 
 bool WritesToStandardOutput(const Options& options) {
@@ -176,6 +178,7 @@ std::vector<MapJob> CollectJobs(const Options& options, std::vector<std::string>
         job.failure = ConversionError{job.output, 0, "the destination names a folder, not a file"};
       }
     }
+    if (options.preview) job.preview = Absolute(*options.preview);
     jobs.push_back(std::move(job));
     return jobs;
   }
@@ -191,7 +194,54 @@ std::vector<MapJob> CollectJobs(const Options& options, std::vector<std::string>
       jobs.push_back(Refused(path, "no such level file or folder"));
     }
   }
+  if (options.previews) {
+    for (MapJob& job : jobs) {
+      if (!job.failure) job.preview = fs::path(job.output).replace_extension(".svg");
+    }
+  }
   return jobs;
+}
+
+// A picture never lands on the map's own files, on its result or on
+// another map's result or picture.
+void CheckPreviews(std::vector<MapJob>& jobs) {
+  std::set<fs::path> taken;
+  for (const MapJob& job : jobs) {
+    taken.insert(Normal(job.level));
+    if (!job.output.empty()) taken.insert(Normal(job.output));
+  }
+  for (MapJob& job : jobs) {
+    if (job.failure || job.preview.empty()) continue;
+    std::error_code ec;
+    const fs::path preview = Normal(job.preview);
+    if (job.preview.filename().empty() || fs::is_directory(job.preview, ec)) {
+      job.failure = ConversionError{job.preview, 0, "the preview names a folder, not a file"};
+    } else if (!taken.insert(preview).second) {
+      job.failure = ConversionError{
+          job.level, 0,
+          "the preview would overwrite a level file or a result: " + PathText(job.preview)};
+    }
+  }
+}
+
+// The picture of the map just converted; a file of the map itself is
+// refused by identity, as the result is.
+std::optional<ConversionError> SavePreview(const preview::MapPicture& picture,
+                                           const ConversionState& state, const fs::path& file) {
+  try {
+    for (const fs::path& input : state.open.input_files) {
+      std::error_code ec;
+      if (fs::equivalent(file, input, ec)) {
+        Fail(file, 0, "the preview would overwrite a file of the map");
+      }
+    }
+    preview::SavePreviewSvg(picture, file);
+  } catch (const ConversionFailure& failure) {
+    return failure.error();
+  } catch (const std::exception& e) {
+    return ConversionError{file, 0, e.what()};
+  }
+  return std::nullopt;
 }
 
 // Refuses a result that would land on an input or on an earlier result.
@@ -271,6 +321,7 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
   std::vector<MapJob> jobs = CollectJobs(options, notes);
   // One map's own files are refused by the export pass, which knows them all.
   if (options.into) CheckOutputs(jobs);
+  CheckPreviews(jobs);
   for (const std::string& note : notes) err << "quarvel-convert: " << note << '\n';
 
   ScratchFolder scratch;
@@ -298,7 +349,10 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
       if (!Delivered(out, err)) return kExitMapFailed;
       continue;
     }
-    auto error = RunConversionPass(state, random, job.level, working_file, summary);
+    std::optional<preview::MapPicture> picture;
+    if (!job.preview.empty()) picture.emplace(PathText(job.level.stem()));
+    auto error = RunConversionPass(state, random, job.level, working_file, summary,
+                                   picture ? &*picture : nullptr);
     for (const std::string& line : summary) summary_out << line << '\n';
     for (const ConversionError& warning : state.open.warnings) {
       err << "quarvel-convert: warning: " << warning.Message(true) << '\n';
@@ -308,6 +362,7 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
       if (job.output.has_parent_path()) fs::create_directories(job.output.parent_path(), ec);
       error = RunExportPass(state, working_file, options.background, options.music, job.output);
     }
+    if (!error && picture) error = SavePreview(*picture, state, job.preview);
     if (error) {
       ReportFailure(err, *error);
       any_failed = true;

@@ -75,6 +75,16 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
         return std::nullopt;
       }
       options.into = PathFromArgument(*value);
+    } else if (IsOption(arg, "--preview")) {
+      auto value = TakeValue(args, i, "--preview", error);
+      if (!value) return std::nullopt;
+      if (value->empty()) {
+        error = "--preview needs a file name";
+        return std::nullopt;
+      }
+      options.preview = PathFromArgument(*value);
+    } else if (arg == "--previews") {
+      options.previews = true;
     } else {
       error = "unknown option: " + std::string(arg);
       return std::nullopt;
@@ -89,6 +99,14 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
   }
   if (!IsChoice(kMusicTracks, options.music)) {
     error = "unknown music \"" + options.music + "\"; valid names:" + ListChoices(kMusicTracks);
+    return std::nullopt;
+  }
+  if (options.preview && options.into) {
+    error = "--preview takes a single map; with --into, --previews writes one beside each result";
+    return std::nullopt;
+  }
+  if (options.previews && !options.into) {
+    error = "--previews needs --into; for a single map use --preview FILE.svg";
     return std::nullopt;
   }
   if (options.into) {
@@ -110,8 +128,10 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
 }
 
 std::string UsageText() {
-  return "usage: quarvel-convert [--background NAME] [--music NAME] LEVEL_FILE OUTPUT_FILE\n"
-         "       quarvel-convert [--background NAME] [--music NAME] --into DIR PATH...\n";
+  return "usage: quarvel-convert [--background NAME] [--music NAME] [--preview FILE.svg]\n"
+         "                       LEVEL_FILE OUTPUT_FILE\n"
+         "       quarvel-convert [--background NAME] [--music NAME] [--previews]\n"
+         "                       --into DIR PATH...\n";
 }
 
 std::string HelpText() {
@@ -126,6 +146,10 @@ std::string HelpText() {
          "  --into DIR PATH...      convert many maps: each PATH is a level file or a\n"
          "                          folder searched for *.level files; results go to DIR\n"
          "                          under the same relative paths\n"
+         "  --preview FILE.svg      also draw the converted map, from above and from\n"
+         "                          the side, into FILE.svg (one map only)\n"
+         "  --previews              with --into: also draw each map into NAME.svg\n"
+         "                          beside its result\n"
          "  --background NAME       the map's background (default \"black\"):\n"
          "                         " +
          ListChoices(kBackgrounds) +

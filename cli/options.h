@@ -16,6 +16,8 @@ struct Options {
   std::string music;
   std::optional<std::filesystem::path> into;  // many maps into one folder
   std::vector<std::filesystem::path> paths;
+  std::optional<std::filesystem::path> preview;  // the one map's picture
+  bool previews = false;                         // NAME.svg beside each result of --into
   bool help = false;
   bool version = false;
 };

@@ -49,16 +49,33 @@ TEST_P(UsageErrorTest, Refuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, UsageErrorTest,
-    ::testing::Values(UsageCase{{}, "expected LEVEL_FILE and OUTPUT_FILE"},
-                      UsageCase{{"a.level"}, "expected LEVEL_FILE and OUTPUT_FILE"},
-                      UsageCase{{"a", "b", "c"}, "expected LEVEL_FILE and OUTPUT_FILE"},
-                      UsageCase{{"--into", "out"}, "--into needs at least one"},
-                      UsageCase{{"--music"}, "--music needs a value"},
-                      UsageCase{{"--colour", "red", "a", "b"}, "unknown option: --colour"},
-                      UsageCase{{"--background", "Black", "a", "b"},
-                                "unknown background \"Black\"; valid names: black, m01,"},
-                      UsageCase{{"--music", "amb_15", "a", "b"},
-                                "unknown music \"amb_15\"; valid names: amb_01,"}));
+    ::testing::Values(
+        UsageCase{{}, "expected LEVEL_FILE and OUTPUT_FILE"},
+        UsageCase{{"a.level"}, "expected LEVEL_FILE and OUTPUT_FILE"},
+        UsageCase{{"a", "b", "c"}, "expected LEVEL_FILE and OUTPUT_FILE"},
+        UsageCase{{"--into", "out"}, "--into needs at least one"},
+        UsageCase{{"--music"}, "--music needs a value"},
+        UsageCase{{"--colour", "red", "a", "b"}, "unknown option: --colour"},
+        UsageCase{{"--background", "Black", "a", "b"},
+                  "unknown background \"Black\"; valid names: black, m01,"},
+        UsageCase{{"--music", "amb_15", "a", "b"},
+                  "unknown music \"amb_15\"; valid names: amb_01,"},
+        UsageCase{{"--preview", "p.svg", "--into", "out", "a"}, "--preview takes a single map"},
+        UsageCase{{"--into", "out", "a", "--preview=p.svg"}, "--preview takes a single map"},
+        UsageCase{{"--previews", "a", "b"}, "--previews needs --into"},
+        UsageCase{{"--preview=", "a", "b"}, "--preview needs a file name"},
+        UsageCase{{"a", "b", "--preview"}, "--preview needs a value"}));
+
+TEST(ParseOptions, PreviewForOneMapPreviewsForMany) {
+  const auto one = Parse({"--preview", "Duel.svg", "duel.level", "out.level"});
+  ASSERT_TRUE(one.has_value());
+  EXPECT_EQ(one->preview, std::filesystem::path("Duel.svg"));
+  EXPECT_FALSE(one->previews);
+  const auto many = Parse({"--previews", "--into", "out", "maps"});
+  ASSERT_TRUE(many.has_value());
+  EXPECT_TRUE(many->previews);
+  EXPECT_FALSE(many->preview.has_value());
+}
 
 TEST(ParseOptions, ListsEachValidNameOnce) {
   std::string error;
