@@ -224,26 +224,6 @@ void CheckPreviews(std::vector<MapJob>& jobs) {
   }
 }
 
-// The picture of the map just converted; a file of the map itself is
-// refused by identity, as the result is.
-std::optional<ConversionError> SavePreview(const preview::MapPicture& picture,
-                                           const ConversionState& state, const fs::path& file) {
-  try {
-    for (const fs::path& input : state.open.input_files) {
-      std::error_code ec;
-      if (fs::equivalent(file, input, ec)) {
-        Fail(file, 0, "the preview would overwrite a file of the map");
-      }
-    }
-    preview::SavePreviewSvg(picture, file);
-  } catch (const ConversionFailure& failure) {
-    return failure.error();
-  } catch (const std::exception& e) {
-    return ConversionError{file, 0, e.what()};
-  }
-  return std::nullopt;
-}
-
 // Refuses a result that would land on an input or on an earlier result.
 void CheckOutputs(std::vector<MapJob>& jobs) {
   std::set<fs::path> inputs;
@@ -362,7 +342,8 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
       if (job.output.has_parent_path()) fs::create_directories(job.output.parent_path(), ec);
       error = RunExportPass(state, working_file, options.background, options.music, job.output);
     }
-    if (!error && picture) error = SavePreview(*picture, state, job.preview);
+    if (!error && picture)
+      error = preview::SavePreview(*picture, state.open.input_files, job.preview);
     if (error) {
       ReportFailure(err, *error);
       any_failed = true;

@@ -24,6 +24,7 @@ constexpr std::array<Colour, kMaxPlayers> kPlayerColours = {
 constexpr double kMargin = 16;
 constexpr double kTitleHeight = 40;
 constexpr double kFooterHeight = 78;
+constexpr double kViewNameHeight = 24;  // the strip above each view that names it
 constexpr double kMarkerRadius = 9;
 
 Colour WithAlpha(Colour colour, double alpha) {
@@ -95,17 +96,19 @@ class Painter {
     Add(TextShape{kMargin, 28, title, 18, kText, TextAnchor::kStart, true, "title"});
 
     const double panel_width = std::max(1.0, (width - 3 * kMargin) / 2);
-    const double panel_height = std::max(1.0, height - kTitleHeight - kFooterHeight);
+    const double panel_height =
+        std::max(1.0, height - kTitleHeight - kViewNameHeight - kFooterHeight);
     // Both views at one scale, so that distances compare across them.
     const Hw2Position half = HalfExtent();
     const double scale = std::min(
         {panel_width / (2 * half.x), panel_height / (2 * half.z), panel_height / (2 * half.y)});
-    const Panel top{View::kTop, kMargin, kTitleHeight, panel_width, panel_height, scale};
-    const Panel side{
-        View::kSide, 2 * kMargin + panel_width, kTitleHeight, panel_width, panel_height, scale};
+    const double panel_top = kTitleHeight + kViewNameHeight;
+    const Panel top{View::kTop, kMargin, panel_top, panel_width, panel_height, scale};
+    const Panel side{View::kSide, 2 * kMargin + panel_width, panel_top, panel_width, panel_height,
+                     scale};
     for (const Panel& panel : {top, side}) PaintPanel(panel);
     PaintScaleBar(top);
-    PaintLegend(kTitleHeight + panel_height + 52);
+    PaintLegend(panel_top + panel_height + 52);
     return std::move(drawing_);
   }
 
@@ -130,9 +133,10 @@ class Painter {
 
   void PaintPanel(const Panel& panel) {
     const bool top = panel.view == View::kTop;
-    Add(RectShape{panel.left, panel.top, panel.width, panel.height, kPanel, kPanelEdge, 1,
+    Add(RectShape{panel.left, panel.top - kViewNameHeight, panel.width,
+                  panel.height + kViewNameHeight, kPanel, kPanelEdge, 1,
                   top ? "top-view" : "side-view"});
-    Add(TextShape{panel.left + 8, panel.top + 18,
+    Add(TextShape{panel.left + 8, panel.top - 7,
                   top ? "From above: X across, Z up (north)" : "From the side: X across, Y up", 13,
                   kText, TextAnchor::kStart, false, "view-name"});
     if (const auto& bounds = picture_.world_bounds()) {

@@ -3,8 +3,12 @@
 #define QUARVEL_PREVIEW_SVG_WRITER_H_
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "conversion/conversion_error.h"
 
 #include "preview/map_picture.h"
 #include "preview/picture_drawing.h"
@@ -22,6 +26,12 @@ std::string XmlText(std::string_view text);
 // The picture at its default size, saved over `destination` the way the
 // script is: never half written. Throws ConversionFailure naming the file.
 void SavePreviewSvg(const MapPicture& picture, const std::filesystem::path& destination);
+
+// The same, refusing a destination that is one of `map_files` (the files
+// of the map it shows) under any spelling or link; the error says why.
+[[nodiscard]] std::optional<ConversionError> SavePreview(
+    const MapPicture& picture, const std::vector<std::filesystem::path>& map_files,
+    const std::filesystem::path& destination);
 
 }  // namespace quarvel::preview
 

@@ -10,6 +10,7 @@
 #include "ui/about_dialog.h"
 #include "ui/artwork.h"
 #include "ui/message_box.h"
+#include "ui/preview_window.h"
 #include "ui/twips.h"
 
 namespace quarvel::ui {
@@ -132,6 +133,8 @@ void MainWindow::BuildMenus() {
   Mnu_Open->setObjectName("Mnu_Open");
   QAction* Mnu_Convert = Mnu_File->addAction("&Convert");
   Mnu_Convert->setObjectName("Mnu_Convert");
+  QAction* Mnu_Preview = Mnu_File->addAction("&Preview");
+  Mnu_Preview->setObjectName("Mnu_Preview");
   QAction* tiret = Mnu_File->addSeparator();
   tiret->setObjectName("tiret");
   QAction* Mnu_Exit = Mnu_File->addAction("&Exit");
@@ -143,6 +146,7 @@ void MainWindow::BuildMenus() {
 
   connect(Mnu_Open, &QAction::triggered, this, &MainWindow::open);
   connect(Mnu_Convert, &QAction::triggered, this, &MainWindow::convert);
+  connect(Mnu_Preview, &QAction::triggered, this, &MainWindow::showPreview);
   connect(Mnu_Exit, &QAction::triggered, this, &QWidget::close);
   connect(Mnu_About, &QAction::triggered, this, &MainWindow::about);
 }
@@ -162,6 +166,15 @@ void MainWindow::ShowListLines() {
 void MainWindow::open() { commands_.Mnu_Open_Click(); }
 
 void MainWindow::convert() { commands_.Mnu_Convert_Click(); }
+
+void MainWindow::showPreview() {
+  const std::shared_ptr<const MapPreview> map_preview = commands_.Mnu_Preview_Click();
+  if (!map_preview) return;
+  auto* window = new PreviewWindow(map_preview, commands_, this);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
 
 void MainWindow::about() {
   // One About dialog at a time, without an owner; a closed one is gone and

@@ -36,6 +36,7 @@ class MainWindow : public QMainWindow {
   // File > Open, File > Convert, Help > About.
   void open();
   void convert();
+  void showPreview();
   void about();
 
  private:

@@ -7,6 +7,7 @@
 #include "conversion/conversion_pass.h"
 #include "conversion/export_pass.h"
 #include "conversion/script_choices.h"
+#include "preview/svg_writer.h"
 
 namespace quarvel::ui {
 
@@ -46,12 +47,21 @@ void MainWindowCommands::ListChanged() {
 
 void MainWindowCommands::Mnu_Open_Click() {
   BeginOpen(state_, list_lines_);
+  preview_.reset();
   ListChanged();
   const auto path = dialogs_.AskOpenFile(kOpenFilter);
   if (!path) return;
-  const auto error = RunConversionPass(state_, random_, *path, working_file_, list_lines_);
+  auto map_preview =
+      std::make_shared<MapPreview>(MapPreview{preview::MapPicture(PathText(path->stem())), {}});
+  const auto error =
+      RunConversionPass(state_, random_, *path, working_file_, list_lines_, &map_preview->picture);
   ListChanged();
-  if (error) dialogs_.ShowMessage(error->Message());
+  if (error) {
+    dialogs_.ShowMessage(error->Message());
+    return;
+  }
+  map_preview->map_files = state_.open.input_files;
+  preview_ = std::move(map_preview);
 }
 
 void MainWindowCommands::Mnu_Convert_Click() {
@@ -68,6 +78,19 @@ void MainWindowCommands::Mnu_Convert_Click() {
     dialogs_.ShowMessage(error->Message());
   } else if (!path->empty()) {
     dialogs_.ShowMessage(kMapSavedMessage);
+  }
+}
+
+std::shared_ptr<const MapPreview> MainWindowCommands::Mnu_Preview_Click() {
+  if (!preview_) dialogs_.ShowMessage(kNoPreviewMessage);
+  return preview_;
+}
+
+void MainWindowCommands::SavePreviewAs(const MapPreview& map_preview) {
+  const auto path = dialogs_.AskSaveFile(kPreviewFilter);
+  if (!path || path->empty()) return;
+  if (const auto error = preview::SavePreview(map_preview.picture, map_preview.map_files, *path)) {
+    dialogs_.ShowMessage(error->Message());
   }
 }
 

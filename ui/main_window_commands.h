@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "conversion/random_source.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/process_id.h"
+#include "preview/map_picture.h"
 #include "version.h"
 
 namespace quarvel::ui {
@@ -26,6 +28,17 @@ inline constexpr std::string_view kCreditLine = "By the Quarvel developers.";
 inline constexpr std::string_view kApplicationTitle = "HW1/HW2 Quarvel";
 inline constexpr std::string_view kOpenFilter = "Homeworld Map (*.level)";
 inline constexpr std::string_view kSaveFilter = "Homeworld2 Map (*.level)";
+inline constexpr std::string_view kPreviewFilter = "SVG Picture (*.svg)";
+inline constexpr std::string_view kPreviewTitle = "Preview";
+inline constexpr std::string_view kNoPreviewMessage =
+    "There is no converted map to preview: open a Homeworld map first.";
+
+// The picture of one converted map, and the files it was read from, which
+// a save of the picture never overwrites.
+struct MapPreview {
+  preview::MapPicture picture;
+  std::vector<std::filesystem::path> map_files;
+};
 
 // The modal dialogs a command needs.
 class WindowDialogs {
@@ -60,6 +73,11 @@ class MainWindowCommands {
   void Form_Load();
   void Mnu_Open_Click();
   void Mnu_Convert_Click();
+  // File > Preview: the picture of the map last opened, or nothing after
+  // saying that there is none.
+  std::shared_ptr<const MapPreview> Mnu_Preview_Click();
+  // The preview window's Save As: asks for a name and writes the SVG file.
+  void SavePreviewAs(const MapPreview& map_preview);
 
   // The texts the two drop-down lists show.
   void set_background(std::string text) { background_ = std::move(text); }
@@ -83,6 +101,7 @@ class MainWindowCommands {
   ConversionState state_;
   RandomSource random_;  // one per run, never reseeded
   std::vector<std::string> list_lines_;
+  std::shared_ptr<const MapPreview> preview_;  // of the last Open that completed
   std::function<void()> list_changed_;
   std::string background_;
   std::string music_;

@@ -111,6 +111,35 @@ TEST_F(CommandsTest, NothingToSaveBeforeAnOpenOrAfterACancelledOne) {
   EXPECT_FALSE(std::filesystem::exists(out_ / "x.level"));
 }
 
+// Preview shows the map of the last Open that completed, and says so at
+// once, as Convert does, when there is none.
+TEST_F(CommandsTest, PreviewIsOfTheLastConvertedMapOnly) {
+  EXPECT_EQ(commands_.Mnu_Preview_Click(), nullptr);
+  EXPECT_EQ(dialogs_.messages, std::vector<std::string>{std::string(kNoPreviewMessage)});
+  EXPECT_TRUE(dialogs_.filters_asked.empty());
+
+  Open(Example("Duel"));
+  const auto duel = commands_.Mnu_Preview_Click();
+  ASSERT_NE(duel, nullptr);
+  EXPECT_EQ(duel->picture.title(), "Duel");
+  EXPECT_EQ(duel->picture.start_points().size(), 2u);
+  EXPECT_EQ(duel->map_files, commands_.state().open.input_files);
+
+  Open(Example("Triangle"));
+  const auto triangle = commands_.Mnu_Preview_Click();
+  ASSERT_NE(triangle, nullptr);
+  EXPECT_EQ(triangle->picture.start_points().size(), 3u);
+  EXPECT_EQ(duel->picture.start_points().size(), 2u) << "an open preview keeps its own map";
+
+  for (const std::optional<std::string>& failing :
+       {std::optional<std::string>(Fixture("bad_number")), std::optional<std::string>()}) {
+    Open(failing);
+    dialogs_.messages.clear();
+    EXPECT_EQ(commands_.Mnu_Preview_Click(), nullptr);
+    EXPECT_EQ(dialogs_.messages, std::vector<std::string>{std::string(kNoPreviewMessage)});
+  }
+}
+
 TEST_F(CommandsTest, ACancelledConvertWritesNothing) {
   Open(Example("Duel"));
   const std::string body = ReadFile(commands_.working_file());
