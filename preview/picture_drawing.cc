@@ -150,10 +150,17 @@ class Painter {
         PaintDensity(panel, kind);
       }
     } else {
-      // Clouds below the asteroids, the start points above everything.
+      // Clouds below the asteroids, the larger below the smaller so that
+      // none hides another where the drawing cannot show through, the start
+      // points above everything.
+      std::vector<const MapItem*> clouds;
       for (const MapItem& item : picture_.items()) {
-        if (item.kind != ItemKind::kAsteroid) PaintItem(panel, item);
+        if (item.kind != ItemKind::kAsteroid) clouds.push_back(&item);
       }
+      std::stable_sort(clouds.begin(), clouds.end(), [](const MapItem* a, const MapItem* b) {
+        return Finite(a->size) > Finite(b->size);
+      });
+      for (const MapItem* cloud : clouds) PaintItem(panel, *cloud);
       for (const MapItem& item : picture_.items()) {
         if (item.kind == ItemKind::kAsteroid) PaintItem(panel, item);
       }

@@ -9,6 +9,7 @@
 #include "ui/win32/about_window.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/dpi.h"
+#include "ui/win32/preview_window.h"
 #include "ui/win32/top_windows.h"
 #include "ui/win32/win32_dialogs.h"
 
@@ -38,6 +39,7 @@ HMENU BuildMenus() {
   HMENU file = ::CreatePopupMenu();
   ::AppendMenuW(file, MF_STRING, Mnu_Open, L"&Open");
   ::AppendMenuW(file, MF_STRING, Mnu_Convert, L"&Convert");
+  ::AppendMenuW(file, MF_STRING, Mnu_Preview, L"&Preview");
   ::AppendMenuW(file, MF_SEPARATOR, 0, nullptr);  // tiret
   ::AppendMenuW(file, MF_STRING, Mnu_Exit, L"&Exit");
   HMENU help = ::CreatePopupMenu();
@@ -120,6 +122,7 @@ MainWindow::MainWindow(platform::Env& env, std::filesystem::path working_file,
 }
 
 MainWindow::~MainWindow() {
+  previews_.clear();  // before the commands they save through
   if (frame_.hwnd != nullptr) ::DestroyWindow(frame_.hwnd);
   if (font_ != nullptr) ::DeleteObject(font_);
 }
@@ -182,6 +185,25 @@ void MainWindow::Mnu_Open_Click() { commands_->Mnu_Open_Click(); }
 
 void MainWindow::Mnu_Convert_Click() { commands_->Mnu_Convert_Click(); }
 
+void MainWindow::Mnu_Preview_Click() {
+  std::erase_if(previews_, [](const auto& window) { return window->hwnd() == nullptr; });
+  const std::shared_ptr<const MapPreview> map_preview = commands_->Mnu_Preview_Click();
+  if (!map_preview) return;
+  auto window = std::make_unique<PreviewWindow>(map_preview, *commands_, frame_.hwnd);
+  if (window->hwnd() == nullptr) return;
+  ::ShowWindow(window->hwnd(), SW_SHOWNORMAL);
+  ::SetForegroundWindow(window->hwnd());
+  previews_.push_back(std::move(window));
+}
+
+std::vector<PreviewWindow*> MainWindow::preview_windows() const {
+  std::vector<PreviewWindow*> open;
+  for (const auto& window : previews_) {
+    if (window->hwnd() != nullptr) open.push_back(window.get());
+  }
+  return open;
+}
+
 void MainWindow::Mnu_About_Click() {
   // One About window at a time, without an owner; a closed one is gone and
   // the next About makes it afresh.
@@ -204,6 +226,9 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
           return 0;
         case Mnu_Convert:
           Mnu_Convert_Click();
+          return 0;
+        case Mnu_Preview:
+          Mnu_Preview_Click();
           return 0;
         case Mnu_Exit:
           ::DestroyWindow(frame_.hwnd);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/env.h"
 #include "platform/windows_api.h"
@@ -13,6 +14,7 @@
 namespace quarvel::ui::win32 {
 
 class AboutWindow;
+class PreviewWindow;
 
 class MainWindow {
  public:
@@ -30,9 +32,12 @@ class MainWindow {
   MainWindowCommands& commands() { return *commands_; }
   // The About window while one is open.
   AboutWindow* about_window() const { return about_.get(); }
+  // The preview windows still open, the newest last.
+  std::vector<PreviewWindow*> preview_windows() const;
 
   void Mnu_Open_Click();
   void Mnu_Convert_Click();
+  void Mnu_Preview_Click();
   void Mnu_About_Click();
 
  private:
@@ -49,6 +54,7 @@ class MainWindow {
   std::unique_ptr<WindowDialogs> own_dialogs_;
   std::unique_ptr<MainWindowCommands> commands_;
   std::unique_ptr<AboutWindow> about_;
+  std::vector<std::unique_ptr<PreviewWindow>> previews_;
   TopWindowFrame frame_;
   HFONT font_ = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "ui/win32/about_window.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/dpi.h"
+#include "ui/win32/preview_window.h"
 #include "ui/win32/top_windows.h"
 
 namespace quarvel::ui::win32 {
@@ -209,18 +211,20 @@ TEST_F(Win32WindowTest, MenusWithAccessKeys) {
   EXPECT_EQ(MenuText(bar, 0), "&File");
   EXPECT_EQ(MenuText(bar, 1), "Help");
   HMENU file = ::GetSubMenu(bar, 0);
-  ASSERT_EQ(::GetMenuItemCount(file), 4);
+  ASSERT_EQ(::GetMenuItemCount(file), 5);
   EXPECT_EQ(MenuText(file, 0), "&Open");
   EXPECT_EQ(::GetMenuItemID(file, 0), static_cast<UINT>(Mnu_Open));
   EXPECT_EQ(MenuText(file, 1), "&Convert");
   EXPECT_EQ(::GetMenuItemID(file, 1), static_cast<UINT>(Mnu_Convert));
-  EXPECT_TRUE(::GetMenuState(file, 2, MF_BYPOSITION) & MF_SEPARATOR);
-  EXPECT_EQ(MenuText(file, 3), "&Exit");
+  EXPECT_EQ(MenuText(file, 2), "&Preview");
+  EXPECT_EQ(::GetMenuItemID(file, 2), static_cast<UINT>(Mnu_Preview));
+  EXPECT_TRUE(::GetMenuState(file, 3, MF_BYPOSITION) & MF_SEPARATOR);
+  EXPECT_EQ(MenuText(file, 4), "&Exit");
   HMENU help = ::GetSubMenu(bar, 1);
   ASSERT_EQ(::GetMenuItemCount(help), 1);
   EXPECT_EQ(MenuText(help, 0), "About");
   EXPECT_EQ(::GetMenuItemID(help, 0), static_cast<UINT>(Mnu_About));
-  for (UINT i : {0u, 1u, 3u}) {
+  for (UINT i : {0u, 1u, 2u, 4u}) {
     EXPECT_FALSE(::GetMenuState(file, i, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED));
   }
 }
@@ -311,6 +315,63 @@ TEST_F(Win32WindowTest, ConvertBeforeAnyOpenSaysSoWithoutAskingForAName) {
   Command(Mnu_Convert);
   EXPECT_EQ(dialogs_.filters_asked.size(), 0u);
   ASSERT_EQ(dialogs_.messages.size(), 1u);
+}
+
+TEST_F(Win32WindowTest, PreviewWithoutAConvertedMapSaysSo) {
+  Command(Mnu_Preview);
+  EXPECT_EQ(dialogs_.messages, std::vector<std::string>{std::string(kNoPreviewMessage)});
+  EXPECT_TRUE(window_->preview_windows().empty());
+}
+
+// The preview draws what the list counts in a window that resizes, paints
+// player 1's marker in its colour, and saves the SVG file.
+TEST_F(Win32WindowTest, PreviewShowsTheCountsAndSavesTheSvg) {
+  dialogs_.open_answers.push_back(testing::SourceDir() / "examples" / "Duel" / "Duel.level");
+  Command(Mnu_Open);
+  Command(Mnu_Preview);
+  EXPECT_TRUE(dialogs_.messages.empty());
+  ASSERT_EQ(window_->preview_windows().size(), 1u);
+  PreviewWindow* preview_window = window_->preview_windows()[0];
+  HWND hwnd = preview_window->hwnd();
+  EXPECT_TRUE(::IsWindowVisible(hwnd));
+  EXPECT_TRUE(TextOf(hwnd).starts_with("Preview: Duel"));
+  EXPECT_TRUE(::GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_THICKFRAME);
+  EXPECT_EQ(::GetWindow(hwnd, GW_OWNER), window_->hwnd());
+
+  const preview::Drawing drawing = preview_window->CurrentDrawing();
+  std::vector<std::string> texts;
+  const preview::CircleShape* marker = nullptr;
+  for (const preview::Shape& shape : drawing.shapes) {
+    if (const auto* text = std::get_if<preview::TextShape>(&shape)) texts.push_back(text->text);
+    const auto* circle = std::get_if<preview::CircleShape>(&shape);
+    if (marker == nullptr && circle != nullptr && circle->role == "start-point") marker = circle;
+  }
+  for (const char* line :
+       {"2 Starting points found", "5 Asteroids found", "2 Dust clouds found", "1 Nebulas found"}) {
+    EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line;
+  }
+  ASSERT_NE(marker, nullptr);
+  ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  HDC dc = ::GetDC(hwnd);
+  const COLORREF painted =
+      ::GetPixel(dc, static_cast<int>(marker->cx) - 6, static_cast<int>(marker->cy) - 1);
+  ::ReleaseDC(hwnd, dc);
+  EXPECT_EQ(painted, RGB(marker->fill->r, marker->fill->g, marker->fill->b));
+
+  ::SetWindowPos(hwnd, nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER);
+  PumpMessages();
+  EXPECT_LT(preview_window->CurrentDrawing().width, 700);
+
+  dialogs_.save_answers.push_back(work_.path() / "duel.svg");
+  ::SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(Mnu_SaveAs, 0), 0);
+  EXPECT_TRUE(dialogs_.messages.empty());
+  const std::string svg = testing::ReadFile(work_.path() / "duel.svg");
+  EXPECT_NE(svg.find(">5 Asteroids found<"), std::string::npos);
+  EXPECT_EQ(dialogs_.filters_asked.back(), "SVG Picture (*.svg)");
+
+  ::SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(Mnu_Close, 0), 0);
+  PumpMessages();
+  EXPECT_TRUE(window_->preview_windows().empty());
 }
 
 TEST_F(Win32WindowTest, OneAboutWindowAtATime) {
