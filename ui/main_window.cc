@@ -1,10 +1,15 @@
 #include "ui/main_window.h"
 
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
+#include <QUrl>
 
 #include "conversion/script_choices.h"
 #include "ui/about_dialog.h"
@@ -21,19 +26,24 @@ class QtDialogs : public WindowDialogs {
  public:
   explicit QtDialogs(QWidget* parent) : parent_(parent) {}
 
-  std::optional<std::filesystem::path> AskOpenFile(std::string_view filter) override {
-    return Ask(QFileDialog::AcceptOpen, filter);
+  std::optional<std::filesystem::path> AskOpenFile(
+      std::string_view filter, const std::optional<std::filesystem::path>& folder) override {
+    return Ask(QFileDialog::AcceptOpen, filter, folder);
   }
-  std::optional<std::filesystem::path> AskSaveFile(std::string_view filter) override {
-    return Ask(QFileDialog::AcceptSave, filter);
+  std::optional<std::filesystem::path> AskSaveFile(
+      std::string_view filter, const std::optional<std::filesystem::path>& folder) override {
+    return Ask(QFileDialog::AcceptSave, filter, folder);
   }
   void ShowMessage(std::string_view text) override { ShowMessageBox(parent_, text); }
 
  private:
-  // The system's default title, no folder, no default suffix, no overwrite
-  // question; a name typed for a file that does not exist is taken as well.
-  std::optional<std::filesystem::path> Ask(QFileDialog::AcceptMode mode, std::string_view filter) {
+  // The system's default title, the folder used last, no file name, no
+  // default suffix, no overwrite question; a name typed for a file that does
+  // not exist is taken as well.
+  std::optional<std::filesystem::path> Ask(QFileDialog::AcceptMode mode, std::string_view filter,
+                                           const std::optional<std::filesystem::path>& folder) {
     QFileDialog dialog(parent_, QString(), QString(), ToQString(filter));
+    if (folder) dialog.setDirectory(QString::fromStdU16String(folder->u16string()));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -67,13 +77,45 @@ void FitText(QLabel* label) {
   label->setFont(font);
 }
 
+// The dialogs' folders in the user's settings of the program.
+class QtFolderSettings : public FolderSettings {
+ public:
+  std::optional<std::filesystem::path> Folder(std::string_view dialog) override {
+    const QString folder = settings_.value(Key(dialog)).toString();
+    if (folder.isEmpty()) return std::nullopt;
+    return std::filesystem::path(folder.toStdU16String());
+  }
+  void SetFolder(std::string_view dialog, const std::filesystem::path& folder) override {
+    settings_.setValue(Key(dialog), QString::fromStdU16String(folder.u16string()));
+  }
+
+ private:
+  static QString Key(std::string_view dialog) { return "Folders/" + ToQString(dialog); }
+
+  QSettings settings_{"Quarvel", "quarvel"};
+};
+
+bool IsLevelFile(const QString& path) { return path.endsWith(".level", Qt::CaseInsensitive); }
+
+// The one local .level file that a drag brings, if it brings one.
+std::optional<std::filesystem::path> DroppedLevelFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
+  const QUrl url = data->urls().front();
+  if (!url.isLocalFile() || !IsLevelFile(url.toLocalFile())) return std::nullopt;
+  return std::filesystem::path(url.toLocalFile().toStdU16String());
+}
+
 }  // namespace
 
 MainWindow::MainWindow(platform::Env& env, std::filesystem::path working_file,
-                       WindowDialogs* dialogs)
+                       WindowDialogs* dialogs, FolderSettings* settings)
     : env_(env),
       qt_dialogs_(dialogs == nullptr ? std::make_unique<QtDialogs>(this) : nullptr),
-      commands_(dialogs != nullptr ? *dialogs : *qt_dialogs_, std::move(working_file)) {
+      qt_settings_(dialogs == nullptr && settings == nullptr ? std::make_unique<QtFolderSettings>()
+                                                             : nullptr),
+      commands_(dialogs != nullptr ? *dialogs : *qt_dialogs_, std::move(working_file),
+                settings != nullptr ? settings : qt_settings_.get()) {
+  setAcceptDrops(true);
   setObjectName("Form1");
   setWindowTitle(ToQString(kApplicationTitle));
   setWindowIcon(ApplicationIcon());
@@ -164,6 +206,17 @@ void MainWindow::ShowListLines() {
 }
 
 void MainWindow::open() { commands_.Mnu_Open_Click(); }
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (DroppedLevelFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const auto level_file = DroppedLevelFile(event->mimeData());
+  if (!level_file) return;
+  event->acceptProposedAction();
+  commands_.OpenMap(*level_file);
+}
 
 void MainWindow::convert() { commands_.Mnu_Convert_Click(); }
 

@@ -24,13 +24,20 @@ class MainWindow : public QMainWindow {
 
  public:
   // `dialogs` replaces the Qt file dialogs and message boxes when given,
-  // as tests do; the window does not own it.
+  // as tests do, and `settings` the user's settings, where the dialogs'
+  // folders are kept (with `dialogs` alone they are kept in memory); the
+  // window owns neither.
   MainWindow(platform::Env& env, std::filesystem::path working_file,
-             WindowDialogs* dialogs = nullptr);
+             WindowDialogs* dialogs = nullptr, FolderSettings* settings = nullptr);
   ~MainWindow() override;
 
   MainWindowCommands& commands() { return commands_; }
   AboutDialog* about_dialog() const { return about_; }
+
+ protected:
+  // A .level file dropped onto the window opens it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private slots:
   // File > Open, File > Convert, Help > About.
@@ -47,6 +54,7 @@ class MainWindow : public QMainWindow {
 
   platform::Env& env_;
   std::unique_ptr<WindowDialogs> qt_dialogs_;
+  std::unique_ptr<FolderSettings> qt_settings_;
   MainWindowCommands commands_;
   // Their object names are List1, Label1, Combo1, Label2 and Combo2.
   QListWidget* summary_list_ = nullptr;

@@ -26,8 +26,10 @@ std::filesystem::path ChooseWorkingFile(const std::filesystem::path& program_fol
   return fallback_folder / name;
 }
 
-MainWindowCommands::MainWindowCommands(WindowDialogs& dialogs, std::filesystem::path working_file)
+MainWindowCommands::MainWindowCommands(WindowDialogs& dialogs, std::filesystem::path working_file,
+                                       FolderSettings* settings)
     : dialogs_(dialogs),
+      settings_(settings != nullptr ? *settings : memory_settings_),
       working_file_(std::move(working_file)),
       remove_on_interrupt_(working_file_) {}
 
@@ -45,16 +47,44 @@ void MainWindowCommands::ListChanged() {
   if (list_changed_) list_changed_();
 }
 
+void MainWindowCommands::Remember(std::string_view dialog,
+                                  const std::optional<std::filesystem::path>& chosen) {
+  if (!chosen || !chosen->has_parent_path()) return;
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::absolute(chosen->parent_path(), ec);
+  if (!ec) settings_.SetFolder(dialog, folder);
+}
+
+std::optional<std::filesystem::path> MainWindowCommands::AskOpen(std::string_view dialog,
+                                                                 std::string_view filter) {
+  auto chosen = dialogs_.AskOpenFile(filter, settings_.Folder(dialog));
+  Remember(dialog, chosen);
+  return chosen;
+}
+
+std::optional<std::filesystem::path> MainWindowCommands::AskSave(std::string_view dialog,
+                                                                 std::string_view filter) {
+  auto chosen = dialogs_.AskSaveFile(filter, settings_.Folder(dialog));
+  Remember(dialog, chosen);
+  return chosen;
+}
+
 void MainWindowCommands::Mnu_Open_Click() {
   BeginOpen(state_, list_lines_);
   preview_.reset();
   ListChanged();
-  const auto path = dialogs_.AskOpenFile(kOpenFilter);
+  const auto path = AskOpen(kOpenDialog, kOpenFilter);
   if (!path) return;
-  auto map_preview =
-      std::make_shared<MapPreview>(MapPreview{preview::MapPicture(PathText(path->stem())), {}});
-  const auto error =
-      RunConversionPass(state_, random_, *path, working_file_, list_lines_, &map_preview->picture);
+  OpenMap(*path);
+}
+
+void MainWindowCommands::OpenMap(const std::filesystem::path& level_file) {
+  BeginOpen(state_, list_lines_);
+  preview_.reset();
+  auto map_preview = std::make_shared<MapPreview>(
+      MapPreview{preview::MapPicture(PathText(level_file.stem())), {}});
+  const auto error = RunConversionPass(state_, random_, level_file, working_file_, list_lines_,
+                                       &map_preview->picture);
   ListChanged();
   if (error) {
     dialogs_.ShowMessage(error->Message());
@@ -71,7 +101,7 @@ void MainWindowCommands::Mnu_Convert_Click() {
     dialogs_.ShowMessage(kNoConvertedMapMessage);
     return;
   }
-  const auto path = dialogs_.AskSaveFile(kSaveFilter);
+  const auto path = AskSave(kSaveDialog, kSaveFilter);
   if (!path) return;
   const auto error = RunExportPass(state_, working_file_, background_, music_, *path);
   if (error) {
@@ -87,7 +117,7 @@ std::shared_ptr<const MapPreview> MainWindowCommands::Mnu_Preview_Click() {
 }
 
 void MainWindowCommands::SavePreviewAs(const MapPreview& map_preview) {
-  const auto path = dialogs_.AskSaveFile(kPreviewFilter);
+  const auto path = AskSave(kPreviewDialog, kPreviewFilter);
   if (!path || path->empty()) return;
   if (const auto error = preview::SavePreview(map_preview.picture, map_preview.map_files, *path)) {
     dialogs_.ShowMessage(error->Message());

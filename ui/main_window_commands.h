@@ -18,6 +18,7 @@
 #include "platform/interrupt_cleanup.h"
 #include "platform/process_id.h"
 #include "preview/map_picture.h"
+#include "ui/folder_settings.h"
 #include "version.h"
 
 namespace quarvel::ui {
@@ -44,10 +45,13 @@ struct MapPreview {
 class WindowDialogs {
  public:
   virtual ~WindowDialogs() = default;
-  // The chosen path, or nothing when the user cancelled. The file name
-  // starts empty; there is no default suffix and no overwrite question.
-  virtual std::optional<std::filesystem::path> AskOpenFile(std::string_view filter) = 0;
-  virtual std::optional<std::filesystem::path> AskSaveFile(std::string_view filter) = 0;
+  // The chosen path, or nothing when the user cancelled. The dialog starts
+  // in `folder` when one is given; the file name starts empty; there is no
+  // default suffix and no overwrite question.
+  virtual std::optional<std::filesystem::path> AskOpenFile(
+      std::string_view filter, const std::optional<std::filesystem::path>& folder) = 0;
+  virtual std::optional<std::filesystem::path> AskSaveFile(
+      std::string_view filter, const std::optional<std::filesystem::path>& folder) = 0;
   // A message box with an OK button only, no icon, and the title above.
   virtual void ShowMessage(std::string_view text) = 0;
 };
@@ -64,7 +68,10 @@ std::filesystem::path ChooseWorkingFile(const std::filesystem::path& program_fol
 // program is interrupted.
 class MainWindowCommands {
  public:
-  MainWindowCommands(WindowDialogs& dialogs, std::filesystem::path working_file);
+  // `settings` keeps the dialogs' folders; without it they are kept in
+  // memory for this run only. The commands do not own it.
+  MainWindowCommands(WindowDialogs& dialogs, std::filesystem::path working_file,
+                     FolderSettings* settings = nullptr);
   ~MainWindowCommands();
   MainWindowCommands(const MainWindowCommands&) = delete;
   MainWindowCommands& operator=(const MainWindowCommands&) = delete;
@@ -72,6 +79,9 @@ class MainWindowCommands {
   // The start-up choices: "black" and "amb_01".
   void Form_Load();
   void Mnu_Open_Click();
+  // Opens `level_file` as File > Open does once a file is chosen: for a
+  // file named at start or dropped onto the window.
+  void OpenMap(const std::filesystem::path& level_file);
   void Mnu_Convert_Click();
   // File > Preview: the picture of the map last opened, or nothing after
   // saying that there is none.
@@ -94,8 +104,15 @@ class MainWindowCommands {
 
  private:
   void ListChanged();
+  // A file dialog that starts in the folder it used last and remembers the
+  // folder of the file chosen.
+  std::optional<std::filesystem::path> AskOpen(std::string_view dialog, std::string_view filter);
+  std::optional<std::filesystem::path> AskSave(std::string_view dialog, std::string_view filter);
+  void Remember(std::string_view dialog, const std::optional<std::filesystem::path>& chosen);
 
   WindowDialogs& dialogs_;
+  MemoryFolderSettings memory_settings_;
+  FolderSettings& settings_;
   std::filesystem::path working_file_;
   platform::RemoveOnInterrupt remove_on_interrupt_;
   ConversionState state_;

@@ -140,6 +140,49 @@ TEST_F(CommandsTest, PreviewIsOfTheLastConvertedMapOnly) {
   }
 }
 
+// Each dialog starts in the folder it used last, in this run and the next
+// (the same settings), whatever the others chose.
+TEST(CommandsFolders, EachDialogStartsWhereItWasLastUsed) {
+  ScratchDir work;
+  ScratchDir out;
+  MemoryFolderSettings settings;
+  const std::filesystem::path duel = Example("Duel");
+  {
+    FakeDialogs dialogs;
+    MainWindowCommands commands(dialogs, work / "output.tmp", &settings);
+    commands.Form_Load();
+    dialogs.open_answers = {duel, std::nullopt};
+    dialogs.save_answers = {out / "x.level", out / "sub" / "p.svg", std::nullopt};
+    commands.Mnu_Open_Click();
+    commands.Mnu_Convert_Click();
+    commands.SavePreviewAs(*commands.Mnu_Preview_Click());
+    commands.Mnu_Convert_Click();  // cancelled: the folder stays
+    commands.Mnu_Open_Click();     // cancelled
+    EXPECT_EQ(dialogs.folders_asked,
+              (std::vector<std::filesystem::path>{{}, {}, {}, out.path(), duel.parent_path()}));
+  }
+  FakeDialogs dialogs;
+  MainWindowCommands next_run(dialogs, work / "output2.tmp", &settings);
+  next_run.Mnu_Open_Click();
+  EXPECT_EQ(dialogs.folders_asked, std::vector<std::filesystem::path>{duel.parent_path()});
+  EXPECT_EQ(settings.Folder(kSaveDialog), out.path());
+  EXPECT_EQ(settings.Folder(kPreviewDialog), out / "sub");
+}
+
+// A map named at start or dropped onto the window opens as File > Open
+// opens it, without a dialog.
+TEST_F(CommandsTest, OpenMapOpensWithoutADialog) {
+  commands_.OpenMap(Example("Duel"));
+  EXPECT_EQ(commands_.list_lines(), kDuelSummary);
+  EXPECT_TRUE(dialogs_.filters_asked.empty());
+  EXPECT_NE(commands_.Mnu_Preview_Click(), nullptr);
+  commands_.OpenMap(out_ / "missing.level");
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_NE(dialogs_.messages[0].find("missing.level"), std::string::npos);
+  EXPECT_TRUE(commands_.list_lines().empty());
+  EXPECT_FALSE(commands_.state().open.completed);
+}
+
 TEST_F(CommandsTest, ACancelledConvertWritesNothing) {
   Open(Example("Duel"));
   const std::string body = ReadFile(commands_.working_file());

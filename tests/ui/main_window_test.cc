@@ -11,12 +11,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 
 #include "preview/svg_writer.h"
 #include "tests/platform/fake_env.h"
@@ -231,6 +235,32 @@ TEST_F(WindowTest, PreviewShowsTheCountsAndSavesTheSvg) {
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(window_.findChild<PreviewWindow*>(), nullptr);
+}
+
+// A .level file dropped onto the window opens it; anything else is not
+// taken.
+TEST_F(WindowTest, ADroppedLevelFileOpens) {
+  const auto drag = [this](const QString& file) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window_, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window_, &drop);
+    return true;
+  };
+  const QString duel = QString::fromStdU16String(
+      (testing::SourceDir() / "examples" / "Duel" / "Duel.level").u16string());
+  EXPECT_TRUE(window_.acceptDrops());
+  EXPECT_FALSE(drag(QString::fromStdU16String(
+      (testing::SourceDir() / "examples" / "Duel" / "Mothership_0.missphere").u16string())));
+  auto* list = Find<QListWidget>("List1");
+  EXPECT_EQ(list->count(), 0);
+  EXPECT_TRUE(drag(duel));
+  ASSERT_EQ(list->count(), 4);
+  EXPECT_EQ(list->item(1)->text(), "5 Asteroids found");
+  EXPECT_TRUE(dialogs_.filters_asked.empty()) << "no dialog for a dropped file";
 }
 
 TEST_F(WindowTest, ExitClosesTheWindow) {

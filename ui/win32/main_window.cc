@@ -1,6 +1,7 @@
 #include "ui/win32/main_window.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "ui/win32/control_ids.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/preview_window.h"
+#include "ui/win32/registry_folder_settings.h"
 #include "ui/win32/top_windows.h"
 #include "ui/win32/win32_dialogs.h"
 
@@ -98,7 +100,7 @@ void SetClosedHeight(HWND combo, int height) {
 }  // namespace
 
 MainWindow::MainWindow(platform::Env& env, std::filesystem::path working_file,
-                       WindowDialogs* dialogs)
+                       WindowDialogs* dialogs, FolderSettings* settings)
     : env_(env), working_file_(std::move(working_file)), given_dialogs_(dialogs) {
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
   if (!RegisterTopWindowClass(instance, kClassName)) return;
@@ -111,9 +113,14 @@ MainWindow::MainWindow(platform::Env& env, std::filesystem::path working_file,
   ::SetWindowLongPtrW(frame_.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ::SetWindowLongPtrW(frame_.hwnd, GWLP_WNDPROC,
                       reinterpret_cast<LONG_PTR>(&MainWindow::WindowProc));
-  if (given_dialogs_ == nullptr) own_dialogs_ = std::make_unique<Win32Dialogs>(frame_.hwnd);
+  if (given_dialogs_ == nullptr) {
+    own_dialogs_ = std::make_unique<Win32Dialogs>(frame_.hwnd);
+    if (settings == nullptr) own_settings_ = std::make_unique<RegistryFolderSettings>();
+  }
   commands_ = std::make_unique<MainWindowCommands>(
-      given_dialogs_ != nullptr ? *given_dialogs_ : *own_dialogs_, working_file_);
+      given_dialogs_ != nullptr ? *given_dialogs_ : *own_dialogs_, working_file_,
+      settings != nullptr ? settings : own_settings_.get());
+  ::DragAcceptFiles(frame_.hwnd, TRUE);
   commands_->set_list_changed([this] { ShowListLines(); });
   frame_.dpi = DpiOf(frame_.hwnd);
   BuildControls();
@@ -196,6 +203,24 @@ void MainWindow::Mnu_Preview_Click() {
   previews_.push_back(std::move(window));
 }
 
+void MainWindow::OpenDroppedFiles(HDROP drop) {
+  // One file, and a level file: anything else is not a map to open.
+  std::optional<std::filesystem::path> level_file;
+  if (::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 1) {
+    const UINT length = ::DragQueryFileW(drop, 0, nullptr, 0);
+    std::wstring name(length + 1, L'\0');
+    ::DragQueryFileW(drop, 0, name.data(), length + 1);
+    name.resize(length);
+    std::filesystem::path path(name);
+    const std::wstring extension = path.extension().wstring();
+    if (::CompareStringOrdinal(extension.c_str(), -1, L".level", -1, TRUE) == CSTR_EQUAL) {
+      level_file = std::move(path);
+    }
+  }
+  ::DragFinish(drop);
+  if (level_file) commands_->OpenMap(*level_file);
+}
+
 std::vector<PreviewWindow*> MainWindow::preview_windows() const {
   std::vector<PreviewWindow*> open;
   for (const auto& window : previews_) {
@@ -250,6 +275,9 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
           break;
       }
       break;
+    case WM_DROPFILES:
+      OpenDroppedFiles(reinterpret_cast<HDROP>(wparam));
+      return 0;
     default:
       break;
   }

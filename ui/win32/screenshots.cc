@@ -20,8 +20,12 @@ namespace {
 class ScriptedDialogs : public quarvel::ui::WindowDialogs {
  public:
   explicit ScriptedDialogs(std::filesystem::path level) : level_(std::move(level)) {}
-  std::optional<std::filesystem::path> AskOpenFile(std::string_view) override { return level_; }
-  std::optional<std::filesystem::path> AskSaveFile(std::string_view) override {
+  std::optional<std::filesystem::path> AskOpenFile(
+      std::string_view, const std::optional<std::filesystem::path>&) override {
+    return level_;
+  }
+  std::optional<std::filesystem::path> AskSaveFile(
+      std::string_view, const std::optional<std::filesystem::path>&) override {
     return std::nullopt;
   }
   void ShowMessage(std::string_view text) override {

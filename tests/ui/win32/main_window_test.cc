@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "ui/win32/control_ids.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/preview_window.h"
+#include "ui/win32/registry_folder_settings.h"
 #include "ui/win32/top_windows.h"
 
 namespace quarvel::ui::win32 {
@@ -372,6 +376,55 @@ TEST_F(Win32WindowTest, PreviewShowsTheCountsAndSavesTheSvg) {
   ::SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(Mnu_Close, 0), 0);
   PumpMessages();
   EXPECT_TRUE(window_->preview_windows().empty());
+}
+
+// What Explorer sends for files dropped onto a window.
+HDROP DropOf(const std::vector<std::filesystem::path>& files) {
+  std::wstring names;
+  for (const auto& file : files) names += file.wstring() + L'\0';
+  names += L'\0';
+  const SIZE_T size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+  HGLOBAL memory = ::GlobalAlloc(GHND, size);
+  auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(),
+              names.size() * sizeof(wchar_t));
+  ::GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
+TEST_F(Win32WindowTest, ADroppedLevelFileOpens) {
+  const auto folder = testing::SourceDir() / "examples" / "Duel";
+  EXPECT_TRUE(::GetWindowLongPtrW(window_->hwnd(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+  ::SendMessageW(window_->hwnd(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(DropOf({folder / "Mothership_0.missphere"})), 0);
+  EXPECT_TRUE(ListLines(Control(List1)).empty());
+  ::SendMessageW(window_->hwnd(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(DropOf({folder / "Duel.LEVEL"})), 0);
+  EXPECT_EQ(ListLines(Control(List1)),
+            (std::vector<std::string>{"2 Starting points found", "5 Asteroids found",
+                                      "2 Dust clouds found", "1 Nebulas found"}));
+  EXPECT_TRUE(dialogs_.filters_asked.empty()) << "no dialog for a dropped file";
+}
+
+// The folders live under the program's key of the user's registry; a key
+// of the test's own stands in for it.
+TEST(RegistryFolderSettings, KeepsEachDialogsFolderForTheNextRun) {
+  const std::wstring key = L"Software\\QuarvelTest\\" + std::to_wstring(::GetCurrentProcessId());
+  const std::filesystem::path folder = std::filesystem::path(L"C:\\Карты\\Dueł");
+  {
+    RegistryFolderSettings settings(key);
+    EXPECT_FALSE(settings.Folder(kOpenDialog));
+    settings.SetFolder(kOpenDialog, folder);
+    settings.SetFolder(kSaveDialog, L"D:\\out");
+  }
+  RegistryFolderSettings next_run(key);
+  EXPECT_EQ(next_run.Folder(kOpenDialog), folder);
+  EXPECT_EQ(next_run.Folder(kSaveDialog), std::filesystem::path(L"D:\\out"));
+  EXPECT_FALSE(next_run.Folder(kPreviewDialog));
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\QuarvelTest");
+  EXPECT_EQ(std::wstring(kProgramKey), L"Software\\Quarvel");
 }
 
 TEST_F(Win32WindowTest, OneAboutWindowAtATime) {
