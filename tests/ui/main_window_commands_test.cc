@@ -147,6 +147,8 @@ TEST(CommandsFolders, EachDialogStartsWhereItWasLastUsed) {
   ScratchDir out;
   MemoryFolderSettings settings;
   const std::filesystem::path duel = Example("Duel");
+  // As the system writes it (under Wine the source folder gets a drive).
+  const std::filesystem::path duel_folder = std::filesystem::absolute(duel.parent_path());
   {
     FakeDialogs dialogs;
     MainWindowCommands commands(dialogs, work / "output.tmp", &settings);
@@ -159,12 +161,12 @@ TEST(CommandsFolders, EachDialogStartsWhereItWasLastUsed) {
     commands.Mnu_Convert_Click();  // cancelled: the folder stays
     commands.Mnu_Open_Click();     // cancelled
     EXPECT_EQ(dialogs.folders_asked,
-              (std::vector<std::filesystem::path>{{}, {}, {}, out.path(), duel.parent_path()}));
+              (std::vector<std::filesystem::path>{{}, {}, {}, out.path(), duel_folder}));
   }
   FakeDialogs dialogs;
   MainWindowCommands next_run(dialogs, work / "output2.tmp", &settings);
   next_run.Mnu_Open_Click();
-  EXPECT_EQ(dialogs.folders_asked, std::vector<std::filesystem::path>{duel.parent_path()});
+  EXPECT_EQ(dialogs.folders_asked, std::vector<std::filesystem::path>{duel_folder});
   EXPECT_EQ(settings.Folder(kSaveDialog), out.path());
   EXPECT_EQ(settings.Folder(kPreviewDialog), out / "sub");
 }
