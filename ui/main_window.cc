@@ -16,6 +16,7 @@
 #include "ui/artwork.h"
 #include "ui/message_box.h"
 #include "ui/preview_window.h"
+#include "ui/qt_folder_settings.h"
 #include "ui/twips.h"
 
 namespace quarvel::ui {
@@ -76,24 +77,6 @@ void FitText(QLabel* label) {
   }
   label->setFont(font);
 }
-
-// The dialogs' folders in the user's settings of the program.
-class QtFolderSettings : public FolderSettings {
- public:
-  std::optional<std::filesystem::path> Folder(std::string_view dialog) override {
-    const QString folder = settings_.value(Key(dialog)).toString();
-    if (folder.isEmpty()) return std::nullopt;
-    return std::filesystem::path(folder.toStdU16String());
-  }
-  void SetFolder(std::string_view dialog, const std::filesystem::path& folder) override {
-    settings_.setValue(Key(dialog), QString::fromStdU16String(folder.u16string()));
-  }
-
- private:
-  static QString Key(std::string_view dialog) { return "Folders/" + ToQString(dialog); }
-
-  QSettings settings_{"Quarvel", "quarvel"};
-};
 
 bool IsLevelFile(const QString& path) { return path.endsWith(".level", Qt::CaseInsensitive); }
 

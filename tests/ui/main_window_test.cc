@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/preview_window.h"
+#include "ui/qt_folder_settings.h"
 
 #include <algorithm>
 
@@ -261,6 +262,21 @@ TEST_F(WindowTest, ADroppedLevelFileOpens) {
   ASSERT_EQ(list->count(), 4);
   EXPECT_EQ(list->item(1)->text(), "5 Asteroids found");
   EXPECT_TRUE(dialogs_.filters_asked.empty()) << "no dialog for a dropped file";
+}
+
+// The folders outlive the run, in a settings file; names beyond ASCII stay.
+TEST(QtFolderSettings, KeepsEachDialogsFolderForTheNextRun) {
+  ScratchDir dir;
+  const QString file = QString::fromStdU16String((dir / "quarvel.conf").u16string());
+  const std::filesystem::path folder = dir.path() / u8"Карты" / u8"Dueł";
+  {
+    QtFolderSettings settings(file);
+    EXPECT_FALSE(settings.Folder(kOpenDialog));
+    settings.SetFolder(kOpenDialog, folder);
+  }
+  QtFolderSettings next_run(file);
+  EXPECT_EQ(next_run.Folder(kOpenDialog), folder);
+  EXPECT_FALSE(next_run.Folder(kSaveDialog));
 }
 
 TEST_F(WindowTest, ExitClosesTheWindow) {
