@@ -2,7 +2,6 @@
 
 #include "conversion/level_script.h"
 #include "conversion/map_files.h"
-#include "conversion/resource_records.h"
 #include "conversion/script_text.h"
 
 namespace quarvel {
@@ -23,7 +22,8 @@ void CountResource(ResourceCounts& counts, ResourceKind kind) {
 }
 
 void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
-               const std::filesystem::path& level_file, std::vector<std::string>& summary) {
+               const std::filesystem::path& level_file, std::vector<std::string>& summary,
+               const ResourcePassOptions& options) {
   state.map = MapValues{};
   MapValues& map = state.map;
   OpenResult& open = state.open;
@@ -85,11 +85,12 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
   if (!resources) {
     Fail(level.file, resource_name.line, "resource file not found: " + *resource_name.text);
   }
-  ResourceReader records(resources->reader);
-  while (const std::optional<ResourceRecord> record = records.Next()) {
-    CountResource(map.counts, record->kind);
-    script.WriteResource(*record, random);
-  }
+  // Each resource once its line is written, in file order, whatever the
+  // threads: the one place where the pass hands them on.
+  const auto finished = [&](const FinishedResource& resource) {
+    CountResource(map.counts, resource.kind);
+  };
+  WriteResources(resources->reader, script, random, options, finished);
   resources.reset();
   summary.push_back(FormatScriptNumber(map.counts.asteroids) + " Asteroids found");
   summary.push_back(FormatScriptNumber(map.counts.dust_clouds) + " Dust clouds found");
@@ -112,10 +113,11 @@ void BeginOpen(ConversionState& state, std::vector<std::string>& summary) {
 std::optional<ConversionError> RunConversionPass(PassFiles& files, ConversionState& state,
                                                  RandomSource& random,
                                                  const std::filesystem::path& level_file,
-                                                 std::vector<std::string>& summary) {
+                                                 std::vector<std::string>& summary,
+                                                 const ResourcePassOptions& options) {
   BeginOpen(state, summary);
   try {
-    RunStages(files, state, random, level_file, summary);
+    RunStages(files, state, random, level_file, summary, options);
   } catch (const ConversionFailure& failure) {
     return failure.error();
   } catch (const std::exception& e) {
@@ -127,9 +129,10 @@ std::optional<ConversionError> RunConversionPass(PassFiles& files, ConversionSta
 std::optional<ConversionError> RunConversionPass(ConversionState& state, RandomSource& random,
                                                  const std::filesystem::path& level_file,
                                                  const std::filesystem::path& working_file,
-                                                 std::vector<std::string>& summary) {
+                                                 std::vector<std::string>& summary,
+                                                 const ResourcePassOptions& options) {
   SystemPassFiles files(working_file);
-  return RunConversionPass(files, state, random, level_file, summary);
+  return RunConversionPass(files, state, random, level_file, summary, options);
 }
 
 }  // namespace quarvel

@@ -12,6 +12,7 @@
 #include "conversion/conversion_state.h"
 #include "conversion/pass_files.h"
 #include "conversion/random_source.h"
+#include "conversion/resource_pass.h"
 
 namespace quarvel {
 
@@ -23,14 +24,18 @@ void BeginOpen(ConversionState& state, std::vector<std::string>& summary);
 // then receives the lines that the window lists. On failure the pass ends
 // at once: the lines already written and the summary lines already added
 // stay, every file it opened is closed, and the error says where and why.
+// `options` choose the threads of the resource file's lines; the script is
+// the same for every choice.
 [[nodiscard]] std::optional<ConversionError> RunConversionPass(
     PassFiles& files, ConversionState& state, RandomSource& random,
-    const std::filesystem::path& level_file, std::vector<std::string>& summary);
+    const std::filesystem::path& level_file, std::vector<std::string>& summary,
+    const ResourcePassOptions& options = {});
 
 // The same on the disk, with the working file `working_file`.
 [[nodiscard]] std::optional<ConversionError> RunConversionPass(
     ConversionState& state, RandomSource& random, const std::filesystem::path& level_file,
-    const std::filesystem::path& working_file, std::vector<std::string>& summary);
+    const std::filesystem::path& working_file, std::vector<std::string>& summary,
+    const ResourcePassOptions& options = {});
 
 }  // namespace quarvel
 

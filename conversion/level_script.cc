@@ -1,5 +1,7 @@
 #include "conversion/level_script.h"
 
+#include <algorithm>
+
 #include "conversion/conversion_error.h"
 #include "conversion/record_fields.h"
 #include "conversion/script_text.h"
@@ -11,9 +13,11 @@ constexpr std::string_view kPartBegin = "  do local function part()";
 constexpr std::string_view kPartEnd = "  end part() end";
 
 // `value` in Homeworld 2 units; unset counts as 0.
-void AppendScaled(std::string& out, const std::optional<std::string>& value, std::string_view what,
-                  const LineContext& where) {
-  AppendScriptNumber(out, value ? ScaledNumber(*value, what, where) : ScaleCoordinate(0));
+double AppendScaled(std::string& out, const std::optional<std::string>& value,
+                    std::string_view what, const LineContext& where) {
+  const double scaled = value ? ScaledNumber(*value, what, where) : ScaleCoordinate(0);
+  AppendScriptNumber(out, scaled);
+  return scaled;
 }
 
 std::string ScaledLevelValue(const LevelValue& value, std::string_view key,
@@ -24,14 +28,16 @@ std::string ScaledLevelValue(const LevelValue& value, std::string_view key,
 }
 
 // X, Z, Y: the script's second axis is the map's third.
-void AppendPosition(std::string& out, const ResourceRecord& record) {
+ScriptPosition AppendPosition(std::string& out, const ResourceRecord& record) {
+  ScriptPosition position{};
   out += '{';
-  AppendScaled(out, record.fields.x, "field 1", record.where);
+  position[0] = AppendScaled(out, record.fields.x, "field 1", record.where);
   out += ',';
-  AppendScaled(out, record.fields.z, "field 3", record.where);
+  position[1] = AppendScaled(out, record.fields.z, "field 3", record.where);
   out += ',';
-  AppendScaled(out, record.fields.y, "field 2", record.where);
+  position[2] = AppendScaled(out, record.fields.y, "field 2", record.where);
   out += '}';
+  return position;
 }
 
 // Field 6 goes into the script as read, so it must be a number.
@@ -93,43 +99,72 @@ void LevelScript::WriteStartPoints(const std::array<StartPoint, kMaxPlayers>& st
   }
 }
 
-void LevelScript::WriteResource(const ResourceRecord& record, RandomSource& random) {
+ScriptPosition LevelScript::WriteResource(const ResourceRecord& record, RandomSource& random) {
+  char type = '0';
+  if (record.kind == ResourceKind::kAsteroid) type = AsteroidTypeDigit(random.Next());
+  return WriteResource(record, type);
+}
+
+ScriptPosition LevelScript::WriteResource(const ResourceRecord& record, char asteroid_type) {
+  line_.clear();
+  const ScriptPosition position = ComposeResource(line_, record, asteroid_type);
+  StartResourceLine();
+  out_.WriteLine(line_);
+  ++lines_in_part_;
+  return position;
+}
+
+ScriptPosition LevelScript::ComposeResource(std::string& line, const ResourceRecord& record,
+                                            char asteroid_type) {
+  ScriptPosition position{};
   if (record.kind == ResourceKind::kAsteroid) {
-    const int type = static_cast<int>(random.Next() * 5 + 1);
-    line_.assign("  addAsteroid(\"Asteroid_");
-    line_ += static_cast<char>('0' + type);
-    line_ += "\", ";
-    AppendPosition(line_, record);
-    line_ += ',';
-    line_ += AsteroidSize(record);
-    line_ += ", 0, 0, 0, 0)";
+    line += "  addAsteroid(\"Asteroid_";
+    line += asteroid_type;
+    line += "\", ";
+    position = AppendPosition(line, record);
+    line += ',';
+    line += AsteroidSize(record);
+    line += ", 0, 0, 0, 0)";
   } else {
-    line_.assign(record.kind == ResourceKind::kDustCloud
-                     ? "  addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", "
-                     : "  addNebula(\"polySurface8\", \"M11_Bentusi_Debris\", ");
-    AppendPosition(line_, record);
-    line_ += ", {1, 1, 1, 1}, ";
-    AppendScaled(line_, record.fields.cloud_size_a, "field 7", record.where);
-    line_ += ", ";
-    AppendScaled(line_, record.fields.cloud_size_b, "field 8", record.where);
-    line_ += ')';
+    line += record.kind == ResourceKind::kDustCloud
+                ? "  addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", "
+                : "  addNebula(\"polySurface8\", \"M11_Bentusi_Debris\", ";
+    position = AppendPosition(line, record);
+    line += ", {1, 1, 1, 1}, ";
+    AppendScaled(line, record.fields.cloud_size_a, "field 7", record.where);
+    line += ", ";
+    AppendScaled(line, record.fields.cloud_size_b, "field 8", record.where);
+    line += ')';
   }
-  WriteResourceLine();
+  return position;
 }
 
 // kResourceLinesPerPart lines at a time: the first lines stand in
 // DetermChunk itself, every later group in a local function that is called
 // at once, so that no function outgrows Lua's table of constants. A map of
 // no more lines is written as it always was.
-void LevelScript::WriteResourceLine() {
+void LevelScript::StartResourceLine() {
   if (lines_in_part_ == kResourceLinesPerPart) {
     if (in_part_function_) out_.WriteLine(kPartEnd);
     out_.WriteLine(kPartBegin);
     in_part_function_ = true;
     lines_in_part_ = 0;
   }
-  out_.WriteLine(line_);
-  ++lines_in_part_;
+}
+
+void LevelScript::WriteComposedResources(std::string_view text, std::size_t begin,
+                                         std::span<const std::uint32_t> ends) {
+  std::size_t k = 0;
+  while (k < ends.size()) {
+    StartResourceLine();
+    const std::size_t n =
+        std::min(ends.size() - k, static_cast<std::size_t>(kResourceLinesPerPart - lines_in_part_));
+    const std::size_t end = ends[k + n - 1];
+    out_.WriteText(text.substr(begin, end - begin));
+    lines_in_part_ += static_cast<int>(n);
+    begin = end;
+    k += n;
+  }
 }
 
 void LevelScript::EndResources() {

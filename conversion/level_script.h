@@ -5,6 +5,8 @@
 #define QUARVEL_CONVERSION_LEVEL_SCRIPT_H_
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,13 @@ namespace quarvel {
 // holds this many resource lines itself, beside the start points and a few
 // names, and goes on in local functions of as many lines each.
 inline constexpr int kResourceLinesPerPart = 20000;
+
+// A resource's place in Homeworld 2 units, in the script's axis order X, Z, Y.
+using ScriptPosition = std::array<double, 3>;
+
+// Where an addAsteroid line holds its type digit.
+inline constexpr std::size_t kAsteroidTypeOffset =
+    std::string_view("  addAsteroid(\"Asteroid_").size();
 
 // Every method composes a line whole before it writes it, so a value that
 // fails leaves nothing of its line behind; each fails naming where the value
@@ -44,7 +53,18 @@ class LevelScript {
 
   // One addAsteroid, addDustCloud or addNebula line. Each asteroid takes
   // its type from `random`, drawn before anything of the line can fail.
-  void WriteResource(const ResourceRecord& record, RandomSource& random);
+  ScriptPosition WriteResource(const ResourceRecord& record, RandomSource& random);
+  // The same with the asteroid type digit already drawn ('1' to '5').
+  ScriptPosition WriteResource(const ResourceRecord& record, char asteroid_type);
+
+  // The line of `record` appended to `line`, without its line end, and the
+  // place it gives; fails as WriteResource does, before the line is whole.
+  static ScriptPosition ComposeResource(std::string& line, const ResourceRecord& record,
+                                        char asteroid_type);
+  // Resource lines composed elsewhere, each ending in CR LF: line k is
+  // text[ends[k - 1], ends[k]), the first one beginning at `begin`.
+  void WriteComposedResources(std::string_view text, std::size_t begin,
+                              std::span<const std::uint32_t> ends);
 
   // Closes DetermChunk and opens NonDetermChunk.
   void EndResources();
@@ -56,7 +76,7 @@ class LevelScript {
   void WriteTrailer(std::string_view background, std::string_view music, const LevelHeader& level);
 
  private:
-  void WriteResourceLine();
+  void StartResourceLine();
 
   LineWriter& out_;
   std::string line_;  // reused, so resource lines allocate nothing once warm
