@@ -283,6 +283,8 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
 
   ConversionState state;
   RandomSource random;  // one generator for the whole run, as in the window
+  ResourcePassOptions pass_options;
+  if (options.jobs > 0) pass_options.threads = options.jobs;
   std::vector<std::string> summary;
   bool any_failed = false;
   for (std::size_t k = 0; k < jobs.size(); ++k) {
@@ -298,7 +300,12 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
       if (!Delivered(out, err)) return kExitMapFailed;
       continue;
     }
-    auto error = RunConversionPass(state, random, job.level, working_file, summary);
+    // A result saved to a file is written beside it and renamed into place;
+    // the script for standard output stays in the scratch folder.
+    SaveInPlacePassFiles in_place(working_file, job.output);
+    SystemPassFiles in_scratch(working_file);
+    PassFiles& files = script_to_out ? static_cast<PassFiles&>(in_scratch) : in_place;
+    auto error = RunConversionPass(files, state, random, job.level, summary, pass_options);
     for (const std::string& line : summary) summary_out << line << '\n';
     for (const ConversionError& warning : state.open.warnings) {
       err << "quarvel-convert: warning: " << warning.Message(true) << '\n';
@@ -306,7 +313,7 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
     if (!error) {
       std::error_code ec;
       if (job.output.has_parent_path()) fs::create_directories(job.output.parent_path(), ec);
-      error = RunExportPass(state, working_file, options.background, options.music, job.output);
+      error = RunExportPass(files, state, options.background, options.music, job.output);
     }
     if (error) {
       ReportFailure(err, *error);

@@ -11,11 +11,14 @@
 
 namespace quarvel::cli {
 
+inline constexpr int kMaxJobs = 64;
+
 struct Options {
   std::string background;
   std::string music;
   std::optional<std::filesystem::path> into;  // many maps into one folder
   std::vector<std::filesystem::path> paths;
+  int jobs = 0;  // threads for a map's resource lines; 0 for the default
   bool help = false;
   bool version = false;
 };

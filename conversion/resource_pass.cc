@@ -14,9 +14,12 @@
 namespace quarvel {
 namespace {
 
-// Blocks read but not yet written: enough to keep every thread busy, few
-// enough that memory stays small whatever the map's size.
-std::size_t BlocksInFlight(int threads) { return static_cast<std::size_t>(2 * threads); }
+// Blocks read but not yet written: enough to keep every thread busy, and
+// never more than 16, so that memory stays small whatever the threads and
+// the map's size.
+std::size_t BlocksInFlight(int threads) {
+  return std::min<std::size_t>(static_cast<std::size_t>(2 * threads), 16);
+}
 
 // Threads that work on blocks as they are handed in; a block is done once
 // its `done` flag is set. The destructor waits for every thread.
