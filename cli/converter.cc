@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -79,6 +80,43 @@ class ScratchFolder {
   fs::path path_;
   std::string error_;
   std::optional<RemoveOnInterrupt> remove_on_interrupt_;
+};
+
+// The folders that a result needs, made before its map is read so that the
+// result can be written in place. Those made here go again when the map
+// fails, and when the run is interrupted (each only when empty).
+class ResultFolders {
+ public:
+  explicit ResultFolders(const fs::path& folder) {
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    for (fs::path at = folder; !at.empty() && !fs::exists(at, ec) && !ec; at = at.parent_path()) {
+      missing.push_back(at);
+      if (at == at.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+      if (!fs::create_directory(*it, ec)) break;  // the save will say why
+      made_.push_back(*it);
+    }
+    // The deepest first, so that an interruption removes it before its parent.
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+      remove_on_interrupt_.push_back(
+          std::make_unique<RemoveOnInterrupt>(*it, RemoveOnInterrupt::Kind::kFolder));
+    }
+  }
+  ~ResultFolders() {
+    if (kept_) return;
+    std::error_code ignored;
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) fs::remove(*it, ignored);
+  }
+  ResultFolders(const ResultFolders&) = delete;
+  ResultFolders& operator=(const ResultFolders&) = delete;
+  void Keep() { kept_ = true; }
+
+ private:
+  std::vector<fs::path> made_;
+  std::vector<std::unique_ptr<RemoveOnInterrupt>> remove_on_interrupt_;
+  bool kept_ = false;
 };
 
 struct MapJob {
@@ -314,6 +352,8 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
 
   ConversionState state;
   RandomSource random;  // one generator for the whole run, as in the window
+  ResourcePassOptions pass_options;
+  if (options.jobs > 0) pass_options.threads = options.jobs;
   std::vector<std::string> summary;
   bool any_failed = false;
   for (std::size_t k = 0; k < jobs.size(); ++k) {
@@ -329,18 +369,23 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
       if (!Delivered(out, err)) return kExitMapFailed;
       continue;
     }
+    // A result saved to a file is written beside it and renamed into place;
+    // the script for standard output stays in the scratch folder.
+    ResultFolders folders(script_to_out ? fs::path() : job.output.parent_path());
+    SaveInPlacePassFiles in_place(working_file, job.output);
+    SystemPassFiles in_scratch(working_file);
+    PassFiles& files = script_to_out ? static_cast<PassFiles&>(in_scratch) : in_place;
     std::optional<preview::MapPicture> picture;
     if (!job.preview.empty()) picture.emplace(PathText(job.level.stem()));
-    auto error = RunConversionPass(state, random, job.level, working_file, summary,
+    auto error = RunConversionPass(files, state, random, job.level, summary, pass_options,
                                    picture ? &*picture : nullptr);
     for (const std::string& line : summary) summary_out << line << '\n';
     for (const ConversionError& warning : state.open.warnings) {
       err << "quarvel-convert: warning: " << warning.Message(true) << '\n';
     }
     if (!error) {
-      std::error_code ec;
-      if (job.output.has_parent_path()) fs::create_directories(job.output.parent_path(), ec);
-      error = RunExportPass(state, working_file, options.background, options.music, job.output);
+      folders.Keep();
+      error = RunExportPass(files, state, options.background, options.music, job.output);
     }
     if (!error && picture)
       error = preview::SavePreview(*picture, state.open.input_files, job.preview);

@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include <charconv>
+
 #include "conversion/script_choices.h"
 
 namespace quarvel::cli {
@@ -67,6 +69,18 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
       auto value = TakeValue(args, i, "--music", error);
       if (!value) return std::nullopt;
       options.music = *value;
+    } else if (IsOption(arg, "--jobs")) {
+      auto value = TakeValue(args, i, "--jobs", error);
+      if (!value) return std::nullopt;
+      int jobs = 0;
+      const char* const end = value->data() + value->size();
+      const auto [ptr, ec] = std::from_chars(value->data(), end, jobs);
+      if (ec != std::errc() || ptr != end || jobs < 1 || jobs > kMaxJobs) {
+        error = "--jobs needs a number from 1 to " + std::to_string(kMaxJobs) + ", not \"" +
+                *value + "\"";
+        return std::nullopt;
+      }
+      options.jobs = jobs;
     } else if (IsOption(arg, "--into")) {
       auto value = TakeValue(args, i, "--into", error);
       if (!value) return std::nullopt;
@@ -128,10 +142,10 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
 }
 
 std::string UsageText() {
-  return "usage: quarvel-convert [--background NAME] [--music NAME] [--preview FILE.svg]\n"
-         "                       LEVEL_FILE OUTPUT_FILE\n"
-         "       quarvel-convert [--background NAME] [--music NAME] [--previews]\n"
-         "                       --into DIR PATH...\n";
+  return "usage: quarvel-convert [--background NAME] [--music NAME] [--jobs N]\n"
+         "                       [--preview FILE.svg] LEVEL_FILE OUTPUT_FILE\n"
+         "       quarvel-convert [--background NAME] [--music NAME] [--jobs N]\n"
+         "                       [--previews] --into DIR PATH...\n";
 }
 
 std::string HelpText() {
@@ -158,6 +172,10 @@ std::string HelpText() {
          "                         " +
          ListChoices(kMusicTracks) +
          "\n"
+         "  --jobs N                threads for a map's resource lines, 1 to " +
+         std::to_string(kMaxJobs) +
+         " (default: the\n"
+         "                          machine's, at most 8); the result is the same for any N\n"
          "  --help                  show this text\n"
          "  --version               show the version\n"
          "\n"

@@ -11,6 +11,8 @@
 
 namespace quarvel::cli {
 
+inline constexpr int kMaxJobs = 64;
+
 struct Options {
   std::string background;
   std::string music;
@@ -18,6 +20,7 @@ struct Options {
   std::vector<std::filesystem::path> paths;
   std::optional<std::filesystem::path> preview;  // the one map's picture
   bool previews = false;                         // NAME.svg beside each result of --into
+  int jobs = 0;  // threads for a map's resource lines; 0 for the default
   bool help = false;
   bool version = false;
 };

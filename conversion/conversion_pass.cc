@@ -2,7 +2,6 @@
 
 #include "conversion/level_script.h"
 #include "conversion/map_files.h"
-#include "conversion/resource_records.h"
 #include "conversion/script_text.h"
 
 namespace quarvel {
@@ -24,7 +23,7 @@ void CountResource(ResourceCounts& counts, ResourceKind kind) {
 
 void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
                const std::filesystem::path& level_file, std::vector<std::string>& summary,
-               MapListener* listener) {
+               const ResourcePassOptions& options, MapListener* listener) {
   state.map = MapValues{};
   MapValues& map = state.map;
   OpenResult& open = state.open;
@@ -87,12 +86,13 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
   if (!resources) {
     Fail(level.file, resource_name.line, "resource file not found: " + *resource_name.text);
   }
-  ResourceReader records(resources->reader);
-  while (const std::optional<ResourceRecord> record = records.Next()) {
-    CountResource(map.counts, record->kind);
-    script.WriteResource(*record, random);
-    if (listener) ReportResource(*record, *listener);
-  }
+  // Each resource once its line is written, in file order, whatever the
+  // threads: the one place where the pass hands them on.
+  const auto finished = [&](const FinishedResource& resource) {
+    CountResource(map.counts, resource.kind);
+    if (listener) ReportResource(resource.kind, resource.resource, *listener);
+  };
+  WriteResources(resources->reader, script, random, options, finished);
   resources.reset();
   summary.push_back(FormatScriptNumber(map.counts.asteroids) + " Asteroids found");
   summary.push_back(FormatScriptNumber(map.counts.dust_clouds) + " Dust clouds found");
@@ -117,10 +117,11 @@ std::optional<ConversionError> RunConversionPass(PassFiles& files, ConversionSta
                                                  RandomSource& random,
                                                  const std::filesystem::path& level_file,
                                                  std::vector<std::string>& summary,
+                                                 const ResourcePassOptions& options,
                                                  MapListener* listener) {
   BeginOpen(state, summary);
   try {
-    RunStages(files, state, random, level_file, summary, listener);
+    RunStages(files, state, random, level_file, summary, options, listener);
   } catch (const ConversionFailure& failure) {
     return failure.error();
   } catch (const std::exception& e) {
@@ -133,9 +134,10 @@ std::optional<ConversionError> RunConversionPass(ConversionState& state, RandomS
                                                  const std::filesystem::path& level_file,
                                                  const std::filesystem::path& working_file,
                                                  std::vector<std::string>& summary,
+                                                 const ResourcePassOptions& options,
                                                  MapListener* listener) {
   SystemPassFiles files(working_file);
-  return RunConversionPass(files, state, random, level_file, summary, listener);
+  return RunConversionPass(files, state, random, level_file, summary, options, listener);
 }
 
 }  // namespace quarvel

@@ -13,6 +13,7 @@
 #include "conversion/map_listener.h"
 #include "conversion/pass_files.h"
 #include "conversion/random_source.h"
+#include "conversion/resource_pass.h"
 
 namespace quarvel {
 
@@ -24,18 +25,20 @@ void BeginOpen(ConversionState& state, std::vector<std::string>& summary);
 // then receives the lines that the window lists. On failure the pass ends
 // at once: the lines already written and the summary lines already added
 // stay, every file it opened is closed, and the error says where and why.
-// A `listener` hears of each start point, resource and the world bounds as
-// their lines are written; without one nothing of them is kept.
+// `options` choose the threads of the resource file's lines; the script is
+// the same for every choice. A `listener` hears of each start point,
+// resource and the world bounds as their lines are written, in file order
+// whatever the threads; without one nothing of them is kept.
 [[nodiscard]] std::optional<ConversionError> RunConversionPass(
     PassFiles& files, ConversionState& state, RandomSource& random,
     const std::filesystem::path& level_file, std::vector<std::string>& summary,
-    MapListener* listener = nullptr);
+    const ResourcePassOptions& options = {}, MapListener* listener = nullptr);
 
 // The same on the disk, with the working file `working_file`.
 [[nodiscard]] std::optional<ConversionError> RunConversionPass(
     ConversionState& state, RandomSource& random, const std::filesystem::path& level_file,
     const std::filesystem::path& working_file, std::vector<std::string>& summary,
-    MapListener* listener = nullptr);
+    const ResourcePassOptions& options = {}, MapListener* listener = nullptr);
 
 }  // namespace quarvel
 

@@ -1,6 +1,5 @@
 #include "conversion/file_replace.h"
 
-#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -55,28 +54,6 @@ Target CheckDestination(const fs::path& destination) {
   return target;
 }
 
-// The temporary file: removed when the save does not finish, also when the
-// program is interrupted meanwhile.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(fs::path path) : path_(std::move(path)), guard_(path_) {}
-  ~TemporaryFile() {
-    if (!kept_) {
-      std::error_code ignored;
-      fs::remove(path_, ignored);
-    }
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  const fs::path& path() const { return path_; }
-  void Keep() { kept_ = true; }
-
- private:
-  fs::path path_;
-  platform::RemoveOnInterrupt guard_;
-  bool kept_ = false;
-};
-
 void CopyInto(const fs::path& source, platform::OutputFile& out, const fs::path& destination) {
   std::error_code ec;
   auto in = platform::CurrentFileSystem().OpenForReading(source, ec);
@@ -102,13 +79,9 @@ fs::path TemporaryNameFor(const fs::path& file_name, const std::string& tag,
   return fs::path(".quarvel") += suffix;
 }
 
-namespace {
-
-// Writes the new contents through `fill` beside the destination, then puts
-// them in its place.
-void ReplaceFile(const fs::path& destination,
-                 const std::function<void(platform::OutputFile&)>& fill) {
+Replacement::Replacement(const fs::path& destination) : destination_(destination) {
   const Target target = CheckDestination(destination);
+  target_ = target.path;
   const fs::path folder = target.path.parent_path();
   const std::size_t max_length = platform::MaxNameLength(folder.empty() ? fs::path(".") : folder);
 
@@ -117,43 +90,61 @@ void ReplaceFile(const fs::path& destination,
   std::error_code ec;
   for (int attempt = 0; attempt < 100; ++attempt) {
     // Beside the destination, so that the rename stays on one file system.
-    const fs::path temporary =
+    fs::path temporary =
         folder / TemporaryNameFor(target.path.filename(), std::to_string(tags()), max_length);
     ec.clear();
     auto opened = platform::CurrentFileSystem().OpenForWriting(
         temporary, platform::WriteMode::kCreateNew, ec, target.permissions);
     if (ec == std::errc::file_exists) continue;
     if (!opened) FailSave(destination, ec);
-    TemporaryFile file(temporary);
-    // Declared after `file`, so it is closed before a failed save removes the
-    // file: Windows cannot remove a file that is still open.
-    const auto out = std::move(opened);
-    fill(*out);
-    // On the disk before the rename, so that a power loss leaves the old
-    // file or the new one, never an empty one.
-    out->Sync(ec);
-    if (!ec) out->Close(ec);
-    if (ec) FailSave(destination, ec);
-    platform::CurrentFileSystem().Replace(temporary, target.path, ec);
-    if (ec) FailSave(destination, ec);
-    file.Keep();
+    temporary_ = std::move(temporary);
+    remove_on_interrupt_.emplace(temporary_);
+    file_ = std::move(opened);
     return;
   }
   FailSave(destination, ec);
 }
 
-}  // namespace
+Replacement::~Replacement() {
+  if (committed_) return;
+  // Closed first: Windows cannot remove a file that is still open.
+  file_.reset();
+  std::error_code ignored;
+  fs::remove(temporary_, ignored);
+}
+
+void Replacement::Commit() {
+  std::error_code ec;
+  // A writer that took the file has closed it: opened again only to flush it.
+  std::unique_ptr<platform::OutputFile> out = std::move(file_);
+  if (!out) {
+    out =
+        platform::CurrentFileSystem().OpenForWriting(temporary_, platform::WriteMode::kAppend, ec);
+    if (!out) FailSave(destination_, ec);
+  }
+  // On the disk before the rename, so that a power loss leaves the old
+  // file or the new one, never an empty one.
+  out->Sync(ec);
+  if (!ec) out->Close(ec);
+  out.reset();
+  if (ec) FailSave(destination_, ec);
+  platform::CurrentFileSystem().Replace(temporary_, target_, ec);
+  if (ec) FailSave(destination_, ec);
+  committed_ = true;
+}
 
 void ReplaceFileWithCopy(const fs::path& source, const fs::path& destination) {
-  ReplaceFile(destination, [&](platform::OutputFile& out) { CopyInto(source, out, destination); });
+  Replacement replacement(destination);
+  CopyInto(source, replacement.file(), destination);
+  replacement.Commit();
 }
 
 void ReplaceFileWithText(std::string_view contents, const fs::path& destination) {
-  ReplaceFile(destination, [&](platform::OutputFile& out) {
-    std::error_code ec;
-    out.Write(contents.data(), contents.size(), ec);
-    if (ec) FailSave(destination, ec);
-  });
+  Replacement replacement(destination);
+  std::error_code ec;
+  replacement.file().Write(contents.data(), contents.size(), ec);
+  if (ec) FailSave(destination, ec);
+  replacement.Commit();
 }
 
 }  // namespace quarvel

@@ -4,8 +4,13 @@
 #define QUARVEL_CONVERSION_FILE_REPLACE_H_
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/file_system.h"
+#include "platform/interrupt_cleanup.h"
 
 namespace quarvel {
 
@@ -20,6 +25,34 @@ void ReplaceFileWithCopy(const std::filesystem::path& source,
 
 // The same for a file whose whole contents are `contents`.
 void ReplaceFileWithText(std::string_view contents, const std::filesystem::path& destination);
+
+// A new file beside `destination` that is to take its place: created under
+// a temporary name with the permission bits of the file it replaces, and
+// removed unless Commit puts it in place, also when the program is
+// interrupted meanwhile. The destination is checked as ReplaceFileWithCopy
+// checks it; every failure throws ConversionFailure naming the destination.
+class Replacement {
+ public:
+  explicit Replacement(const std::filesystem::path& destination);
+  ~Replacement();
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  const std::filesystem::path& temporary() const { return temporary_; }
+  // The temporary file, open for writing, until it is taken.
+  platform::OutputFile& file() { return *file_; }
+  std::unique_ptr<platform::OutputFile> TakeFile() { return std::move(file_); }
+  // Flushes the temporary file to disk and renames it over the destination.
+  void Commit();
+
+ private:
+  std::filesystem::path destination_;
+  std::filesystem::path target_;  // the file the destination is, or names by a link
+  std::filesystem::path temporary_;
+  std::optional<platform::RemoveOnInterrupt> remove_on_interrupt_;
+  std::unique_ptr<platform::OutputFile> file_;
+  bool committed_ = false;
+};
 
 // The hidden name beside `file_name` that a save writes first: the name
 // with a unique `tag`, cut so that it stays within `max_length` characters

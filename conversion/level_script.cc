@@ -1,5 +1,7 @@
 #include "conversion/level_script.h"
 
+#include <algorithm>
+
 #include "conversion/conversion_error.h"
 #include "conversion/record_fields.h"
 #include "conversion/script_text.h"
@@ -14,6 +16,14 @@ constexpr std::string_view kPartEnd = "  end part() end";
 double Scaled(const std::optional<std::string>& value, std::string_view what,
               const LineContext& where) {
   return value ? ScaledNumber(*value, what, where) : ScaleCoordinate(0);
+}
+
+// The same, appended to `out`.
+double AppendScaled(std::string& out, const std::optional<std::string>& value,
+                    std::string_view what, const LineContext& where) {
+  const double scaled = Scaled(value, what, where);
+  AppendScriptNumber(out, scaled);
+  return scaled;
 }
 
 double ScaledLevelValue(const LevelValue& value, std::string_view key, const LevelHeader& level) {
@@ -31,14 +41,6 @@ Hw2Position StartPosition(const StartPoint& start) {
           ScaleCoordinate(start.position[1])};
 }
 
-Hw2Position ResourcePosition(const ResourceRecord& record) {
-  Hw2Position at;
-  at.x = Scaled(record.fields.x, "field 1", record.where);
-  at.y = Scaled(record.fields.z, "field 3", record.where);
-  at.z = Scaled(record.fields.y, "field 2", record.where);
-  return at;
-}
-
 void AppendPosition(std::string& out, const Hw2Position& at, std::string_view separator) {
   out += '{';
   AppendScriptNumber(out, at.x);
@@ -49,12 +51,16 @@ void AppendPosition(std::string& out, const Hw2Position& at, std::string_view se
   out += '}';
 }
 
-// A dust cloud's or a nebula's two sizes, fields 7 and 8.
-double CloudSizeA(const ResourceRecord& record) {
-  return Scaled(record.fields.cloud_size_a, "field 7", record.where);
-}
-double CloudRadius(const ResourceRecord& record) {
-  return Scaled(record.fields.cloud_size_b, "field 8", record.where);
+ScriptPosition AppendPosition(std::string& out, const ResourceRecord& record) {
+  ScriptPosition position{};
+  out += '{';
+  position[0] = AppendScaled(out, record.fields.x, "field 1", record.where);
+  out += ',';
+  position[1] = AppendScaled(out, record.fields.z, "field 3", record.where);
+  out += ',';
+  position[2] = AppendScaled(out, record.fields.y, "field 2", record.where);
+  out += '}';
+  return position;
 }
 
 Hw2Position WorldExtent(const LevelHeader& level) {
@@ -66,14 +72,15 @@ Hw2Position WorldExtent(const LevelHeader& level) {
   return extent;
 }
 
-// Field 6 goes into the script as read, so it must be a number.
-const std::string& AsteroidSize(const ResourceRecord& record) {
+// Field 6 goes into the script as read, so it must be a number; `count`
+// is that number.
+const std::string& AsteroidSize(const ResourceRecord& record, double& count) {
   const std::optional<std::string>& size = record.fields.asteroid_size;
   if (!size) {
     Fail(record.where.file, record.where.line,
          "asteroid line has no field 6 and no earlier asteroid line gave one");
   }
-  static_cast<void>(ReadNumber(*size, "field 6", record.where));
+  count = ReadNumber(*size, "field 6", record.where);
   return *size;
 }
 
@@ -85,17 +92,17 @@ void ReportStartPoints(const std::array<StartPoint, kMaxPlayers>& starts, MapLis
   }
 }
 
-void ReportResource(const ResourceRecord& record, MapListener& listener) {
-  const Hw2Position at = ResourcePosition(record);
-  switch (record.kind) {
+void ReportResource(ResourceKind kind, const ScriptResource& resource, MapListener& listener) {
+  const Hw2Position at{resource.position[0], resource.position[1], resource.position[2]};
+  switch (kind) {
     case ResourceKind::kAsteroid:
-      listener.OnAsteroid(at, ReadNumber(AsteroidSize(record), "field 6", record.where));
+      listener.OnAsteroid(at, resource.size);
       break;
     case ResourceKind::kDustCloud:
-      listener.OnDustCloud(at, CloudRadius(record));
+      listener.OnDustCloud(at, resource.size);
       break;
     case ResourceKind::kNebula:
-      listener.OnNebula(at, CloudRadius(record));
+      listener.OnNebula(at, resource.size);
       break;
   }
 }
@@ -146,43 +153,72 @@ void LevelScript::WriteStartPoints(const std::array<StartPoint, kMaxPlayers>& st
   }
 }
 
-void LevelScript::WriteResource(const ResourceRecord& record, RandomSource& random) {
+ScriptResource LevelScript::WriteResource(const ResourceRecord& record, RandomSource& random) {
+  char type = '0';
+  if (record.kind == ResourceKind::kAsteroid) type = AsteroidTypeDigit(random.Next());
+  return WriteResource(record, type);
+}
+
+ScriptResource LevelScript::WriteResource(const ResourceRecord& record, char asteroid_type) {
+  line_.clear();
+  const ScriptResource resource = ComposeResource(line_, record, asteroid_type);
+  StartResourceLine();
+  out_.WriteLine(line_);
+  ++lines_in_part_;
+  return resource;
+}
+
+ScriptResource LevelScript::ComposeResource(std::string& line, const ResourceRecord& record,
+                                            char asteroid_type) {
+  ScriptResource resource;
   if (record.kind == ResourceKind::kAsteroid) {
-    const int type = static_cast<int>(random.Next() * 5 + 1);
-    line_.assign("  addAsteroid(\"Asteroid_");
-    line_ += static_cast<char>('0' + type);
-    line_ += "\", ";
-    AppendPosition(line_, ResourcePosition(record), ",");
-    line_ += ',';
-    line_ += AsteroidSize(record);
-    line_ += ", 0, 0, 0, 0)";
+    line += "  addAsteroid(\"Asteroid_";
+    line += asteroid_type;
+    line += "\", ";
+    resource.position = AppendPosition(line, record);
+    line += ',';
+    line += AsteroidSize(record, resource.size);
+    line += ", 0, 0, 0, 0)";
   } else {
-    line_.assign(record.kind == ResourceKind::kDustCloud
-                     ? "  addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", "
-                     : "  addNebula(\"polySurface8\", \"M11_Bentusi_Debris\", ");
-    AppendPosition(line_, ResourcePosition(record), ",");
-    line_ += ", {1, 1, 1, 1}, ";
-    AppendScriptNumber(line_, CloudSizeA(record));
-    line_ += ", ";
-    AppendScriptNumber(line_, CloudRadius(record));
-    line_ += ')';
+    line += record.kind == ResourceKind::kDustCloud
+                ? "  addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", "
+                : "  addNebula(\"polySurface8\", \"M11_Bentusi_Debris\", ";
+    resource.position = AppendPosition(line, record);
+    line += ", {1, 1, 1, 1}, ";
+    AppendScaled(line, record.fields.cloud_size_a, "field 7", record.where);
+    line += ", ";
+    resource.size = AppendScaled(line, record.fields.cloud_size_b, "field 8", record.where);
+    line += ')';
   }
-  WriteResourceLine();
+  return resource;
 }
 
 // kResourceLinesPerPart lines at a time: the first lines stand in
 // DetermChunk itself, every later group in a local function that is called
 // at once, so that no function outgrows Lua's table of constants. A map of
 // no more lines is written as it always was.
-void LevelScript::WriteResourceLine() {
+void LevelScript::StartResourceLine() {
   if (lines_in_part_ == kResourceLinesPerPart) {
     if (in_part_function_) out_.WriteLine(kPartEnd);
     out_.WriteLine(kPartBegin);
     in_part_function_ = true;
     lines_in_part_ = 0;
   }
-  out_.WriteLine(line_);
-  ++lines_in_part_;
+}
+
+void LevelScript::WriteComposedResources(std::string_view text, std::size_t begin,
+                                         std::span<const std::uint32_t> ends) {
+  std::size_t k = 0;
+  while (k < ends.size()) {
+    StartResourceLine();
+    const std::size_t n =
+        std::min(ends.size() - k, static_cast<std::size_t>(kResourceLinesPerPart - lines_in_part_));
+    const std::size_t end = ends[k + n - 1];
+    out_.WriteText(text.substr(begin, end - begin));
+    lines_in_part_ += static_cast<int>(n);
+    begin = end;
+    k += n;
+  }
 }
 
 void LevelScript::EndResources() {

@@ -5,6 +5,8 @@
 #define QUARVEL_CONVERSION_LEVEL_SCRIPT_H_
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,13 +26,27 @@ namespace quarvel {
 // names, and goes on in local functions of as many lines each.
 inline constexpr int kResourceLinesPerPart = 20000;
 
+// A resource's place in Homeworld 2 units, in the script's axis order X, Z, Y.
+using ScriptPosition = std::array<double, 3>;
+
+// What a resource line holds beside its text: its place, and its size, an
+// asteroid's count field or a cloud's radius (the line's last number).
+struct ScriptResource {
+  ScriptPosition position{};
+  double size = 0;
+};
+
+// Where an addAsteroid line holds its type digit.
+inline constexpr std::size_t kAsteroidTypeOffset =
+    std::string_view("  addAsteroid(\"Asteroid_").size();
+
 // Every method composes a line whole before it writes it, so a value that
 // fails leaves nothing of its line behind; each fails naming where the value
 // came from.
 // What the lines just written hold, for a listener: the very numbers their
 // text is made from. Each reports only lines that were written.
 void ReportStartPoints(const std::array<StartPoint, kMaxPlayers>& starts, MapListener& listener);
-void ReportResource(const ResourceRecord& record, MapListener& listener);
+void ReportResource(ResourceKind kind, const ScriptResource& resource, MapListener& listener);
 void ReportWorldBounds(const LevelHeader& level, MapListener& listener);
 
 class LevelScript {
@@ -51,7 +67,19 @@ class LevelScript {
 
   // One addAsteroid, addDustCloud or addNebula line. Each asteroid takes
   // its type from `random`, drawn before anything of the line can fail.
-  void WriteResource(const ResourceRecord& record, RandomSource& random);
+  ScriptResource WriteResource(const ResourceRecord& record, RandomSource& random);
+  // The same with the asteroid type digit already drawn ('1' to '5').
+  ScriptResource WriteResource(const ResourceRecord& record, char asteroid_type);
+
+  // The line of `record` appended to `line`, without its line end, and the
+  // place and size it gives; fails as WriteResource does, before the line is
+  // whole.
+  static ScriptResource ComposeResource(std::string& line, const ResourceRecord& record,
+                                        char asteroid_type);
+  // Resource lines composed elsewhere, each ending in CR LF: line k is
+  // text[ends[k - 1], ends[k]), the first one beginning at `begin`.
+  void WriteComposedResources(std::string_view text, std::size_t begin,
+                              std::span<const std::uint32_t> ends);
 
   // Closes DetermChunk and opens NonDetermChunk.
   void EndResources();
@@ -63,7 +91,7 @@ class LevelScript {
   void WriteTrailer(std::string_view background, std::string_view music, const LevelHeader& level);
 
  private:
-  void WriteResourceLine();
+  void StartResourceLine();
 
   LineWriter& out_;
   std::string line_;  // reused, so resource lines allocate nothing once warm

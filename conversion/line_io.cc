@@ -1,5 +1,6 @@
 #include "conversion/line_io.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "conversion/conversion_error.h"
@@ -24,6 +25,14 @@ bool StartsWith(const std::vector<char>& buffer, std::size_t size, std::string_v
 }
 
 }  // namespace
+
+std::string LineTooLongReason() {
+  return "line too long (more than " + std::to_string(kMaxLineLength) + " bytes)";
+}
+
+void FailLineTooLong(const std::filesystem::path& file, int line) {
+  Fail(file, line, LineTooLongReason());
+}
 
 LineReader::LineReader(std::unique_ptr<platform::InputFile> file, std::filesystem::path path)
     : path_(std::move(path)), file_(std::move(file)), buffer_(kBufferSize) {}
@@ -77,8 +86,7 @@ bool LineReader::ReadInputLine(std::string& line) {
     const char* stop = buffer_.data() + end_;
     const char* brk = FindLineEnd(begin, stop);
     if (line.size() + static_cast<std::size_t>(brk - begin) > kMaxLineLength) {
-      Fail(path_, line_number_ + 1,
-           "line too long (more than " + std::to_string(kMaxLineLength) + " bytes)");
+      FailLineTooLong(path_, line_number_ + 1);
     }
     line.append(begin, brk);
     pos_ = static_cast<std::size_t>(brk - buffer_.data());
@@ -90,6 +98,30 @@ bool LineReader::ReadInputLine(std::string& line) {
   }
   ++line_number_;
   return true;
+}
+
+std::size_t LineReader::ReadBytes(char* into, std::size_t size, std::error_code& ec) {
+  if (!file_ || size == 0) return 0;
+  if (!started_) {
+    // The first bytes go through the buffer, for the byte-order mark.
+    while (pos_ == end_ && !at_end_) {
+      pos_ = 0;
+      end_ = file_->Read(buffer_.data(), buffer_.size(), ec);
+      if (ec) return 0;
+      if (end_ == 0) at_end_ = true;
+      if (!started_) CheckStart();
+    }
+  }
+  if (pos_ < end_) {
+    const std::size_t take = std::min(size, end_ - pos_);
+    std::memcpy(into, buffer_.data() + pos_, take);
+    pos_ += take;
+    return take;
+  }
+  if (at_end_) return 0;
+  const std::size_t got = file_->Read(into, size, ec);
+  if (!ec && got == 0) at_end_ = true;
+  return got;
 }
 
 LineWriter::LineWriter(std::unique_ptr<platform::OutputFile> file, std::filesystem::path path)
@@ -109,6 +141,21 @@ void LineWriter::WriteLine(std::string_view text) {
   buffer_.append(text);
   buffer_.append("\r\n");
   if (buffer_.size() >= kBufferSize) Flush();
+}
+
+void LineWriter::WriteText(std::string_view lines) {
+  if (buffer_.size() + lines.size() < kBufferSize) {
+    buffer_.append(lines);
+    return;
+  }
+  Flush();
+  if (lines.size() < kBufferSize) {
+    buffer_.append(lines);
+    return;
+  }
+  std::error_code ec;
+  file_->Write(lines.data(), lines.size(), ec);
+  if (ec) Fail(path_, 0, "cannot write the file: " + ec.message());
 }
 
 void LineWriter::Flush() {

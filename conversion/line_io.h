@@ -23,6 +23,10 @@ struct LineContext {
   int line;
 };
 
+// The failure of a line longer than kMaxLineLength, and its reason.
+[[noreturn]] void FailLineTooLong(const std::filesystem::path& file, int line);
+std::string LineTooLongReason();
+
 // Reads a text file one line at a time in constant memory. CR LF, a lone LF
 // and a lone CR each end a line; a line end at the very end of the file
 // gives no extra empty line. A UTF-8 byte-order mark at the start is
@@ -36,6 +40,12 @@ class LineReader {
   // Throws ConversionFailure naming the file and line on a read error, a
   // line longer than kMaxLineLength and UTF-16 text.
   bool ReadInputLine(std::string& line);
+
+  // Up to `size` bytes of the file as they are, into `into`, for a reader
+  // that finds the lines itself: the byte-order mark is skipped and UTF-16
+  // refused as by ReadInputLine. 0 at the end of the file. A failed read is
+  // left in `ec`, for the caller to name the line it stopped in.
+  std::size_t ReadBytes(char* into, std::size_t size, std::error_code& ec);
 
   // 1-based number of the line last read.
   int line_number() const { return line_number_; }
@@ -69,6 +79,8 @@ class LineWriter {
   LineWriter& operator=(LineWriter&&) = delete;
 
   void WriteLine(std::string_view text);
+  // Lines that already end in CR LF.
+  void WriteText(std::string_view lines);
   // Flushes and closes; a failure to do so throws.
   void Close();
 

@@ -78,6 +78,36 @@ void SystemPassFiles::SaveWorkingFile(const fs::path& destination) {
   ReplaceFileWithCopy(working_file_, destination);
 }
 
+SaveInPlacePassFiles::SaveInPlacePassFiles(fs::path working_file, fs::path destination)
+    : SystemPassFiles(std::move(working_file)), destination_(std::move(destination)) {}
+
+LineWriter SaveInPlacePassFiles::CreateWorkingFile() {
+  std::error_code ec;
+  if (!beside_ && fs::is_directory(destination_.parent_path(), ec)) {
+    try {
+      beside_.emplace(destination_);
+    } catch (const ConversionFailure&) {
+      // Refused: the save says why, at its turn.
+      beside_.reset();
+    }
+    if (beside_) {
+      set_working_file(beside_->temporary());
+      // A failed write names the file the user asked for.
+      return LineWriter(beside_->TakeFile(), destination_);
+    }
+  }
+  return SystemPassFiles::CreateWorkingFile();
+}
+
+void SaveInPlacePassFiles::SaveWorkingFile(const fs::path& destination) {
+  if (beside_ && destination == destination_) {
+    beside_->Commit();
+    beside_.reset();
+    return;
+  }
+  SystemPassFiles::SaveWorkingFile(destination);
+}
+
 bool SystemPassFiles::SameFile(const fs::path& a, const fs::path& b) {
   std::error_code ec;
   return fs::equivalent(a, b, ec);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "conversion/file_replace.h"
 #include "conversion/line_io.h"
 
 namespace quarvel {
@@ -73,10 +74,30 @@ class SystemPassFiles : public PassFiles {
   void SaveWorkingFile(const std::filesystem::path& destination) override;
   bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) override;
 
+ protected:
+  void set_working_file(std::filesystem::path path) { working_file_ = std::move(path); }
+
  private:
   LineWriter OpenWorkingFile(platform::WriteMode mode);
 
   std::filesystem::path working_file_;
+};
+
+// The files of a run that saves to `destination` once: the working file is
+// written beside it under a temporary name, and the save flushes it and
+// renames it into place, so that the script is never copied. Where that
+// cannot be (no such folder yet, a destination that the save will refuse)
+// `working_file` serves and the save copies, failing as it always did.
+class SaveInPlacePassFiles : public SystemPassFiles {
+ public:
+  SaveInPlacePassFiles(std::filesystem::path working_file, std::filesystem::path destination);
+
+  LineWriter CreateWorkingFile() override;
+  void SaveWorkingFile(const std::filesystem::path& destination) override;
+
+ private:
+  std::filesystem::path destination_;
+  std::optional<Replacement> beside_;
 };
 
 }  // namespace quarvel

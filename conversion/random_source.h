@@ -17,6 +17,11 @@ class RandomSource {
   std::mt19937 engine_;  // default seed: the same sequence every run
 };
 
+// An asteroid's type, 1 to 5, from one draw, as the digit the script holds.
+inline char AsteroidTypeDigit(double draw) {
+  return static_cast<char>('0' + static_cast<int>(draw * 5 + 1));
+}
+
 }  // namespace quarvel
 
 #endif  // QUARVEL_CONVERSION_RANDOM_SOURCE_H_

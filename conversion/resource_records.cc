@@ -18,32 +18,48 @@ void Take(const Fields& fields, std::size_t index, std::optional<std::string>& t
   }
 }
 
+void Over(std::optional<std::string>& target, const std::optional<std::string>& later) {
+  if (later) target = later;
+}
+
 }  // namespace
+
+std::optional<ResourceKind> ResourceKindOf(std::string_view line) {
+  if (line.starts_with(kAsteroidKey)) return ResourceKind::kAsteroid;
+  if (line.starts_with(kDustCloudKey)) return ResourceKind::kDustCloud;
+  if (line.starts_with(kNebulaKey)) return ResourceKind::kNebula;
+  return std::nullopt;
+}
+
+void TakeResourceFields(ResourceKind kind, const Fields& fields, ResourceCarry& carry) {
+  Take(fields, 1, carry.x);
+  Take(fields, 2, carry.y);
+  Take(fields, 3, carry.z);
+  if (kind == ResourceKind::kAsteroid) {
+    Take(fields, 6, carry.asteroid_size);
+  } else {
+    Take(fields, 7, carry.cloud_size_a);
+    Take(fields, 8, carry.cloud_size_b);
+  }
+}
+
+void CarryOver(ResourceCarry& carry, const ResourceCarry& later) {
+  Over(carry.x, later.x);
+  Over(carry.y, later.y);
+  Over(carry.z, later.z);
+  Over(carry.asteroid_size, later.asteroid_size);
+  Over(carry.cloud_size_a, later.cloud_size_a);
+  Over(carry.cloud_size_b, later.cloud_size_b);
+}
 
 std::optional<ResourceRecord> ResourceReader::Next() {
   while (resources_.ReadInputLine(line_)) {
-    ResourceKind kind;
-    if (line_.starts_with(kAsteroidKey)) {
-      kind = ResourceKind::kAsteroid;
-    } else if (line_.starts_with(kDustCloudKey)) {
-      kind = ResourceKind::kDustCloud;
-    } else if (line_.starts_with(kNebulaKey)) {
-      kind = ResourceKind::kNebula;
-    } else {
-      continue;
-    }
+    const std::optional<ResourceKind> kind = ResourceKindOf(line_);
+    if (!kind) continue;
     const LineContext where = resources_.where();
     SplitRecord(line_, where, fields_);
-    Take(fields_, 1, carry_.x);
-    Take(fields_, 2, carry_.y);
-    Take(fields_, 3, carry_.z);
-    if (kind == ResourceKind::kAsteroid) {
-      Take(fields_, 6, carry_.asteroid_size);
-    } else {
-      Take(fields_, 7, carry_.cloud_size_a);
-      Take(fields_, 8, carry_.cloud_size_b);
-    }
-    return ResourceRecord{kind, where, carry_};
+    TakeResourceFields(*kind, fields_, carry_);
+    return ResourceRecord{*kind, where, carry_};
   }
   return std::nullopt;
 }

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "conversion/line_io.h"
 #include "conversion/record_fields.h"
@@ -24,6 +25,15 @@ struct ResourceCarry {
   std::optional<std::string> cloud_size_a;   // field 7, of dust clouds and nebulae
   std::optional<std::string> cloud_size_b;   // field 8, of dust clouds and nebulae
 };
+
+// The kind of a resource line, or nothing for a line of no resource.
+[[nodiscard]] std::optional<ResourceKind> ResourceKindOf(std::string_view line);
+
+// The fields that a line of `kind` gives, into `carry`.
+void TakeResourceFields(ResourceKind kind, const Fields& fields, ResourceCarry& carry);
+
+// `later`'s fields over `carry`: what a line gives replaces what came before.
+void CarryOver(ResourceCarry& carry, const ResourceCarry& later);
 
 struct ResourceRecord {
   ResourceKind kind;

@@ -8,6 +8,8 @@
 #include <limits>
 #include <optional>
 
+#include "fast_float/fast_float.h"
+
 namespace quarvel {
 namespace {
 
@@ -73,49 +75,19 @@ double TextToDouble(std::string_view text) {
   while (end > begin && text[end - 1] == ' ') --end;
   const std::string_view number = text.substr(begin, end - begin);
 
-  // Check the whole form first: from_chars alone would accept "inf", "nan",
-  // exponents and stop quietly at the first character it cannot use. The
-  // digits are gathered on the way, for the exact fast path below.
-  std::size_t i = number.empty() || number[0] != '-' ? 0 : 1;
-  const std::size_t int_begin = i;
-  std::uint64_t mantissa = 0;
-  std::size_t significant = 0;  // digits from the first non-zero one
-  auto take_digits = [&] {
-    const std::size_t first = i;
-    for (; i < number.size() && IsDigit(number[i]); ++i) {
-      if (significant < 19) mantissa = mantissa * 10 + static_cast<std::uint64_t>(number[i] - '0');
-      if (significant > 0 || number[i] != '0') ++significant;
-    }
-    return i - first;
-  };
-  std::size_t digits = take_digits();
-  const std::size_t int_end = i;
-  std::size_t fraction_digits = 0;
-  if (i < number.size() && number[i] == '.') {
-    ++i;
-    fraction_digits = take_digits();
-    digits += fraction_digits;
+  // The reader would take "inf", "nan" and "infinity" as numbers: only a
+  // digit or "." may follow the optional "-". Its fixed form already
+  // refuses "+", exponents and hexadecimal.
+  const std::size_t sign = !number.empty() && number[0] == '-' ? 1 : 0;
+  if (number.size() == sign || !(IsDigit(number[sign]) || number[sign] == '.')) {
+    ThrowMismatch(text);
   }
-  if (digits == 0 || i != number.size()) ThrowMismatch(text);
-
-  // Up to 15 significant digits and 22 fraction digits, both the digits and
-  // the power of ten are exact doubles, so one division rounds correctly.
-  if (significant <= 15 && fraction_digits <= 22) {
-    const double magnitude =
-        static_cast<double>(mantissa) / PowerOfTen(static_cast<int>(fraction_digits));
-    return number[0] == '-' ? -magnitude : magnitude;
-  }
-
   double value = 0;
-  const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
-                                         std::chars_format::fixed);
-  if (ec == std::errc::result_out_of_range) {
-    // Too small to hold is zero; too large is an overflow.
-    const std::string_view int_part = number.substr(int_begin, int_end - int_begin);
-    if (int_part.find_first_not_of('0') != std::string_view::npos) ThrowOverflow(text);
-    return number[0] == '-' ? -0.0 : 0.0;
-  }
-  if (ec != std::errc() || ptr != number.data() + number.size()) ThrowMismatch(text);
+  const char* const last = number.data() + number.size();
+  const auto [ptr, ec] =
+      fast_float::from_chars(number.data(), last, value, fast_float::chars_format::fixed);
+  if (ec != std::errc() || ptr != last) ThrowMismatch(text);
+  // Too large is an overflow; too small to hold reads as zero.
   if (!std::isfinite(value)) ThrowOverflow(text);
   return value;
 }

@@ -83,7 +83,7 @@ void MainWindowCommands::OpenMap(const std::filesystem::path& level_file) {
   preview_.reset();
   auto map_preview = std::make_shared<MapPreview>(
       MapPreview{preview::MapPicture(PathText(level_file.stem())), {}});
-  const auto error = RunConversionPass(state_, random_, level_file, working_file_, list_lines_,
+  const auto error = RunConversionPass(state_, random_, level_file, working_file_, list_lines_, {},
                                        &map_preview->picture);
   ListChanged();
   if (error) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -56,6 +57,48 @@ TEST(Converter, OneMap) {
   const std::string script = ReadFile(out / "duel.level");
   EXPECT_NE(script.find("  loadBackground (\"planet\")\r\n"), std::string::npos);
   EXPECT_NE(script.find("Data:sound/music/battle/battle_01"), std::string::npos);
+}
+
+std::vector<fs::path> Listing(const fs::path& folder) {
+  std::vector<fs::path> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The result is written beside the destination and renamed into place:
+// the same bytes for every --jobs, the old file's mode kept, and nothing
+// else left in the folder, after a success or a failure.
+TEST(Converter, SavesInPlaceWithTheSameBytesForAnyJobs) {
+  ScratchDir out;
+  WriteFile(out / "duel.level", "old");
+  fs::permissions(out / "duel.level",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  std::string first;
+  for (int jobs : {1, 2, 8}) {
+    Options options;
+    options.background = "planet";
+    options.music = "battle_01";
+    options.jobs = jobs;
+    options.paths = {Example("Outpost"), out / "duel.level"};
+    ASSERT_EQ(Convert(options).status, kExitOk) << jobs;
+    const std::string script = ReadFile(out / "duel.level");
+    if (first.empty()) first = script;
+    EXPECT_EQ(script, first) << jobs;
+    EXPECT_EQ(Listing(out.path()), std::vector<fs::path>{"duel.level"});
+  }
+#ifndef _WIN32
+  EXPECT_EQ(fs::status(out / "duel.level").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
+  Options broken;
+  broken.background = "black";
+  broken.music = "amb_01";
+  broken.paths = {testing::SourceDir() / "tests" / "fixtures" / "bad_number" / "map.level",
+                  out / "duel.level"};
+  EXPECT_EQ(Convert(broken).status, kExitMapFailed);
+  EXPECT_EQ(ReadFile(out / "duel.level"), first);
+  EXPECT_EQ(Listing(out.path()), std::vector<fs::path>{"duel.level"});
 }
 
 TEST(Converter, IntoAFolderGoesOnPastABrokenMap) {

@@ -2,6 +2,7 @@
 // standard output, odd folders and trees that cannot be read whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -409,14 +410,15 @@ TEST_P(InterruptTest, LeavesNothingBehindAndEndsByTheSignal) {
   const int null_fd = open("/dev/null", O_WRONLY);
   Process run({Level().string(), (out / "mine.level").string()}, null_fd, out / "err", tmp.path());
   close(null_fd);
-  // Part-way: once the working file in the scratch folder holds a part of
-  // the script.
+  // Part-way: once the working file, written beside the destination under
+  // a temporary name, holds a part of the script.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   bool started = false;
   while (!started && std::chrono::steady_clock::now() < give_up) {
-    for (const fs::path& path : Contents(tmp.path())) {
+    for (const fs::path& path : Contents(out.path())) {
       std::error_code ec;
-      started |= path.filename() == "output.tmp" && fs::file_size(path, ec) > (1 << 20) && !ec;
+      started |= path.filename().string().starts_with(".mine.level.") &&
+                 fs::file_size(path, ec) > (1 << 20) && !ec;
     }
   }
   ASSERT_TRUE(started) << "the working file never appeared";
@@ -425,6 +427,9 @@ TEST_P(InterruptTest, LeavesNothingBehindAndEndsByTheSignal) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status) << " before the signal";
   EXPECT_EQ(WTERMSIG(status), GetParam());
   EXPECT_EQ(Contents(tmp.path()), std::vector<fs::path>{});
+  std::vector<fs::path> left = Contents(out.path());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<fs::path>{out / "err", out / "mine.level"}));
   EXPECT_EQ(ReadFile(out / "mine.level"), "mine");
 }
 

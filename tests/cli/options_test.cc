@@ -60,6 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "unknown background \"Black\"; valid names: black, m01,"},
         UsageCase{{"--music", "amb_15", "a", "b"},
                   "unknown music \"amb_15\"; valid names: amb_01,"},
+        UsageCase{{"--jobs", "0", "a", "b"}, "--jobs needs a number from 1 to 64"},
+        UsageCase{{"--jobs=65", "a", "b"}, "--jobs needs a number from 1 to 64"},
+        UsageCase{{"--jobs", "2x", "a", "b"}, "--jobs needs a number from 1 to 64"},
+        UsageCase{{"--jobs", "-1", "a", "b"}, "--jobs needs a number from 1 to 64"},
+        UsageCase{{"a", "b", "--jobs"}, "--jobs needs a value"},
         UsageCase{{"--preview", "p.svg", "--into", "out", "a"}, "--preview takes a single map"},
         UsageCase{{"--into", "out", "a", "--preview=p.svg"}, "--preview takes a single map"},
         UsageCase{{"--previews", "a", "b"}, "--previews needs --into"},
@@ -75,6 +80,13 @@ TEST(ParseOptions, PreviewForOneMapPreviewsForMany) {
   ASSERT_TRUE(many.has_value());
   EXPECT_TRUE(many->previews);
   EXPECT_FALSE(many->preview.has_value());
+}
+
+TEST(ParseOptions, JobsChooseTheThreads) {
+  EXPECT_EQ(Parse({"a", "b"})->jobs, 0);  // the default: the machine's
+  EXPECT_EQ(Parse({"--jobs", "1", "a", "b"})->jobs, 1);
+  EXPECT_EQ(Parse({"--jobs=64", "--into", "out", "a"})->jobs, 64);
+  EXPECT_NE(HelpText().find("--jobs N"), std::string::npos);
 }
 
 TEST(ParseOptions, ListsEachValidNameOnce) {

@@ -120,6 +120,26 @@ TEST(MapListenerTest, HearsEveryLineOfTheRealMaps) {
   EXPECT_GT(heard, 100u);
 }
 
+// Worked on in small blocks by several threads, the resources are still
+// heard once each, in file order, with their lines' numbers.
+TEST(MapListenerTest, HearsTheLinesInFileOrderWhateverTheThreads) {
+  std::vector<fs::path> levels = {testing::SourceDir() / "examples" / "Outpost" / "Outpost.level"};
+  const fs::path real =
+      testing::RealMapsDir() / "hw1" / "BellyOfTheBeast6" / "BellyOfTheBeast6.level";
+  if (fs::exists(real)) levels.push_back(real);
+  for (const fs::path& level : levels) {
+    SCOPED_TRACE(level.string());
+    for (const ResourcePassOptions options :
+         {ResourcePassOptions{1, 128 * 1024}, ResourcePassOptions{4, 200}}) {
+      Session session;
+      RecordingListener listener;
+      ASSERT_FALSE(RunConversionPass(session.state, session.random, level, session.working_file,
+                                     session.summary, options, &listener));
+      EXPECT_EQ(listener.items, ScriptItems(session.Script()));
+    }
+  }
+}
+
 TEST(MapListenerTest, ChangesNothingOfTheScript) {
   const fs::path level = testing::SourceDir() / "examples" / "Outpost" / "Outpost.level";
   Session without;

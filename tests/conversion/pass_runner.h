@@ -23,7 +23,7 @@ struct Session {
 
   std::optional<ConversionError> Open(const std::filesystem::path& level,
                                       MapListener* listener = nullptr) {
-    return RunConversionPass(state, random, level, working_file, summary, listener);
+    return RunConversionPass(state, random, level, working_file, summary, {}, listener);
   }
   std::optional<ConversionError> Convert(const std::filesystem::path& destination,
                                          std::string_view background = "black",

@@ -1,0 +1,156 @@
+#include "conversion/resource_blocks.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "conversion/record_fields.h"
+
+namespace quarvel {
+namespace {
+
+constexpr std::size_t kReadSize = 1 << 16;
+
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// The first CR or LF in [begin, stop), or stop.
+const char* FindLineEnd(const char* begin, const char* stop) {
+  const auto size = static_cast<std::size_t>(stop - begin);
+  const void* lf = std::memchr(begin, '\n', size);
+  const char* end = lf != nullptr ? static_cast<const char*>(lf) : stop;
+  const void* cr = std::memchr(begin, '\r', static_cast<std::size_t>(end - begin));
+  return cr != nullptr ? static_cast<const char*>(cr) : end;
+}
+
+// Where the block may end: after the first line end at or past `from`
+// whose length is known (a CR is known only once the byte after it is).
+std::optional<std::size_t> CutAfter(std::string_view data, std::size_t from) {
+  const char* const stop = data.data() + data.size();
+  for (const char* p = data.data() + from; p < stop;) {
+    const char* end = FindLineEnd(p, stop);
+    if (end == stop) return std::nullopt;
+    if (*end == '\n') return static_cast<std::size_t>(end - data.data()) + 1;
+    if (end + 1 == stop) return std::nullopt;
+    return static_cast<std::size_t>(end - data.data()) + (end[1] == '\n' ? 2 : 1);
+  }
+  return std::nullopt;
+}
+
+// Just past the last line end in `data` (a CR at its very end counts), or 0.
+std::size_t AfterLastLineEnd(std::string_view data) {
+  for (std::size_t k = data.size(); k > 0; --k) {
+    if (IsLineEnd(data[k - 1])) return k;
+  }
+  return 0;
+}
+
+bool Needs(const std::optional<std::string>& field) { return !field.has_value(); }
+
+// Whether the block has given every field that a line of `kind` takes.
+bool HasAllFields(ResourceKind kind, const ResourceCarry& carry) {
+  if (Needs(carry.x) || Needs(carry.y) || Needs(carry.z)) return false;
+  if (kind == ResourceKind::kAsteroid) return !Needs(carry.asteroid_size);
+  return !Needs(carry.cloud_size_a) && !Needs(carry.cloud_size_b);
+}
+
+}  // namespace
+
+BlockCutter::BlockCutter(LineReader& file, std::size_t block_size)
+    : file_(file), block_size_(block_size == 0 ? 1 : block_size) {}
+
+bool BlockCutter::Next(ResourceBlock& block) {
+  std::string& data = block.input;
+  data.clear();
+  block.fault_after.reset();
+  if (done_) return false;
+  data.swap(tail_);
+  std::size_t searched = 0;  // no cut can end before block_size_ bytes
+  for (;;) {
+    if (data.size() >= block_size_) {
+      if (const auto cut = CutAfter(data, std::max(searched, block_size_ - 1))) {
+        tail_.assign(data, *cut);
+        data.resize(*cut);
+        return true;
+      }
+      searched = data.size() > 0 ? data.size() - 1 : 0;  // a CR at the end is looked at again
+    }
+    if (at_end_) {
+      done_ = true;
+      return !data.empty();
+    }
+    const std::size_t old_size = data.size();
+    data.resize(old_size + kReadSize);
+    std::error_code ec;
+    const std::size_t got = file_.ReadBytes(data.data() + old_size, kReadSize, ec);
+    data.resize(old_size + got);
+    if (ec) {
+      // The lines read whole stay; the error stands at the line it broke.
+      data.resize(AfterLastLineEnd(data));
+      block.fault_after = ConversionError{file_.path(), 0, "cannot read the file: " + ec.message()};
+      done_ = true;
+      return true;
+    }
+    if (got == 0) at_end_ = true;
+    if (data.size() > kMaxLineLength) {
+      const std::size_t last_end = AfterLastLineEnd(
+          std::string_view(data).substr(data.size() - std::min(data.size(), kMaxLineLength + 1)));
+      if (last_end == 0) {
+        // No line end in the last kMaxLineLength + 1 bytes: a line too long.
+        data.resize(AfterLastLineEnd(data));
+        block.fault_after = ConversionError{file_.path(), 0, LineTooLongReason()};
+        done_ = true;
+        return true;
+      }
+    }
+  }
+}
+
+void WorkOnBlock(ResourceBlock& block, const std::filesystem::path& file) {
+  block.text.clear();
+  block.records.clear();
+  block.pending.clear();
+  block.carry = ResourceCarry{};
+  block.lines = 0;
+  block.error.reset();
+  block.error_draws = false;
+  block.crash = nullptr;
+  Fields fields;
+  std::size_t composed = 0;  // the end of the last whole line in `text`
+  const char* p = block.input.data();
+  const char* const stop = p + block.input.size();
+  try {
+    while (p < stop) {
+      const char* end = FindLineEnd(p, stop);
+      const std::string_view line(p, static_cast<std::size_t>(end - p));
+      p = end;
+      if (p < stop) p += (*p == '\r' && p + 1 < stop && p[1] == '\n') ? 2 : 1;
+      const int number = ++block.lines;
+      if (line.size() > kMaxLineLength) FailLineTooLong(file, number);
+      const std::optional<ResourceKind> kind = ResourceKindOf(line);
+      if (!kind) continue;
+      const LineContext where{file, number};
+      SplitRecord(line, where, fields);
+      TakeResourceFields(*kind, fields, block.carry);
+      BlockRecord record{*kind, number};
+      if (HasAllFields(*kind, block.carry)) {
+        block.error_draws = *kind == ResourceKind::kAsteroid;
+        record.resource = LevelScript::ComposeResource(
+            block.text, ResourceRecord{*kind, where, block.carry}, '0');
+        block.error_draws = false;
+        block.text += "\r\n";
+        composed = block.text.size();
+        record.end = static_cast<std::uint32_t>(composed);
+      } else {
+        record.pending = static_cast<std::int32_t>(block.pending.size());
+        block.pending.push_back(block.carry);
+      }
+      block.records.push_back(record);
+    }
+  } catch (const ConversionFailure& failure) {
+    block.error = failure.error();
+    block.text.resize(composed);  // nothing of the failed line
+  } catch (...) {
+    block.crash = std::current_exception();
+  }
+}
+
+}  // namespace quarvel

@@ -1,0 +1,81 @@
+// The resource file cut into blocks of whole lines, and the work on one
+// block that needs nothing from the blocks before it: splitting, reading,
+// scaling and formatting each line whose fields the block itself gives.
+#ifndef QUARVEL_CONVERSION_RESOURCE_BLOCKS_H_
+#define QUARVEL_CONVERSION_RESOURCE_BLOCKS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversion/conversion_error.h"
+#include "conversion/level_script.h"
+#include "conversion/line_io.h"
+#include "conversion/resource_records.h"
+
+namespace quarvel {
+
+// One resource line of a block, in file order.
+struct BlockRecord {
+  ResourceKind kind;
+  int line;  // within the block, from 1
+  // Where its composed line ends in ResourceBlock::text; unused when pending.
+  std::uint32_t end = 0;
+  // Into ResourceBlock::pending when its line needs fields from the lines
+  // before the block, -1 when it is composed.
+  std::int32_t pending = -1;
+  ScriptResource resource{};
+};
+
+struct ResourceBlock {
+  // What the cutter gives: whole lines as read, and the failure that ends
+  // the file after them (a read error, a line without end past the limit),
+  // whose line is the one after the block's lines.
+  std::string input;
+  std::optional<ConversionError> fault_after;
+
+  // What the work gives.
+  std::string text;  // the composed lines, each with CR LF; asteroid types left '0'
+  std::vector<BlockRecord> records;
+  // For each pending record, the fields the block gave up to it.
+  std::vector<ResourceCarry> pending;
+  // The last value of each field that the block's lines gave.
+  ResourceCarry carry;
+  int lines = 0;  // lines of `input`
+  // The block's first failure, its line within the block; the records
+  // before it are whole. `error_draws` when the line had taken its
+  // asteroid's draw before it failed.
+  std::optional<ConversionError> error;
+  bool error_draws = false;
+  std::exception_ptr crash;  // anything else that went wrong
+};
+
+// Cuts a resource file into blocks of at least `block_size` bytes of whole
+// lines (the last one may be shorter). A CR LF is never split; a CR at the
+// very end of what was read waits for the next byte.
+class BlockCutter {
+ public:
+  BlockCutter(LineReader& file, std::size_t block_size);
+
+  // The next block into `block.input` (and `block.fault_after`); false when
+  // the file has nothing more.
+  bool Next(ResourceBlock& block);
+
+ private:
+  LineReader& file_;
+  std::size_t block_size_;
+  std::string tail_;  // bytes read beyond the last cut
+  bool at_end_ = false;
+  bool done_ = false;
+};
+
+// Works on `block`: fills everything but its input. Runs on any thread.
+void WorkOnBlock(ResourceBlock& block, const std::filesystem::path& file);
+
+}  // namespace quarvel
+
+#endif  // QUARVEL_CONVERSION_RESOURCE_BLOCKS_H_

@@ -1,0 +1,213 @@
+#include "conversion/resource_pass.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "conversion/resource_blocks.h"
+
+namespace quarvel {
+namespace {
+
+// Blocks read but not yet written: enough to keep every thread busy, and
+// never more than 16, so that memory stays small whatever the threads and
+// the map's size.
+std::size_t BlocksInFlight(int threads) {
+  return std::min<std::size_t>(static_cast<std::size_t>(2 * threads), 16);
+}
+
+// Threads that work on blocks as they are handed in; a block is done once
+// its `done` flag is set. The destructor waits for every thread.
+class BlockWorkers {
+ public:
+  BlockWorkers(int threads, const std::filesystem::path& file) : file_(file) {
+    for (int k = 0; k < threads; ++k) threads_.emplace_back([this] { Run(); });
+  }
+  ~BlockWorkers() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    work_ready_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  BlockWorkers(const BlockWorkers&) = delete;
+  BlockWorkers& operator=(const BlockWorkers&) = delete;
+
+  void Submit(ResourceBlock* block) {
+    {
+      const std::lock_guard lock(mutex_);
+      done_[block] = false;
+      queue_.push_back(block);
+    }
+    work_ready_.notify_one();
+  }
+
+  void WaitFor(ResourceBlock* block) {
+    std::unique_lock lock(mutex_);
+    block_done_.wait(lock, [&] { return done_[block]; });
+  }
+
+ private:
+  void Run() {
+    for (;;) {
+      ResourceBlock* block = nullptr;
+      {
+        std::unique_lock lock(mutex_);
+        work_ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;  // the pass has failed: what is queued is not needed
+        block = queue_.front();
+        queue_.pop_front();
+      }
+      WorkOnBlock(*block, file_);
+      {
+        const std::lock_guard lock(mutex_);
+        done_[block] = true;
+      }
+      block_done_.notify_all();
+    }
+  }
+
+  const std::filesystem::path& file_;
+  std::mutex mutex_;
+  std::condition_variable work_ready_;
+  std::condition_variable block_done_;
+  std::deque<ResourceBlock*> queue_;
+  std::map<ResourceBlock*, bool> done_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// What the blocks leave to be done in file order, on the calling thread.
+class BlockWriter {
+ public:
+  BlockWriter(const std::filesystem::path& file, LevelScript& script, RandomSource& random,
+              const std::function<void(const FinishedResource&)>& finished)
+      : file_(file), script_(script), random_(random), finished_(finished) {}
+
+  // Draws the block's asteroid types, finishes its pending lines with the
+  // fields of the blocks before, writes its lines and hands each record on;
+  // then fails with the block's failure, if it has one.
+  void Write(ResourceBlock& block) {
+    std::size_t begin = 0;  // where the run of composed lines starts in block.text
+    std::size_t line_start = 0;
+    ends_.clear();
+    auto write_run = [&] {
+      if (ends_.empty()) return;
+      script_.WriteComposedResources(block.text, begin, ends_);
+      begin = ends_.back();
+      ends_.clear();
+    };
+    for (const BlockRecord& record : block.records) {
+      const char type =
+          record.kind == ResourceKind::kAsteroid ? AsteroidTypeDigit(random_.Next()) : '0';
+      FinishedResource done{record.kind, lines_before_ + record.line, record.resource};
+      if (record.pending < 0) {
+        if (record.kind == ResourceKind::kAsteroid)
+          block.text[line_start + kAsteroidTypeOffset] = type;
+        ends_.push_back(record.end);
+        line_start = record.end;
+      } else {
+        write_run();
+        ResourceCarry fields = carry_;
+        CarryOver(fields, block.pending[static_cast<std::size_t>(record.pending)]);
+        done.resource =
+            script_.WriteResource(ResourceRecord{record.kind, {file_, done.line}, fields}, type);
+      }
+      HandOn(done);
+    }
+    write_run();
+    if (block.crash) std::rethrow_exception(block.crash);
+    if (block.error) {
+      if (block.error_draws) static_cast<void>(random_.Next());
+      ConversionError error = *block.error;
+      error.line += lines_before_;
+      throw ConversionFailure(std::move(error));
+    }
+    CarryOver(carry_, block.carry);
+    lines_before_ += block.lines;
+    if (block.fault_after) {
+      ConversionError error = *block.fault_after;
+      error.line = lines_before_ + 1;
+      throw ConversionFailure(std::move(error));
+    }
+  }
+
+ private:
+  void HandOn(const FinishedResource& resource) { finished_(resource); }
+
+  const std::filesystem::path& file_;
+  LevelScript& script_;
+  RandomSource& random_;
+  const std::function<void(const FinishedResource&)>& finished_;
+  ResourceCarry carry_;  // the fields of every block written so far
+  int lines_before_ = 0;
+  std::vector<std::uint32_t> ends_;
+};
+
+void WriteOneByOne(LineReader& resources, LevelScript& script, RandomSource& random,
+                   const std::function<void(const FinishedResource&)>& finished) {
+  ResourceReader records(resources);
+  while (const std::optional<ResourceRecord> record = records.Next()) {
+    const ScriptResource resource = script.WriteResource(*record, random);
+    finished(FinishedResource{record->kind, record->where.line, resource});
+  }
+}
+
+void WriteInBlocks(LineReader& resources, LevelScript& script, RandomSource& random,
+                   const ResourcePassOptions& options,
+                   const std::function<void(const FinishedResource&)>& finished) {
+  BlockCutter cutter(resources, options.block_size);
+  BlockWriter writer(resources.path(), script, random, finished);
+  std::vector<std::unique_ptr<ResourceBlock>> blocks(BlocksInFlight(options.threads));
+  std::vector<ResourceBlock*> free;
+  for (auto& block : blocks) {
+    block = std::make_unique<ResourceBlock>();
+    free.push_back(block.get());
+  }
+  std::deque<ResourceBlock*> in_flight;
+  // After the blocks, so that its threads end before the blocks go.
+  BlockWorkers workers(options.threads, resources.path());
+  bool more = true;
+  while (more || !in_flight.empty()) {
+    while (more && !free.empty()) {
+      ResourceBlock* block = free.back();
+      more = cutter.Next(*block);
+      if (!more && block->input.empty() && !block->fault_after) break;
+      if (block->fault_after) more = false;
+      free.pop_back();
+      workers.Submit(block);
+      in_flight.push_back(block);
+    }
+    if (in_flight.empty()) break;
+    ResourceBlock* oldest = in_flight.front();
+    in_flight.pop_front();
+    workers.WaitFor(oldest);
+    writer.Write(*oldest);
+    free.push_back(oldest);
+  }
+}
+
+}  // namespace
+
+int DefaultThreads() {
+  const unsigned hardware = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(hardware, 1U, 8U));
+}
+
+void WriteResources(LineReader& resources, LevelScript& script, RandomSource& random,
+                    const ResourcePassOptions& options,
+                    const std::function<void(const FinishedResource&)>& finished) {
+  if (options.threads <= 1) {
+    WriteOneByOne(resources, script, random, finished);
+  } else {
+    WriteInBlocks(resources, script, random, options, finished);
+  }
+}
+
+}  // namespace quarvel

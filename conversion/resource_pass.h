@@ -1,0 +1,46 @@
+// The resource file's lines into the script, on one thread or several: the
+// same bytes, the same draws and the same first failure either way.
+#ifndef QUARVEL_CONVERSION_RESOURCE_PASS_H_
+#define QUARVEL_CONVERSION_RESOURCE_PASS_H_
+
+#include <cstddef>
+#include <functional>
+
+#include "conversion/level_script.h"
+#include "conversion/line_io.h"
+#include "conversion/random_source.h"
+#include "conversion/resource_records.h"
+
+namespace quarvel {
+
+// The machine's hardware threads, at most 8 (more gain nothing: the file's
+// reading and writing stay on one thread), at least 1.
+[[nodiscard]] int DefaultThreads();
+
+struct ResourcePassOptions {
+  // 1: one line after the other on the calling thread; more: blocks of
+  // lines worked on by that many threads beside it.
+  int threads = DefaultThreads();
+  // The bytes of whole lines per block; tests make it small.
+  std::size_t block_size = 128 * 1024;
+};
+
+// A resource whose line is in the script.
+struct FinishedResource {
+  ResourceKind kind;
+  int line;  // of the resource file
+  ScriptResource resource;
+};
+
+// Writes a line for every resource of `resources` to `script`, drawing each
+// asteroid's type from `random` in file order, and gives each to `finished`
+// in file order once its line is written. Fails at the first line in file
+// order that fails, as the one-thread pass would: the lines before it
+// written, the draws before it and its own taken.
+void WriteResources(LineReader& resources, LevelScript& script, RandomSource& random,
+                    const ResourcePassOptions& options,
+                    const std::function<void(const FinishedResource&)>& finished);
+
+}  // namespace quarvel
+
+#endif  // QUARVEL_CONVERSION_RESOURCE_PASS_H_

@@ -1,0 +1,241 @@
+// The resource lines on several threads give what one thread gives: the
+// same script bytes, the same summary, the same first failure and the same
+// draws, for any number of threads and any block size, down to blocks of a
+// few bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/conversion/memory_map.h"
+#include "tests/conversion/pass_runner.h"
+#include "tests/platform/faulty_file_system.h"
+
+namespace quarvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::MemoryMap;
+using testing::MemorySession;
+
+// What an Open leaves behind that the threads must not change.
+struct Outcome {
+  std::string script;
+  std::vector<std::string> summary;
+  std::string error;
+  double next_draw = 0;  // the generator's next draw: every draw taken before it counts
+};
+
+bool operator==(const Outcome& a, const Outcome& b) {
+  return a.script == b.script && a.summary == b.summary && a.error == b.error &&
+         a.next_draw == b.next_draw;
+}
+
+// Two Opens in one session, the second after the first's draws.
+Outcome OpenInMemory(const std::string& resources, const ResourcePassOptions& options) {
+  MemoryMap map;
+  const auto level = testing::SimpleMap(map, "", testing::kMothership, resources);
+  MemorySession session;
+  Outcome outcome;
+  for (int k = 0; k < 2; ++k) {
+    session.files.files.clear();
+    for (const auto& [path, contents] : level.map->files()) session.files.files[path] = contents;
+    const auto error = RunConversionPass(session.files, session.state, session.random, level.path,
+                                         session.summary, options);
+    outcome.script += session.Script() + "\n--\n";
+    outcome.error += error ? error->Message() + "\n" : "none\n";
+    outcome.summary.insert(outcome.summary.end(), session.summary.begin(), session.summary.end());
+  }
+  outcome.next_draw = session.random.Next();
+  return outcome;
+}
+
+constexpr int kThreadCounts[] = {2, 3, 8};
+constexpr std::size_t kBlockSizes[] = {1, 5, 64, 1000, 128 * 1024};
+
+void ExpectSameForEveryThreadCount(const std::string& resources) {
+  const Outcome one = OpenInMemory(resources, {1, 1});
+  for (int threads : kThreadCounts) {
+    for (std::size_t block_size : kBlockSizes) {
+      const Outcome many = OpenInMemory(resources, {threads, block_size});
+      ASSERT_EQ(many.error, one.error) << threads << " threads, blocks of " << block_size;
+      ASSERT_EQ(many.summary, one.summary) << threads << " threads, blocks of " << block_size;
+      ASSERT_TRUE(many.script == one.script) << threads << " threads, blocks of " << block_size;
+      ASSERT_EQ(many.next_draw, one.next_draw) << threads << " threads, blocks of " << block_size;
+    }
+  }
+}
+
+// A resource file of `lines` lines: the three kinds and other lines, each
+// with any number of fields (so that many take fields from lines before),
+// CR LF, LF and lone CR mixed, sometimes a byte-order mark, sometimes no
+// line end at the end.
+std::string GeneratedResources(unsigned seed, int lines) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  static const char* const kKinds[] = {"Resources    Asteroid", "Resources    DustCloud",
+                                       "Resources    Nebula", "Resources    Other", "; note"};
+  static const char* const kEnds[] = {"\r\n", "\n", "\r"};
+  std::string text = pick(4) == 0 ? "\xEF\xBB\xBF" : "";
+  // Every field once, so that the map converts unless a test breaks it.
+  text += "Resources    Asteroid,1,2,3,a,b,15\r\nResources    Nebula,1,2,3,a,b,c,70,80\n";
+  for (int k = 0; k < lines; ++k) {
+    std::string fields[] = {kKinds[pick(5)],
+                            std::to_string(pick(400000) - 200000) + "." + std::to_string(pick(10)),
+                            std::to_string(pick(4000) - 2000),
+                            "-" + std::to_string(pick(99999)) + ".25",
+                            "Cylinder",
+                            "AsteroidDust.dist",
+                            std::to_string(pick(900)) + ".50",
+                            std::to_string(pick(90000)),
+                            std::to_string(pick(90000)) + ".125",
+                            "-30.6",
+                            "0",
+                            "?"};
+    const int count = 1 + pick(12);
+    std::string line = fields[0];
+    for (int f = 1; f < count; ++f) line += "," + fields[f];
+    text += line;
+    if (k + 1 < lines || pick(2) == 0) text += kEnds[pick(3)];
+  }
+  return text;
+}
+
+// The line ends of `text` found anew, for placing a fault at line `n`.
+std::size_t StartOfLine(const std::string& text, int n) {
+  std::size_t at = 0;
+  for (int k = 1; k < n; ++k) {
+    at = text.find_first_of("\r\n", at);
+    if (at == std::string::npos) return text.size();
+    at += text.compare(at, 2, "\r\n") == 0 ? 2U : 1U;
+  }
+  return at;
+}
+
+TEST(ParallelResources, GeneratedMapsConvertAlike) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::string text = GeneratedResources(seed, 300 + 97 * static_cast<int>(seed));
+    ASSERT_EQ(OpenInMemory(text, {1, 1}).error, "none\nnone\n");
+    ExpectSameForEveryThreadCount(text);
+  }
+}
+
+TEST(ParallelResources, CarriedFieldsAcrossBlocks) {
+  // Only the first line gives fields 6, 7 and 8; every later line takes them.
+  std::string text =
+      "Resources    Asteroid,1,2,3,a,b,15\r\nResources    DustCloud,4,5,6,a,b,c,70,80\r\n";
+  for (int k = 0; k < 400; ++k) {
+    text += k % 3 == 0 ? "Resources    Asteroid\r\n"
+                       : "Resources    Nebula," + std::to_string(k) + "\n";
+  }
+  ExpectSameForEveryThreadCount(text);
+  // No asteroid ever gives a size: the first asteroid fails, whatever the
+  // block it stands in.
+  ExpectSameForEveryThreadCount(
+      "Resources    Nebula,1,2,3\r\n; x\r\nResources    Asteroid,1,2,3\r\n");
+}
+
+// Each failure in a long file, at lines that fall in many places of a
+// block; the failing asteroid still takes its draw.
+TEST(ParallelResources, FirstFailureInFileOrderWins) {
+  const std::string base = GeneratedResources(42, 700);
+  const std::string failures[] = {
+      "Resources    Asteroid,12a,1,1,a,b,15",                // a field that is no number
+      "Resources    Asteroid,1,1,1,a,b,x",                   // field 6 that is no number
+      "Resources    DustCloud,1,1,1,a,b,c,8,1e5",            // field 8
+      "Resources    Nebula,1e400",                           // pending lines fail too
+      "Resources    Asteroid,1," + std::string(70000, '1'),  // a line too long
+      "Resources    Nebula" + std::string(33000, ','),       // too many fields
+  };
+  for (const std::string& failure : failures) {
+    for (int line : {1, 2, 350, 699}) {
+      SCOPED_TRACE(failure.substr(0, 40) + " at line " + std::to_string(line));
+      std::string text = base;
+      text.insert(StartOfLine(text, line), failure + "\r\n");
+      // A second failure later must not win.
+      text.insert(StartOfLine(text, line + 5), "Resources    Asteroid,bad\n");
+      ExpectSameForEveryThreadCount(text);
+    }
+  }
+}
+
+TEST(ParallelResources, EndlessLastLineAndOddEnds) {
+  ExpectSameForEveryThreadCount("Resources    Asteroid,1,2,3,a,b,4\r" + std::string(70000, 'x'));
+  ExpectSameForEveryThreadCount("Resources    Asteroid,1,2,3,a,b,4\r\r\n\n\r\rResources    Nebula");
+  ExpectSameForEveryThreadCount("\xEF\xBB\xBFResources    Asteroid,1,2,3,a,b,4");
+  ExpectSameForEveryThreadCount("\xFF\xFEResources");
+  ExpectSameForEveryThreadCount("");
+}
+
+// Past 20,000 lines the script goes on in parts: the parts fall alike.
+TEST(ParallelResources, LongMapConvertsAlike) {
+  const std::string text = GeneratedResources(7, 45000);
+  const Outcome one = OpenInMemory(text, {1, 1});
+  ASSERT_NE(one.script.find("do local function part()"), std::string::npos);
+  for (int threads : kThreadCounts) {
+    for (std::size_t block_size : {std::size_t{3}, std::size_t{4096}, std::size_t{128 * 1024}}) {
+      EXPECT_TRUE(OpenInMemory(text, {threads, block_size}) == one)
+          << threads << " threads, blocks of " << block_size;
+    }
+  }
+}
+
+// A read that fails part-way stands at the same line, after the same
+// lines, whatever the threads.
+TEST(ParallelResources, ReadFaultsStandAtTheSameLine) {
+  testing::ScratchDir dir;
+  const std::string resources = GeneratedResources(9, 3000);
+  testing::WriteFile(dir / "map.level", std::string(testing::kSpheres) + testing::kBounds);
+  testing::WriteFile(dir / "m0.missphere", testing::kMothership);
+  testing::WriteFile(dir / "res.missphere", resources);
+  for (std::size_t after : {std::size_t{0}, std::size_t{2}, std::size_t{5000}, std::size_t{70000},
+                            resources.size() / 2, resources.size() - 1}) {
+    testing::FaultyFileSystem faulty;
+    faulty.read_fault = {"res.missphere", after, std::errc::io_error};
+    const platform::UseFileSystem use(faulty);
+    auto open = [&](const ResourcePassOptions& options) {
+      testing::Session session;
+      const auto error = RunConversionPass(session.state, session.random, dir / "map.level",
+                                           session.working_file, session.summary, options);
+      return (error ? error->Message() : "none") + "\n" + session.Script();
+    };
+    const std::string one = open({1, 1});
+    EXPECT_NE(one.find("cannot read the file"), std::string::npos);
+    for (int threads : kThreadCounts) {
+      for (std::size_t block_size : {std::size_t{1}, std::size_t{777}, std::size_t{128 * 1024}}) {
+        EXPECT_EQ(open({threads, block_size}), one)
+            << "after " << after << " bytes, " << threads << " threads, blocks of " << block_size;
+      }
+    }
+  }
+}
+
+TEST(ParallelResources, RealMapsConvertAlike) {
+  const fs::path root = testing::RealMapsDir() / "hw1";
+  if (!fs::is_directory(root)) GTEST_SKIP() << "no real maps at " << root;
+  int maps = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.path().extension() != ".level") continue;
+    ++maps;
+    auto open = [&](const ResourcePassOptions& options) {
+      testing::Session session;
+      const auto error = RunConversionPass(session.state, session.random, entry.path(),
+                                           session.working_file, session.summary, options);
+      return (error ? error->Message() : "none") + "\n" + session.Script();
+    };
+    const std::string one = open({1, 1});
+    for (int threads : kThreadCounts) {
+      for (std::size_t block_size : {std::size_t{1}, std::size_t{100}, std::size_t{128 * 1024}}) {
+        EXPECT_EQ(open({threads, block_size}), one)
+            << entry.path() << ", " << threads << " threads";
+      }
+    }
+  }
+  EXPECT_GT(maps, 0);
+}
+
+}  // namespace
+}  // namespace quarvel
