@@ -1,22 +1,15 @@
 #include "ui/main_window.h"
 
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QMimeData>
-#include <QSettings>
-#include <QUrl>
 
 #include "conversion/script_choices.h"
 #include "ui/about_dialog.h"
 #include "ui/artwork.h"
 #include "ui/message_box.h"
-#include "ui/preview_window.h"
-#include "ui/qt_folder_settings.h"
 #include "ui/twips.h"
 
 namespace quarvel::ui {
@@ -27,24 +20,19 @@ class QtDialogs : public WindowDialogs {
  public:
   explicit QtDialogs(QWidget* parent) : parent_(parent) {}
 
-  std::optional<std::filesystem::path> AskOpenFile(
-      std::string_view filter, const std::optional<std::filesystem::path>& folder) override {
-    return Ask(QFileDialog::AcceptOpen, filter, folder);
+  std::optional<std::filesystem::path> AskOpenFile(std::string_view filter) override {
+    return Ask(QFileDialog::AcceptOpen, filter);
   }
-  std::optional<std::filesystem::path> AskSaveFile(
-      std::string_view filter, const std::optional<std::filesystem::path>& folder) override {
-    return Ask(QFileDialog::AcceptSave, filter, folder);
+  std::optional<std::filesystem::path> AskSaveFile(std::string_view filter) override {
+    return Ask(QFileDialog::AcceptSave, filter);
   }
   void ShowMessage(std::string_view text) override { ShowMessageBox(parent_, text); }
 
  private:
-  // The system's default title, the folder used last, no file name, no
-  // default suffix, no overwrite question; a name typed for a file that does
-  // not exist is taken as well.
-  std::optional<std::filesystem::path> Ask(QFileDialog::AcceptMode mode, std::string_view filter,
-                                           const std::optional<std::filesystem::path>& folder) {
+  // The system's default title, no folder, no default suffix, no overwrite
+  // question; a name typed for a file that does not exist is taken as well.
+  std::optional<std::filesystem::path> Ask(QFileDialog::AcceptMode mode, std::string_view filter) {
     QFileDialog dialog(parent_, QString(), QString(), ToQString(filter));
-    if (folder) dialog.setDirectory(QString::fromStdU16String(folder->u16string()));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -78,27 +66,13 @@ void FitText(QLabel* label) {
   label->setFont(font);
 }
 
-bool IsLevelFile(const QString& path) { return path.endsWith(".level", Qt::CaseInsensitive); }
-
-// The one local .level file that a drag brings, if it brings one.
-std::optional<std::filesystem::path> DroppedLevelFile(const QMimeData* data) {
-  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
-  const QUrl url = data->urls().front();
-  if (!url.isLocalFile() || !IsLevelFile(url.toLocalFile())) return std::nullopt;
-  return std::filesystem::path(url.toLocalFile().toStdU16String());
-}
-
 }  // namespace
 
 MainWindow::MainWindow(platform::Env& env, std::filesystem::path working_file,
-                       WindowDialogs* dialogs, FolderSettings* settings)
+                       WindowDialogs* dialogs)
     : env_(env),
       qt_dialogs_(dialogs == nullptr ? std::make_unique<QtDialogs>(this) : nullptr),
-      qt_settings_(dialogs == nullptr && settings == nullptr ? std::make_unique<QtFolderSettings>()
-                                                             : nullptr),
-      commands_(dialogs != nullptr ? *dialogs : *qt_dialogs_, std::move(working_file),
-                settings != nullptr ? settings : qt_settings_.get()) {
-  setAcceptDrops(true);
+      commands_(dialogs != nullptr ? *dialogs : *qt_dialogs_, std::move(working_file)) {
   setObjectName("Form1");
   setWindowTitle(ToQString(kApplicationTitle));
   setWindowIcon(ApplicationIcon());
@@ -158,8 +132,6 @@ void MainWindow::BuildMenus() {
   Mnu_Open->setObjectName("Mnu_Open");
   QAction* Mnu_Convert = Mnu_File->addAction("&Convert");
   Mnu_Convert->setObjectName("Mnu_Convert");
-  QAction* Mnu_Preview = Mnu_File->addAction("&Preview");
-  Mnu_Preview->setObjectName("Mnu_Preview");
   QAction* tiret = Mnu_File->addSeparator();
   tiret->setObjectName("tiret");
   QAction* Mnu_Exit = Mnu_File->addAction("&Exit");
@@ -171,7 +143,6 @@ void MainWindow::BuildMenus() {
 
   connect(Mnu_Open, &QAction::triggered, this, &MainWindow::open);
   connect(Mnu_Convert, &QAction::triggered, this, &MainWindow::convert);
-  connect(Mnu_Preview, &QAction::triggered, this, &MainWindow::showPreview);
   connect(Mnu_Exit, &QAction::triggered, this, &QWidget::close);
   connect(Mnu_About, &QAction::triggered, this, &MainWindow::about);
 }
@@ -190,27 +161,7 @@ void MainWindow::ShowListLines() {
 
 void MainWindow::open() { commands_.Mnu_Open_Click(); }
 
-void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (DroppedLevelFile(event->mimeData())) event->acceptProposedAction();
-}
-
-void MainWindow::dropEvent(QDropEvent* event) {
-  const auto level_file = DroppedLevelFile(event->mimeData());
-  if (!level_file) return;
-  event->acceptProposedAction();
-  commands_.OpenMap(*level_file);
-}
-
 void MainWindow::convert() { commands_.Mnu_Convert_Click(); }
-
-void MainWindow::showPreview() {
-  const std::shared_ptr<const MapPreview> map_preview = commands_.Mnu_Preview_Click();
-  if (!map_preview) return;
-  auto* window = new PreviewWindow(map_preview, commands_, this);
-  window->show();
-  window->raise();
-  window->activateWindow();
-}
 
 void MainWindow::about() {
   // One About dialog at a time, without an owner; a closed one is gone and

@@ -24,26 +24,18 @@ class MainWindow : public QMainWindow {
 
  public:
   // `dialogs` replaces the Qt file dialogs and message boxes when given,
-  // as tests do, and `settings` the user's settings, where the dialogs'
-  // folders are kept (with `dialogs` alone they are kept in memory); the
-  // window owns neither.
+  // as tests do; the window does not own it.
   MainWindow(platform::Env& env, std::filesystem::path working_file,
-             WindowDialogs* dialogs = nullptr, FolderSettings* settings = nullptr);
+             WindowDialogs* dialogs = nullptr);
   ~MainWindow() override;
 
   MainWindowCommands& commands() { return commands_; }
   AboutDialog* about_dialog() const { return about_; }
 
- protected:
-  // A .level file dropped onto the window opens it.
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-
  private slots:
   // File > Open, File > Convert, Help > About.
   void open();
   void convert();
-  void showPreview();
   void about();
 
  private:
@@ -54,7 +46,6 @@ class MainWindow : public QMainWindow {
 
   platform::Env& env_;
   std::unique_ptr<WindowDialogs> qt_dialogs_;
-  std::unique_ptr<FolderSettings> qt_settings_;
   MainWindowCommands commands_;
   // Their object names are List1, Label1, Combo1, Label2 and Combo2.
   QListWidget* summary_list_ = nullptr;

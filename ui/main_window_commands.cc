@@ -7,7 +7,6 @@
 #include "conversion/conversion_pass.h"
 #include "conversion/export_pass.h"
 #include "conversion/script_choices.h"
-#include "preview/svg_writer.h"
 
 namespace quarvel::ui {
 
@@ -26,10 +25,8 @@ std::filesystem::path ChooseWorkingFile(const std::filesystem::path& program_fol
   return fallback_folder / name;
 }
 
-MainWindowCommands::MainWindowCommands(WindowDialogs& dialogs, std::filesystem::path working_file,
-                                       FolderSettings* settings)
+MainWindowCommands::MainWindowCommands(WindowDialogs& dialogs, std::filesystem::path working_file)
     : dialogs_(dialogs),
-      settings_(settings != nullptr ? *settings : memory_settings_),
       working_file_(std::move(working_file)),
       remove_on_interrupt_(working_file_) {}
 
@@ -47,51 +44,14 @@ void MainWindowCommands::ListChanged() {
   if (list_changed_) list_changed_();
 }
 
-void MainWindowCommands::Remember(std::string_view dialog,
-                                  const std::optional<std::filesystem::path>& chosen) {
-  if (!chosen || !chosen->has_parent_path()) return;
-  std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::absolute(chosen->parent_path(), ec);
-  if (!ec) settings_.SetFolder(dialog, folder);
-}
-
-std::optional<std::filesystem::path> MainWindowCommands::AskOpen(std::string_view dialog,
-                                                                 std::string_view filter) {
-  auto chosen = dialogs_.AskOpenFile(filter, settings_.Folder(dialog));
-  Remember(dialog, chosen);
-  return chosen;
-}
-
-std::optional<std::filesystem::path> MainWindowCommands::AskSave(std::string_view dialog,
-                                                                 std::string_view filter) {
-  auto chosen = dialogs_.AskSaveFile(filter, settings_.Folder(dialog));
-  Remember(dialog, chosen);
-  return chosen;
-}
-
 void MainWindowCommands::Mnu_Open_Click() {
   BeginOpen(state_, list_lines_);
-  preview_.reset();
   ListChanged();
-  const auto path = AskOpen(kOpenDialog, kOpenFilter);
+  const auto path = dialogs_.AskOpenFile(kOpenFilter);
   if (!path) return;
-  OpenMap(*path);
-}
-
-void MainWindowCommands::OpenMap(const std::filesystem::path& level_file) {
-  BeginOpen(state_, list_lines_);
-  preview_.reset();
-  auto map_preview = std::make_shared<MapPreview>(
-      MapPreview{preview::MapPicture(PathText(level_file.stem())), {}});
-  const auto error = RunConversionPass(state_, random_, level_file, working_file_, list_lines_, {},
-                                       &map_preview->picture);
+  const auto error = RunConversionPass(state_, random_, *path, working_file_, list_lines_);
   ListChanged();
-  if (error) {
-    dialogs_.ShowMessage(error->Message());
-    return;
-  }
-  map_preview->map_files = state_.open.input_files;
-  preview_ = std::move(map_preview);
+  if (error) dialogs_.ShowMessage(error->Message());
 }
 
 void MainWindowCommands::Mnu_Convert_Click() {
@@ -101,26 +61,13 @@ void MainWindowCommands::Mnu_Convert_Click() {
     dialogs_.ShowMessage(kNoConvertedMapMessage);
     return;
   }
-  const auto path = AskSave(kSaveDialog, kSaveFilter);
+  const auto path = dialogs_.AskSaveFile(kSaveFilter);
   if (!path) return;
   const auto error = RunExportPass(state_, working_file_, background_, music_, *path);
   if (error) {
     dialogs_.ShowMessage(error->Message());
   } else if (!path->empty()) {
     dialogs_.ShowMessage(kMapSavedMessage);
-  }
-}
-
-std::shared_ptr<const MapPreview> MainWindowCommands::Mnu_Preview_Click() {
-  if (!preview_) dialogs_.ShowMessage(kNoPreviewMessage);
-  return preview_;
-}
-
-void MainWindowCommands::SavePreviewAs(const MapPreview& map_preview) {
-  const auto path = AskSave(kPreviewDialog, kPreviewFilter);
-  if (!path || path->empty()) return;
-  if (const auto error = preview::SavePreview(map_preview.picture, map_preview.map_files, *path)) {
-    dialogs_.ShowMessage(error->Message());
   }
 }
 

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +16,6 @@
 #include "conversion/random_source.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/process_id.h"
-#include "preview/map_picture.h"
-#include "ui/folder_settings.h"
 #include "version.h"
 
 namespace quarvel::ui {
@@ -29,29 +26,15 @@ inline constexpr std::string_view kCreditLine = "By the Quarvel developers.";
 inline constexpr std::string_view kApplicationTitle = "HW1/HW2 Quarvel";
 inline constexpr std::string_view kOpenFilter = "Homeworld Map (*.level)";
 inline constexpr std::string_view kSaveFilter = "Homeworld2 Map (*.level)";
-inline constexpr std::string_view kPreviewFilter = "SVG Picture (*.svg)";
-inline constexpr std::string_view kPreviewTitle = "Preview";
-inline constexpr std::string_view kNoPreviewMessage =
-    "There is no converted map to preview: open a Homeworld map first.";
-
-// The picture of one converted map, and the files it was read from, which
-// a save of the picture never overwrites.
-struct MapPreview {
-  preview::MapPicture picture;
-  std::vector<std::filesystem::path> map_files;
-};
 
 // The modal dialogs a command needs.
 class WindowDialogs {
  public:
   virtual ~WindowDialogs() = default;
-  // The chosen path, or nothing when the user cancelled. The dialog starts
-  // in `folder` when one is given; the file name starts empty; there is no
-  // default suffix and no overwrite question.
-  virtual std::optional<std::filesystem::path> AskOpenFile(
-      std::string_view filter, const std::optional<std::filesystem::path>& folder) = 0;
-  virtual std::optional<std::filesystem::path> AskSaveFile(
-      std::string_view filter, const std::optional<std::filesystem::path>& folder) = 0;
+  // The chosen path, or nothing when the user cancelled. The file name
+  // starts empty; there is no default suffix and no overwrite question.
+  virtual std::optional<std::filesystem::path> AskOpenFile(std::string_view filter) = 0;
+  virtual std::optional<std::filesystem::path> AskSaveFile(std::string_view filter) = 0;
   // A message box with an OK button only, no icon, and the title above.
   virtual void ShowMessage(std::string_view text) = 0;
 };
@@ -68,10 +51,7 @@ std::filesystem::path ChooseWorkingFile(const std::filesystem::path& program_fol
 // program is interrupted.
 class MainWindowCommands {
  public:
-  // `settings` keeps the dialogs' folders; without it they are kept in
-  // memory for this run only. The commands do not own it.
-  MainWindowCommands(WindowDialogs& dialogs, std::filesystem::path working_file,
-                     FolderSettings* settings = nullptr);
+  MainWindowCommands(WindowDialogs& dialogs, std::filesystem::path working_file);
   ~MainWindowCommands();
   MainWindowCommands(const MainWindowCommands&) = delete;
   MainWindowCommands& operator=(const MainWindowCommands&) = delete;
@@ -79,15 +59,7 @@ class MainWindowCommands {
   // The start-up choices: "black" and "amb_01".
   void Form_Load();
   void Mnu_Open_Click();
-  // Opens `level_file` as File > Open does once a file is chosen: for a
-  // file named at start or dropped onto the window.
-  void OpenMap(const std::filesystem::path& level_file);
   void Mnu_Convert_Click();
-  // File > Preview: the picture of the map last opened, or nothing after
-  // saying that there is none.
-  std::shared_ptr<const MapPreview> Mnu_Preview_Click();
-  // The preview window's Save As: asks for a name and writes the SVG file.
-  void SavePreviewAs(const MapPreview& map_preview);
 
   // The texts the two drop-down lists show.
   void set_background(std::string text) { background_ = std::move(text); }
@@ -104,21 +76,13 @@ class MainWindowCommands {
 
  private:
   void ListChanged();
-  // A file dialog that starts in the folder it used last and remembers the
-  // folder of the file chosen.
-  std::optional<std::filesystem::path> AskOpen(std::string_view dialog, std::string_view filter);
-  std::optional<std::filesystem::path> AskSave(std::string_view dialog, std::string_view filter);
-  void Remember(std::string_view dialog, const std::optional<std::filesystem::path>& chosen);
 
   WindowDialogs& dialogs_;
-  MemoryFolderSettings memory_settings_;
-  FolderSettings& settings_;
   std::filesystem::path working_file_;
   platform::RemoveOnInterrupt remove_on_interrupt_;
   ConversionState state_;
   RandomSource random_;  // one per run, never reseeded
   std::vector<std::string> list_lines_;
-  std::shared_ptr<const MapPreview> preview_;  // of the last Open that completed
   std::function<void()> list_changed_;
   std::string background_;
   std::string music_;

@@ -1,5 +1,5 @@
-// Renders the main window, with the example Duel opened, its preview and
-// the About dialog into PNG files, for the README. Needs no display.
+// Renders the main window, with the example Duel opened, and the About
+// dialog into PNG files, for the README. Needs no display.
 // Usage: quarvel-screenshots EXAMPLE_LEVEL_FILE OUTPUT_FOLDER
 #include <QApplication>
 #include <QDir>
@@ -9,7 +9,6 @@
 #include "platform/env.h"
 #include "ui/about_dialog.h"
 #include "ui/main_window.h"
-#include "ui/preview_window.h"
 
 namespace {
 
@@ -17,12 +16,8 @@ namespace {
 class ScriptedDialogs : public quarvel::ui::WindowDialogs {
  public:
   explicit ScriptedDialogs(std::filesystem::path level) : level_(std::move(level)) {}
-  std::optional<std::filesystem::path> AskOpenFile(
-      std::string_view, const std::optional<std::filesystem::path>&) override {
-    return level_;
-  }
-  std::optional<std::filesystem::path> AskSaveFile(
-      std::string_view, const std::optional<std::filesystem::path>&) override {
+  std::optional<std::filesystem::path> AskOpenFile(std::string_view) override { return level_; }
+  std::optional<std::filesystem::path> AskSaveFile(std::string_view) override {
     return std::nullopt;
   }
   void ShowMessage(std::string_view text) override { std::cerr << text << '\n'; }
@@ -52,15 +47,9 @@ int main(int argc, char** argv) {
   quarvel::ui::AboutDialog about(env);
   about.setAttribute(Qt::WA_DeleteOnClose, false);
   about.show();
-  const auto map_preview = window.commands().Mnu_Preview_Click();
-  if (!map_preview) return 1;
-  quarvel::ui::PreviewWindow preview(map_preview, window.commands(), nullptr);
-  preview.setAttribute(Qt::WA_DeleteOnClose, false);
-  preview.show();
   QApplication::processEvents();
   const bool saved = window.grab().save(out.filePath("main_window.png")) &&
-                     about.grab().save(out.filePath("about_dialog.png")) &&
-                     preview.grab().save(out.filePath("preview_window.png"));
+                     about.grab().save(out.filePath("about_dialog.png"));
   std::filesystem::remove(std::filesystem::temp_directory_path() / "quarvel-shot.tmp");
   return saved ? 0 : 1;
 }

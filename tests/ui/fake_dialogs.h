@@ -18,18 +18,12 @@ class FakeDialogs : public ui::WindowDialogs {
   std::deque<std::optional<std::filesystem::path>> open_answers;
   std::deque<std::optional<std::filesystem::path>> save_answers;
   std::vector<std::string> filters_asked;
-  // The folder each dialog started in, in order; empty for none.
-  std::vector<std::filesystem::path> folders_asked;
   std::vector<std::string> messages;
 
-  std::optional<std::filesystem::path> AskOpenFile(
-      std::string_view filter, const std::optional<std::filesystem::path>& folder) override {
-    folders_asked.push_back(folder.value_or(std::filesystem::path()));
+  std::optional<std::filesystem::path> AskOpenFile(std::string_view filter) override {
     return Next(open_answers, filter);
   }
-  std::optional<std::filesystem::path> AskSaveFile(
-      std::string_view filter, const std::optional<std::filesystem::path>& folder) override {
-    folders_asked.push_back(folder.value_or(std::filesystem::path()));
+  std::optional<std::filesystem::path> AskSaveFile(std::string_view filter) override {
     return Next(save_answers, filter);
   }
   void ShowMessage(std::string_view text) override { messages.emplace_back(text); }

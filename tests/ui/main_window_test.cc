@@ -4,26 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/preview_window.h"
-#include "ui/qt_folder_settings.h"
-
 #include <algorithm>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 
-#include "preview/svg_writer.h"
 #include "tests/platform/fake_env.h"
 #include "tests/test_support.h"
 #include "tests/ui/fake_dialogs.h"
@@ -96,11 +88,10 @@ TEST_F(WindowTest, MenusWithAccessKeysAndNoShortcuts) {
     EXPECT_TRUE(action->shortcut().isEmpty());
     EXPECT_TRUE(action->isEnabled());
   }
-  EXPECT_EQ(file_items, (QStringList{"&Open", "&Convert", "&Preview", "-", "&Exit"}));
+  EXPECT_EQ(file_items, (QStringList{"&Open", "&Convert", "-", "&Exit"}));
   ASSERT_EQ(menus[1]->menu()->actions().size(), 1);
   EXPECT_EQ(menus[1]->menu()->actions()[0]->text(), "About");
-  for (const char* name :
-       {"Mnu_Open", "Mnu_Convert", "Mnu_Preview", "tiret", "Mnu_Exit", "Mnu_About"})
+  for (const char* name : {"Mnu_Open", "Mnu_Convert", "tiret", "Mnu_Exit", "Mnu_About"})
     Action(name);
   EXPECT_EQ(Find<QMenu>("Mnu_File")->title(), "&File");
   EXPECT_EQ(Find<QMenu>("Mnu_Help")->title(), "Help");
@@ -155,128 +146,6 @@ TEST_F(WindowTest, MenusRunTheCommands) {
 
   Action("Mnu_Open")->trigger();  // cancelled
   EXPECT_EQ(list->count(), 0);
-}
-
-TEST_F(WindowTest, PreviewWithoutAConvertedMapSaysSo) {
-  Action("Mnu_Preview")->trigger();
-  EXPECT_EQ(dialogs_.messages,
-            std::vector<std::string>{
-                "There is no converted map to preview: open a Homeworld map first."});
-  EXPECT_EQ(window_.findChild<PreviewWindow*>(), nullptr);
-}
-
-std::vector<std::string> Texts(const preview::Drawing& drawing) {
-  std::vector<std::string> texts;
-  for (const preview::Shape& shape : drawing.shapes) {
-    if (const auto* text = std::get_if<preview::TextShape>(&shape)) texts.push_back(text->text);
-  }
-  return texts;
-}
-
-// The preview draws what the list counts, resizes with its window, and
-// saves the same picture as an SVG file, never over the map's own files.
-TEST_F(WindowTest, PreviewShowsTheCountsAndSavesTheSvg) {
-  const std::filesystem::path level = testing::SourceDir() / "examples" / "Duel" / "Duel.level";
-  dialogs_.open_answers.push_back(level);
-  Action("Mnu_Open")->trigger();
-  Action("Mnu_Preview")->trigger();
-  EXPECT_TRUE(dialogs_.messages.empty());
-  auto* preview_window = window_.findChild<PreviewWindow*>("PreviewWindow");
-  ASSERT_NE(preview_window, nullptr);
-  EXPECT_TRUE(preview_window->isVisible());
-  EXPECT_TRUE(preview_window->windowTitle().startsWith("Preview: Duel"));
-  EXPECT_LT(preview_window->minimumWidth(), preview_window->maximumWidth());
-
-  PictureView* picture = preview_window->picture();
-  const std::vector<std::string> texts = Texts(picture->CurrentDrawing());
-  for (const char* line :
-       {"2 Starting points found", "5 Asteroids found", "2 Dust clouds found", "1 Nebulas found"}) {
-    EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line;
-  }
-
-  // Player 1's marker is painted in player 1's colour where the drawing has it.
-  const preview::Drawing drawing = picture->CurrentDrawing();
-  const auto marker = std::find_if(drawing.shapes.begin(), drawing.shapes.end(), [](const auto& s) {
-    const auto* circle = std::get_if<preview::CircleShape>(&s);
-    return circle != nullptr && circle->role == "start-point";
-  });
-  ASSERT_NE(marker, drawing.shapes.end());
-  const auto& circle = std::get<preview::CircleShape>(*marker);
-  const QImage image = picture->grab().toImage();
-  // Left of the number inside the disc, away from the glyph's soft edges.
-  const QColor painted =
-      image.pixelColor(static_cast<int>(circle.cx) - 6, static_cast<int>(circle.cy) - 1);
-  EXPECT_NEAR(painted.red(), circle.fill->r, 8);
-  EXPECT_NEAR(painted.green(), circle.fill->g, 8);
-  EXPECT_NEAR(painted.blue(), circle.fill->b, 8);
-
-  preview_window->resize(700, 500);
-  QApplication::processEvents();
-  EXPECT_EQ(picture->CurrentDrawing().width, picture->width());
-  EXPECT_LT(picture->width(), 700 + 1);
-
-  ScratchDir out;
-  dialogs_.save_answers.push_back(out / "duel.svg");
-  Find<QAction>("Mnu_SaveAs")->trigger();
-  const std::string svg = testing::ReadFile(out / "duel.svg");
-  EXPECT_NE(svg.find("class=\"start-point\""), std::string::npos);
-  EXPECT_NE(svg.find(">5 Asteroids found<"), std::string::npos);
-  EXPECT_TRUE(dialogs_.messages.empty());
-
-  const std::string level_text = testing::ReadFile(level);
-  dialogs_.save_answers.push_back(level);
-  Find<QAction>("Mnu_SaveAs")->trigger();
-  ASSERT_EQ(dialogs_.messages.size(), 1u);
-  EXPECT_NE(dialogs_.messages[0].find("the preview would overwrite a file of the map"),
-            std::string::npos);
-  EXPECT_EQ(testing::ReadFile(level), level_text);
-  EXPECT_EQ(dialogs_.filters_asked.back(), "SVG Picture (*.svg)");
-
-  Find<QAction>("Mnu_Close")->trigger();
-  QApplication::processEvents();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(window_.findChild<PreviewWindow*>(), nullptr);
-}
-
-// A .level file dropped onto the window opens it; anything else is not
-// taken.
-TEST_F(WindowTest, ADroppedLevelFileOpens) {
-  const auto drag = [this](const QString& file) {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(file)});
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window_, &enter);
-    if (!enter.isAccepted()) return false;
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window_, &drop);
-    return true;
-  };
-  const QString duel = QString::fromStdU16String(
-      (testing::SourceDir() / "examples" / "Duel" / "Duel.level").u16string());
-  EXPECT_TRUE(window_.acceptDrops());
-  EXPECT_FALSE(drag(QString::fromStdU16String(
-      (testing::SourceDir() / "examples" / "Duel" / "Mothership_0.missphere").u16string())));
-  auto* list = Find<QListWidget>("List1");
-  EXPECT_EQ(list->count(), 0);
-  EXPECT_TRUE(drag(duel));
-  ASSERT_EQ(list->count(), 4);
-  EXPECT_EQ(list->item(1)->text(), "5 Asteroids found");
-  EXPECT_TRUE(dialogs_.filters_asked.empty()) << "no dialog for a dropped file";
-}
-
-// The folders outlive the run, in a settings file; names beyond ASCII stay.
-TEST(QtFolderSettings, KeepsEachDialogsFolderForTheNextRun) {
-  ScratchDir dir;
-  const QString file = QString::fromStdU16String((dir / "quarvel.conf").u16string());
-  const std::filesystem::path folder = dir.path() / u8"Карты" / u8"Dueł";
-  {
-    QtFolderSettings settings(file);
-    EXPECT_FALSE(settings.Folder(kOpenDialog));
-    settings.SetFolder(kOpenDialog, folder);
-  }
-  QtFolderSettings next_run(file);
-  EXPECT_EQ(next_run.Folder(kOpenDialog), folder);
-  EXPECT_FALSE(next_run.Folder(kSaveDialog));
 }
 
 TEST_F(WindowTest, ExitClosesTheWindow) {

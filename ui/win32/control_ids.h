@@ -18,11 +18,6 @@ inline constexpr int Mnu_Open = 201;
 inline constexpr int Mnu_Convert = 202;
 inline constexpr int Mnu_Exit = 203;
 inline constexpr int Mnu_About = 204;
-inline constexpr int Mnu_Preview = 205;
-
-// The preview window.
-inline constexpr int Mnu_SaveAs = 401;
-inline constexpr int Mnu_Close = 402;
 
 // The About window. OK is the default and the cancel button, so it carries
 // the identifiers that Enter and Esc send.

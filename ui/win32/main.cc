@@ -3,7 +3,6 @@
 #include "platform/windows_api.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 #include <shlobj.h>
 
 #include <filesystem>
@@ -39,12 +38,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   if (window.hwnd() == nullptr) return 1;
   ::ShowWindow(window.hwnd(), show);
   ::UpdateWindow(window.hwnd());
-  // "quarvel FILE.level" opens that map, as File > Open would; the name is
-  // taken from the wide command line, so any letters stay as they are.
-  int argc = 0;
-  if (LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc)) {
-    if (argc > 1) window.commands().OpenMap(std::filesystem::path(argv[1]));
-    ::LocalFree(argv);
-  }
   return quarvel::ui::win32::RunMessageLoop();
 }

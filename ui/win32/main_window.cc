@@ -1,7 +1,6 @@
 #include "ui/win32/main_window.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <string>
 
@@ -10,8 +9,6 @@
 #include "ui/win32/about_window.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/dpi.h"
-#include "ui/win32/preview_window.h"
-#include "ui/win32/registry_folder_settings.h"
 #include "ui/win32/top_windows.h"
 #include "ui/win32/win32_dialogs.h"
 
@@ -41,7 +38,6 @@ HMENU BuildMenus() {
   HMENU file = ::CreatePopupMenu();
   ::AppendMenuW(file, MF_STRING, Mnu_Open, L"&Open");
   ::AppendMenuW(file, MF_STRING, Mnu_Convert, L"&Convert");
-  ::AppendMenuW(file, MF_STRING, Mnu_Preview, L"&Preview");
   ::AppendMenuW(file, MF_SEPARATOR, 0, nullptr);  // tiret
   ::AppendMenuW(file, MF_STRING, Mnu_Exit, L"&Exit");
   HMENU help = ::CreatePopupMenu();
@@ -100,7 +96,7 @@ void SetClosedHeight(HWND combo, int height) {
 }  // namespace
 
 MainWindow::MainWindow(platform::Env& env, std::filesystem::path working_file,
-                       WindowDialogs* dialogs, FolderSettings* settings)
+                       WindowDialogs* dialogs)
     : env_(env), working_file_(std::move(working_file)), given_dialogs_(dialogs) {
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
   if (!RegisterTopWindowClass(instance, kClassName)) return;
@@ -113,14 +109,9 @@ MainWindow::MainWindow(platform::Env& env, std::filesystem::path working_file,
   ::SetWindowLongPtrW(frame_.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ::SetWindowLongPtrW(frame_.hwnd, GWLP_WNDPROC,
                       reinterpret_cast<LONG_PTR>(&MainWindow::WindowProc));
-  if (given_dialogs_ == nullptr) {
-    own_dialogs_ = std::make_unique<Win32Dialogs>(frame_.hwnd);
-    if (settings == nullptr) own_settings_ = std::make_unique<RegistryFolderSettings>();
-  }
+  if (given_dialogs_ == nullptr) own_dialogs_ = std::make_unique<Win32Dialogs>(frame_.hwnd);
   commands_ = std::make_unique<MainWindowCommands>(
-      given_dialogs_ != nullptr ? *given_dialogs_ : *own_dialogs_, working_file_,
-      settings != nullptr ? settings : own_settings_.get());
-  ::DragAcceptFiles(frame_.hwnd, TRUE);
+      given_dialogs_ != nullptr ? *given_dialogs_ : *own_dialogs_, working_file_);
   commands_->set_list_changed([this] { ShowListLines(); });
   frame_.dpi = DpiOf(frame_.hwnd);
   BuildControls();
@@ -129,7 +120,6 @@ MainWindow::MainWindow(platform::Env& env, std::filesystem::path working_file,
 }
 
 MainWindow::~MainWindow() {
-  previews_.clear();  // before the commands they save through
   if (frame_.hwnd != nullptr) ::DestroyWindow(frame_.hwnd);
   if (font_ != nullptr) ::DeleteObject(font_);
 }
@@ -192,43 +182,6 @@ void MainWindow::Mnu_Open_Click() { commands_->Mnu_Open_Click(); }
 
 void MainWindow::Mnu_Convert_Click() { commands_->Mnu_Convert_Click(); }
 
-void MainWindow::Mnu_Preview_Click() {
-  std::erase_if(previews_, [](const auto& window) { return window->hwnd() == nullptr; });
-  const std::shared_ptr<const MapPreview> map_preview = commands_->Mnu_Preview_Click();
-  if (!map_preview) return;
-  auto window = std::make_unique<PreviewWindow>(map_preview, *commands_, frame_.hwnd);
-  if (window->hwnd() == nullptr) return;
-  ::ShowWindow(window->hwnd(), SW_SHOWNORMAL);
-  ::SetForegroundWindow(window->hwnd());
-  previews_.push_back(std::move(window));
-}
-
-void MainWindow::OpenDroppedFiles(HDROP drop) {
-  // One file, and a level file: anything else is not a map to open.
-  std::optional<std::filesystem::path> level_file;
-  if (::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 1) {
-    const UINT length = ::DragQueryFileW(drop, 0, nullptr, 0);
-    std::wstring name(length + 1, L'\0');
-    ::DragQueryFileW(drop, 0, name.data(), length + 1);
-    name.resize(length);
-    std::filesystem::path path(name);
-    const std::wstring extension = path.extension().wstring();
-    if (::CompareStringOrdinal(extension.c_str(), -1, L".level", -1, TRUE) == CSTR_EQUAL) {
-      level_file = std::move(path);
-    }
-  }
-  ::DragFinish(drop);
-  if (level_file) commands_->OpenMap(*level_file);
-}
-
-std::vector<PreviewWindow*> MainWindow::preview_windows() const {
-  std::vector<PreviewWindow*> open;
-  for (const auto& window : previews_) {
-    if (window->hwnd() != nullptr) open.push_back(window.get());
-  }
-  return open;
-}
-
 void MainWindow::Mnu_About_Click() {
   // One About window at a time, without an owner; a closed one is gone and
   // the next About makes it afresh.
@@ -252,9 +205,6 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case Mnu_Convert:
           Mnu_Convert_Click();
           return 0;
-        case Mnu_Preview:
-          Mnu_Preview_Click();
-          return 0;
         case Mnu_Exit:
           ::DestroyWindow(frame_.hwnd);
           return 0;
@@ -275,9 +225,6 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
           break;
       }
       break;
-    case WM_DROPFILES:
-      OpenDroppedFiles(reinterpret_cast<HDROP>(wparam));
-      return 0;
     default:
       break;
   }

@@ -4,29 +4,23 @@
 
 #include <filesystem>
 #include <memory>
-#include <vector>
 
 #include "platform/env.h"
 #include "platform/windows_api.h"
-// <windows.h> first, then the shell's drop handles.
-#include <shellapi.h>
-
 #include "ui/main_window_commands.h"
 #include "ui/win32/top_windows.h"
 
 namespace quarvel::ui::win32 {
 
 class AboutWindow;
-class PreviewWindow;
 
 class MainWindow {
  public:
   // `dialogs` replaces the system's file dialogs and message boxes when
-  // given, as tests do, and `settings` the user's registry key, where the
-  // dialogs' folders are kept (with `dialogs` alone they are kept in
-  // memory); the window owns neither. The window is shown by the caller.
+  // given, as tests do; the window does not own it. The window is shown by
+  // the caller.
   MainWindow(platform::Env& env, std::filesystem::path working_file,
-             WindowDialogs* dialogs = nullptr, FolderSettings* settings = nullptr);
+             WindowDialogs* dialogs = nullptr);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -36,15 +30,10 @@ class MainWindow {
   MainWindowCommands& commands() { return *commands_; }
   // The About window while one is open.
   AboutWindow* about_window() const { return about_.get(); }
-  // The preview windows still open, the newest last.
-  std::vector<PreviewWindow*> preview_windows() const;
 
   void Mnu_Open_Click();
   void Mnu_Convert_Click();
-  void Mnu_Preview_Click();
   void Mnu_About_Click();
-  // A .level file dropped onto the window opens it.
-  void OpenDroppedFiles(HDROP drop);
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -58,10 +47,8 @@ class MainWindow {
   std::filesystem::path working_file_;
   WindowDialogs* given_dialogs_;
   std::unique_ptr<WindowDialogs> own_dialogs_;
-  std::unique_ptr<FolderSettings> own_settings_;
   std::unique_ptr<MainWindowCommands> commands_;
   std::unique_ptr<AboutWindow> about_;
-  std::vector<std::unique_ptr<PreviewWindow>> previews_;
   TopWindowFrame frame_;
   HFONT font_ = nullptr;
 };

@@ -1,5 +1,5 @@
-// Captures the native window, with the example Duel opened, its preview
-// and the About window into 24-bit BMP files, for the README; scripts/screenshots-windows.sh
+// Captures the native window, with the example Duel opened, and the About
+// window into 24-bit BMP files, for the README; scripts/screenshots-windows.sh
 // turns them into PNG files.
 // Usage: quarvel-screenshots EXAMPLE_LEVEL_FILE OUTPUT_FOLDER
 #include <cstdio>
@@ -10,9 +10,7 @@
 #include "platform/wide_text.h"
 #include "platform/windows_api.h"
 #include "ui/win32/about_window.h"
-#include "ui/win32/control_ids.h"
 #include "ui/win32/main_window.h"
-#include "ui/win32/preview_window.h"
 
 namespace {
 
@@ -20,12 +18,8 @@ namespace {
 class ScriptedDialogs : public quarvel::ui::WindowDialogs {
  public:
   explicit ScriptedDialogs(std::filesystem::path level) : level_(std::move(level)) {}
-  std::optional<std::filesystem::path> AskOpenFile(
-      std::string_view, const std::optional<std::filesystem::path>&) override {
-    return level_;
-  }
-  std::optional<std::filesystem::path> AskSaveFile(
-      std::string_view, const std::optional<std::filesystem::path>&) override {
+  std::optional<std::filesystem::path> AskOpenFile(std::string_view) override { return level_; }
+  std::optional<std::filesystem::path> AskSaveFile(std::string_view) override {
     return std::nullopt;
   }
   void ShowMessage(std::string_view text) override {
@@ -103,14 +97,6 @@ int wmain(int argc, wchar_t** argv) {
   window.Mnu_Open_Click();
   Pump();
   bool saved = Capture(window.hwnd(), out / "main_window_windows.bmp");
-  window.Mnu_Preview_Click();
-  if (window.preview_windows().empty()) return 1;
-  HWND preview = window.preview_windows().back()->hwnd();
-  // Within the virtual desktop of 1024 x 768.
-  ::SetWindowPos(preview, nullptr, 20, 20, 980, 620, SWP_NOZORDER);
-  Pump();
-  saved = Capture(preview, out / "preview_window_windows.bmp") && saved;
-  ::SendMessageW(preview, WM_COMMAND, MAKEWPARAM(quarvel::ui::win32::Mnu_Close, 0), 0);
   window.Mnu_About_Click();
   HWND about = window.about_window()->hwnd();
   ::SetWindowPos(about, nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

@@ -11,11 +11,10 @@ namespace {
 
 enum class DialogKind { kOpen, kSave };
 
-// The system's default title, the folder used last, no default suffix, no
-// overwrite question, and a name typed for a file that does not exist is
-// taken as well. Nothing when the user cancels.
-std::optional<std::filesystem::path> Ask(HWND owner, DialogKind kind, std::string_view filter,
-                                         const std::optional<std::filesystem::path>& folder) {
+// The system's default title, no folder, no default suffix, no overwrite
+// question, and a name typed for a file that does not exist is taken as
+// well. Nothing when the user cancels.
+std::optional<std::filesystem::path> Ask(HWND owner, DialogKind kind, std::string_view filter) {
   const std::wstring filter_text = FileDialogFilter(filter);
   // Room for long paths; the name starts empty.
   std::vector<wchar_t> name(32768, L'\0');
@@ -26,8 +25,6 @@ std::optional<std::filesystem::path> Ask(HWND owner, DialogKind kind, std::strin
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = name.data();
   dialog.nMaxFile = static_cast<DWORD>(name.size());
-  const std::wstring initial = folder ? folder->wstring() : std::wstring();
-  if (!initial.empty()) dialog.lpstrInitialDir = initial.c_str();
   // The working file's path is absolute, but a changed folder would still
   // surprise whoever runs the program from a console.
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
@@ -59,14 +56,12 @@ void ShowMessageBox(HWND owner, std::string_view text) {
                 platform::Utf8ToWide(kApplicationTitle).c_str(), MB_OK);
 }
 
-std::optional<std::filesystem::path> Win32Dialogs::AskOpenFile(
-    std::string_view filter, const std::optional<std::filesystem::path>& folder) {
-  return Ask(owner_, DialogKind::kOpen, filter, folder);
+std::optional<std::filesystem::path> Win32Dialogs::AskOpenFile(std::string_view filter) {
+  return Ask(owner_, DialogKind::kOpen, filter);
 }
 
-std::optional<std::filesystem::path> Win32Dialogs::AskSaveFile(
-    std::string_view filter, const std::optional<std::filesystem::path>& folder) {
-  return Ask(owner_, DialogKind::kSave, filter, folder);
+std::optional<std::filesystem::path> Win32Dialogs::AskSaveFile(std::string_view filter) {
+  return Ask(owner_, DialogKind::kSave, filter);
 }
 
 }  // namespace quarvel::ui::win32

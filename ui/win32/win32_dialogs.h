@@ -22,10 +22,8 @@ class Win32Dialogs : public WindowDialogs {
  public:
   explicit Win32Dialogs(HWND owner) : owner_(owner) {}
 
-  std::optional<std::filesystem::path> AskOpenFile(
-      std::string_view filter, const std::optional<std::filesystem::path>& folder) override;
-  std::optional<std::filesystem::path> AskSaveFile(
-      std::string_view filter, const std::optional<std::filesystem::path>& folder) override;
+  std::optional<std::filesystem::path> AskOpenFile(std::string_view filter) override;
+  std::optional<std::filesystem::path> AskSaveFile(std::string_view filter) override;
   void ShowMessage(std::string_view text) override { ShowMessageBox(owner_, text); }
 
  private:

@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <shlobj.h>
-
-#include <algorithm>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,8 +16,6 @@
 #include "ui/win32/about_window.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/dpi.h"
-#include "ui/win32/preview_window.h"
-#include "ui/win32/registry_folder_settings.h"
 #include "ui/win32/top_windows.h"
 
 namespace quarvel::ui::win32 {
@@ -215,20 +209,18 @@ TEST_F(Win32WindowTest, MenusWithAccessKeys) {
   EXPECT_EQ(MenuText(bar, 0), "&File");
   EXPECT_EQ(MenuText(bar, 1), "Help");
   HMENU file = ::GetSubMenu(bar, 0);
-  ASSERT_EQ(::GetMenuItemCount(file), 5);
+  ASSERT_EQ(::GetMenuItemCount(file), 4);
   EXPECT_EQ(MenuText(file, 0), "&Open");
   EXPECT_EQ(::GetMenuItemID(file, 0), static_cast<UINT>(Mnu_Open));
   EXPECT_EQ(MenuText(file, 1), "&Convert");
   EXPECT_EQ(::GetMenuItemID(file, 1), static_cast<UINT>(Mnu_Convert));
-  EXPECT_EQ(MenuText(file, 2), "&Preview");
-  EXPECT_EQ(::GetMenuItemID(file, 2), static_cast<UINT>(Mnu_Preview));
-  EXPECT_TRUE(::GetMenuState(file, 3, MF_BYPOSITION) & MF_SEPARATOR);
-  EXPECT_EQ(MenuText(file, 4), "&Exit");
+  EXPECT_TRUE(::GetMenuState(file, 2, MF_BYPOSITION) & MF_SEPARATOR);
+  EXPECT_EQ(MenuText(file, 3), "&Exit");
   HMENU help = ::GetSubMenu(bar, 1);
   ASSERT_EQ(::GetMenuItemCount(help), 1);
   EXPECT_EQ(MenuText(help, 0), "About");
   EXPECT_EQ(::GetMenuItemID(help, 0), static_cast<UINT>(Mnu_About));
-  for (UINT i : {0u, 1u, 2u, 4u}) {
+  for (UINT i : {0u, 1u, 3u}) {
     EXPECT_FALSE(::GetMenuState(file, i, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED));
   }
 }
@@ -319,112 +311,6 @@ TEST_F(Win32WindowTest, ConvertBeforeAnyOpenSaysSoWithoutAskingForAName) {
   Command(Mnu_Convert);
   EXPECT_EQ(dialogs_.filters_asked.size(), 0u);
   ASSERT_EQ(dialogs_.messages.size(), 1u);
-}
-
-TEST_F(Win32WindowTest, PreviewWithoutAConvertedMapSaysSo) {
-  Command(Mnu_Preview);
-  EXPECT_EQ(dialogs_.messages, std::vector<std::string>{std::string(kNoPreviewMessage)});
-  EXPECT_TRUE(window_->preview_windows().empty());
-}
-
-// The preview draws what the list counts in a window that resizes, paints
-// player 1's marker in its colour, and saves the SVG file.
-TEST_F(Win32WindowTest, PreviewShowsTheCountsAndSavesTheSvg) {
-  dialogs_.open_answers.push_back(testing::SourceDir() / "examples" / "Duel" / "Duel.level");
-  Command(Mnu_Open);
-  Command(Mnu_Preview);
-  EXPECT_TRUE(dialogs_.messages.empty());
-  ASSERT_EQ(window_->preview_windows().size(), 1u);
-  PreviewWindow* preview_window = window_->preview_windows()[0];
-  HWND hwnd = preview_window->hwnd();
-  EXPECT_TRUE(::IsWindowVisible(hwnd));
-  EXPECT_TRUE(TextOf(hwnd).starts_with("Preview: Duel"));
-  EXPECT_TRUE(::GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_THICKFRAME);
-  EXPECT_EQ(::GetWindow(hwnd, GW_OWNER), window_->hwnd());
-
-  const preview::Drawing drawing = preview_window->CurrentDrawing();
-  std::vector<std::string> texts;
-  const preview::CircleShape* marker = nullptr;
-  for (const preview::Shape& shape : drawing.shapes) {
-    if (const auto* text = std::get_if<preview::TextShape>(&shape)) texts.push_back(text->text);
-    const auto* circle = std::get_if<preview::CircleShape>(&shape);
-    if (marker == nullptr && circle != nullptr && circle->role == "start-point") marker = circle;
-  }
-  for (const char* line :
-       {"2 Starting points found", "5 Asteroids found", "2 Dust clouds found", "1 Nebulas found"}) {
-    EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line;
-  }
-  ASSERT_NE(marker, nullptr);
-  ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  HDC dc = ::GetDC(hwnd);
-  const COLORREF painted =
-      ::GetPixel(dc, static_cast<int>(marker->cx) - 6, static_cast<int>(marker->cy) - 1);
-  ::ReleaseDC(hwnd, dc);
-  EXPECT_EQ(painted, RGB(marker->fill->r, marker->fill->g, marker->fill->b));
-
-  ::SetWindowPos(hwnd, nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER);
-  PumpMessages();
-  EXPECT_LT(preview_window->CurrentDrawing().width, 700);
-
-  dialogs_.save_answers.push_back(work_.path() / "duel.svg");
-  ::SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(Mnu_SaveAs, 0), 0);
-  EXPECT_TRUE(dialogs_.messages.empty());
-  const std::string svg = testing::ReadFile(work_.path() / "duel.svg");
-  EXPECT_NE(svg.find(">5 Asteroids found<"), std::string::npos);
-  EXPECT_EQ(dialogs_.filters_asked.back(), "SVG Picture (*.svg)");
-
-  ::SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(Mnu_Close, 0), 0);
-  PumpMessages();
-  EXPECT_TRUE(window_->preview_windows().empty());
-}
-
-// What Explorer sends for files dropped onto a window.
-HDROP DropOf(const std::vector<std::filesystem::path>& files) {
-  std::wstring names;
-  for (const auto& file : files) names += file.wstring() + L'\0';
-  names += L'\0';
-  const SIZE_T size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
-  HGLOBAL memory = ::GlobalAlloc(GHND, size);
-  auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
-  drop->pFiles = sizeof(DROPFILES);
-  drop->fWide = TRUE;
-  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(),
-              names.size() * sizeof(wchar_t));
-  ::GlobalUnlock(memory);
-  return static_cast<HDROP>(memory);
-}
-
-TEST_F(Win32WindowTest, ADroppedLevelFileOpens) {
-  const auto folder = testing::SourceDir() / "examples" / "Duel";
-  EXPECT_TRUE(::GetWindowLongPtrW(window_->hwnd(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
-  ::SendMessageW(window_->hwnd(), WM_DROPFILES,
-                 reinterpret_cast<WPARAM>(DropOf({folder / "Mothership_0.missphere"})), 0);
-  EXPECT_TRUE(ListLines(Control(List1)).empty());
-  ::SendMessageW(window_->hwnd(), WM_DROPFILES,
-                 reinterpret_cast<WPARAM>(DropOf({folder / "Duel.LEVEL"})), 0);
-  EXPECT_EQ(ListLines(Control(List1)),
-            (std::vector<std::string>{"2 Starting points found", "5 Asteroids found",
-                                      "2 Dust clouds found", "1 Nebulas found"}));
-  EXPECT_TRUE(dialogs_.filters_asked.empty()) << "no dialog for a dropped file";
-}
-
-// The folders live under the program's key of the user's registry; a key
-// of the test's own stands in for it.
-TEST(RegistryFolderSettings, KeepsEachDialogsFolderForTheNextRun) {
-  const std::wstring key = L"Software\\QuarvelTest\\" + std::to_wstring(::GetCurrentProcessId());
-  const std::filesystem::path folder = std::filesystem::path(L"C:\\Карты\\Dueł");
-  {
-    RegistryFolderSettings settings(key);
-    EXPECT_FALSE(settings.Folder(kOpenDialog));
-    settings.SetFolder(kOpenDialog, folder);
-    settings.SetFolder(kSaveDialog, L"D:\\out");
-  }
-  RegistryFolderSettings next_run(key);
-  EXPECT_EQ(next_run.Folder(kOpenDialog), folder);
-  EXPECT_EQ(next_run.Folder(kSaveDialog), std::filesystem::path(L"D:\\out"));
-  EXPECT_FALSE(next_run.Folder(kPreviewDialog));
-  ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\QuarvelTest");
-  EXPECT_EQ(std::wstring(kProgramKey), L"Software\\Quarvel");
 }
 
 TEST_F(Win32WindowTest, OneAboutWindowAtATime) {
