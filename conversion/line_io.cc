@@ -10,8 +10,13 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 
-// The first CR or LF in [begin, stop), or stop: two memchr scans, which
-// beat a byte-by-byte loop on long buffers.
+bool StartsWith(const std::vector<char>& buffer, std::size_t size, std::string_view prefix) {
+  return size >= prefix.size() && std::memcmp(buffer.data(), prefix.data(), prefix.size()) == 0;
+}
+
+}  // namespace
+
+// Two memchr scans, which beat a byte-by-byte loop on long buffers.
 const char* FindLineEnd(const char* begin, const char* stop) {
   const auto size = static_cast<std::size_t>(stop - begin);
   const void* lf = std::memchr(begin, '\n', size);
@@ -19,12 +24,6 @@ const char* FindLineEnd(const char* begin, const char* stop) {
   const void* cr = std::memchr(begin, '\r', static_cast<std::size_t>(end - begin));
   return cr != nullptr ? static_cast<const char*>(cr) : end;
 }
-
-bool StartsWith(const std::vector<char>& buffer, std::size_t size, std::string_view prefix) {
-  return size >= prefix.size() && std::memcmp(buffer.data(), prefix.data(), prefix.size()) == 0;
-}
-
-}  // namespace
 
 std::string LineTooLongReason() {
   return "line too long (more than " + std::to_string(kMaxLineLength) + " bytes)";

@@ -17,6 +17,9 @@ namespace quarvel {
 // than read into memory.
 inline constexpr std::size_t kMaxLineLength = 64 * 1024;
 
+// The first CR or LF in [begin, stop), or stop.
+const char* FindLineEnd(const char* begin, const char* stop);
+
 // Where a line stands, for messages.
 struct LineContext {
   const std::filesystem::path& file;

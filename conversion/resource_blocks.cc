@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "conversion/line_io.h"
 #include "conversion/record_fields.h"
 
 namespace quarvel {
@@ -11,15 +12,6 @@ namespace {
 constexpr std::size_t kReadSize = 1 << 16;
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
-
-// The first CR or LF in [begin, stop), or stop.
-const char* FindLineEnd(const char* begin, const char* stop) {
-  const auto size = static_cast<std::size_t>(stop - begin);
-  const void* lf = std::memchr(begin, '\n', size);
-  const char* end = lf != nullptr ? static_cast<const char*>(lf) : stop;
-  const void* cr = std::memchr(begin, '\r', static_cast<std::size_t>(end - begin));
-  return cr != nullptr ? static_cast<const char*>(cr) : end;
-}
 
 // Where the block may end: after the first line end at or past `from`
 // whose length is known (a CR is known only once the byte after it is).
