@@ -10,7 +10,10 @@ if [[ -z "${DISPLAY:-}" ]]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
-export WINEPREFIX="$PWD/$build_dir/wineprefix"
+case "$build_dir" in
+  /*) export WINEPREFIX="$build_dir/wineprefix" ;;
+  *) export WINEPREFIX="$PWD/$build_dir/wineprefix" ;;
+esac
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no offer to install .NET or Gecko
 mkdir -p "$WINEPREFIX"
