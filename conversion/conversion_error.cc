@@ -3,41 +3,18 @@
 #include <filesystem>
 #include <utility>
 
+#include "conversion/utf8.h"
+
 namespace quarvel {
 namespace {
 
 // The length of the valid UTF-8 sequence at `text[i]` that is neither a
 // control nor a C1 control, or 0.
 std::size_t PrintableSequence(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  if (lead >= 0x20 && lead < 0x7F) return 1;
-  std::size_t size = 0;
-  char32_t code = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    size = 2;
-    code = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    size = 3;
-    code = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    size = 4;
-    code = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (i + size > text.size()) return 0;
-  for (std::size_t k = 1; k < size; ++k) {
-    if ((byte(i + k) & 0xC0u) != 0x80u) return 0;
-    code = (code << 6) | (byte(i + k) & 0x3Fu);
-  }
-  // Overlong forms, surrogates and C1 controls are refused.
-  const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < smallest[size] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
-      code <= 0x9F) {
-    return 0;
-  }
-  return size;
+  const Utf8Sequence sequence = DecodeUtf8(text, i);
+  const char32_t code = sequence.code;
+  if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return 0;
+  return sequence.length;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "conversion/file_replace.h"
+#include "conversion/utf8.h"
 
 namespace quarvel::preview {
 namespace {
@@ -111,34 +112,11 @@ struct ShapeWriter {
   }
 };
 
-// The length of the UTF-8 sequence at `text[at]`, or 0 when it is broken.
+// The length of the UTF-8 sequence at `text[at]`, or 0 when it is broken
+// or names no character XML allows.
 std::size_t Utf8Length(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(at);
-  std::size_t length = 0;
-  unsigned int code = 0;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2;
-    code = lead & 0x1fu;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    code = lead & 0x0fu;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    code = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(at + k) & 0xc0u) != 0x80) return 0;
-    code = (code << 6) | (byte(at + k) & 0x3fu);
-  }
-  const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-  const bool not_xml =
-      (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff || code == 0xfffe || code == 0xffff;
-  return overlong || not_xml ? 0 : length;
+  const Utf8Sequence sequence = DecodeUtf8(text, at);
+  return sequence.code == 0xFFFE || sequence.code == 0xFFFF ? 0 : sequence.length;
 }
 
 }  // namespace
