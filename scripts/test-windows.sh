@@ -5,4 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${QUARVEL_WIN_BUILD_DIR:-build-win}"
-exec scripts/wine-session.sh ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"
+# A test that fails is run once more: Wine itself now and then fails to
+# start one of many programs started at once (seen once in many runs, on an
+# in-memory test that cannot fail by itself). A real fault fails twice.
+exec scripts/wine-session.sh ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" \
+  --repeat until-pass:2 "$@"
