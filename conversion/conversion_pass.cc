@@ -1,5 +1,7 @@
 #include "conversion/conversion_pass.h"
 
+#include <span>
+
 #include "conversion/level_script.h"
 #include "conversion/map_files.h"
 #include "conversion/script_text.h"
@@ -54,46 +56,35 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
       Fail(level.file, sphere.line, "mission file not found: " + sphere.mission_file);
     }
     open.input_files.push_back(mission->path);
-    StartPoint& start = map.starts[static_cast<std::size_t>(k)];
-    start = ReadStartPoint(mission->reader, sphere, level.absolute_positions);
-    // A start at the origin gives no addPoint line, as the game's maps have
-    // it; the map converts, but the user is told.
-    if (start.AtOrigin()) {
-      open.warnings.push_back(
-          ConversionError{mission->path, start.line,
-                          "player " + std::to_string(k) +
-                              " gets no start point: its mothership stands at the origin"});
-    }
+    map.starts[static_cast<std::size_t>(k)] =
+        ReadStartPoint(mission->reader, sphere, level.absolute_positions);
     script.WritePlayerBlock(k);
   }
   script.EndPlayerBlocks();
   if (players == 0) Fail(level.file, 0, "no mothership sphere");
 
-  const LevelValue& resource_name = level.resource_file;
-  if (!resource_name.text || resource_name.text->empty()) {
-    Fail(level.file, 0,
-         "no resource file is named (no MissionSphere line has a ResourceSphere field)");
-  }
-  std::optional<MapFile> resources = files.OpenMapFile(
-      map.folder, *resource_name.text, "resource file", {level.file, resource_name.line});
-  if (resources) open.input_files.push_back(resources->path);
-
-  // DetermChunk and its start points come before the resource file is
-  // found missing, and NonDetermChunk's head before a world bound fails:
-  // a failed Open leaves the script written up to the value that failed.
-  script.WriteStartPoints(map.starts);
-  if (listener) ReportStartPoints(map.starts, *listener);
-  if (!resources) {
-    Fail(level.file, resource_name.line, "resource file not found: " + *resource_name.text);
-  }
+  // DetermChunk and its start points come before a sphere's file is found
+  // missing, and NonDetermChunk's head before a world bound fails: a failed
+  // Open leaves the script written up to the value that failed.
+  const std::span<const StartPoint> starts(map.starts.data(), level.players.size());
+  script.WriteStartPoints(starts);
+  if (listener) ReportStartPoints(starts, *listener);
   // Each resource once its line is written, in file order, whatever the
   // threads: the one place where the pass hands them on.
   const auto finished = [&](const FinishedResource& resource) {
     CountResource(map.counts, resource.kind);
     if (listener) ReportResource(resource.kind, resource.resource, *listener);
   };
-  WriteResources(resources->reader, script, random, options, finished);
-  resources.reset();
+  // The game reads resource lines from every sphere's file, in the level
+  // file's order: a player's own asteroids as well as the resource sphere's.
+  for (const SphereFile& sphere : level.spheres) {
+    const std::string_view what = sphere.resource_sphere ? "resource file" : "mission file";
+    std::optional<MapFile> file =
+        files.OpenMapFile(map.folder, sphere.name, what, {level.file, sphere.line});
+    if (!file) Fail(level.file, sphere.line, std::string(what) + " not found: " + sphere.name);
+    if (!sphere.player) open.input_files.push_back(file->path);
+    WriteResources(file->reader, script, random, options, finished);
+  }
   summary.push_back(FormatScriptNumber(map.counts.asteroids) + " Asteroids found");
   summary.push_back(FormatScriptNumber(map.counts.dust_clouds) + " Dust clouds found");
   summary.push_back(FormatScriptNumber(map.counts.nebulae) + " Nebulas found");

@@ -1,6 +1,7 @@
 #include "conversion/level_header.h"
 
 #include "conversion/conversion_error.h"
+#include "conversion/game_record.h"
 #include "conversion/record_fields.h"
 
 namespace quarvel {
@@ -9,34 +10,28 @@ namespace {
 constexpr std::string_view kInfoKey = "; Info:";
 constexpr std::string_view kEditorMark = "; MissionMan";
 constexpr std::string_view kSphereKey = "MissionSphere";
+// Player number, race, name, position X, Y and Z, radius, turn, file and
+// starting resources.
+constexpr RecordLayout kSphereLayout = "nwwnnnnnwn";
 
-// The value after `key`: from the first non-blank to the end of the line,
-// or nothing when only blanks follow. A tab is a value character.
-std::optional<std::string> ValueAfterKey(std::string_view line, std::string_view key) {
-  const std::size_t start = line.find_first_not_of(' ', key.size());
-  if (start == std::string_view::npos) return std::nullopt;
-  return std::string(line.substr(start));
-}
-
-void ReadSphere(LevelHeader& header, std::string_view line, const LineContext& where,
-                Fields& fields) {
-  SplitRecord(line, where, fields);
-  for (std::size_t j = 0; j < fields.size(); ++j) {
-    if (fields[j] == "ResourceSphere") {
-      header.resource_file = {std::string(FieldAt(fields, 8, where)), where.line};
-    }
-    if (j == 2 && fields[2] == "Mothership") {
-      if (header.players.size() == kMaxPlayers) {
-        Fail(where.file, where.line, "more than six mothership spheres");
-      }
-      PlayerSphere& sphere = header.players.emplace_back();
-      sphere.line = where.line;
-      for (std::size_t axis = 0; axis < 3; ++axis) {
-        sphere.position[axis] = FieldInt32(fields, 3 + axis, 0.0, where);
-      }
-      sphere.mission_file = std::string(FieldAt(fields, 8, where));
-    }
+void ReadSphere(LevelHeader& header, const LineContext& where, const Fields& fields) {
+  const std::string_view name = FieldAt(fields, 8, where);
+  SphereFile& file = header.spheres.emplace_back();
+  file.name = std::string(name);
+  file.line = where.line;
+  file.resource_sphere = fields.size() > 2 && SameName(fields[2], "ResourceSphere");
+  // The game gives a sphere to the player its number names; -1 is nobody's.
+  file.player = ReadNumber(FieldAt(fields, 0, where), "field 0", where) >= 0;
+  if (!file.player) return;
+  if (header.players.size() == kMaxPlayers) {
+    Fail(where.file, where.line, "more than six mothership spheres");
   }
+  PlayerSphere& sphere = header.players.emplace_back();
+  sphere.line = where.line;
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    sphere.position[axis] = FieldInt32(fields, 3 + axis, 0.0, where);
+  }
+  sphere.mission_file = file.name;
 }
 
 }  // namespace
@@ -53,6 +48,7 @@ LevelHeader ReadLevelHeader(LineReader& level,
       {"smUniverseSizeZ", &header.universe_z},
   }};
   std::string line;
+  std::string scratch;
   Fields fields;
   while (level.ReadInputLine(line)) {
     const LineContext where = level.where();
@@ -62,14 +58,16 @@ LevelHeader ReadLevelHeader(LineReader& level,
       description(line.size() > kInfoKey.size() + 1
                       ? std::string_view(line).substr(kInfoKey.size() + 1)
                       : std::string_view());
+      continue;
     }
     for (const auto& [key, value] : value_keys) {
-      if (!line.starts_with(key)) continue;
-      if (std::optional<std::string> text = ValueAfterKey(line, key)) {
-        *value = {std::move(text), where.line};
+      if (const std::optional<std::string_view> text = GameValue(line, key)) {
+        *value = {std::string(*text), where.line};
       }
     }
-    if (line.starts_with(kSphereKey)) ReadSphere(header, line, where, fields);
+    if (ReadGameRecord(line, kSphereKey, kSphereLayout, where, scratch, fields)) {
+      ReadSphere(header, where, fields);
+    }
   }
   return header;
 }

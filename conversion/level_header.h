@@ -25,11 +25,20 @@ struct LevelValue {
   int line = 0;
 };
 
-// A player's mothership sphere.
+// A player's mission sphere: one whose player number is 0 or more.
 struct PlayerSphere {
   std::array<std::int32_t, 3> position{};  // X, Y, Z
   std::string mission_file;                // as the level file writes it
   int line = 0;
+};
+
+// A mission sphere's file, which the game reads for the sphere's ships and
+// resources.
+struct SphereFile {
+  std::string name;  // as the level file writes it
+  int line = 0;
+  bool player = false;
+  bool resource_sphere = false;  // of the kind "ResourceSphere"
 };
 
 struct LevelHeader {
@@ -42,7 +51,7 @@ struct LevelHeader {
   LevelValue universe_x;
   LevelValue universe_y;
   LevelValue universe_z;
-  LevelValue resource_file;  // field 8 of the last line with a ResourceSphere field
+  std::vector<SphereFile> spheres;  // every mission sphere's, in file order
 };
 
 // Reads the level file to its end. Each description line's text goes to

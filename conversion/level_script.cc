@@ -86,9 +86,9 @@ const std::string& AsteroidSize(const ResourceRecord& record, double& count) {
 
 }  // namespace
 
-void ReportStartPoints(const std::array<StartPoint, kMaxPlayers>& starts, MapListener& listener) {
+void ReportStartPoints(std::span<const StartPoint> starts, MapListener& listener) {
   for (std::size_t k = 0; k < starts.size(); ++k) {
-    if (!starts[k].AtOrigin()) listener.OnStartPoint(static_cast<int>(k), StartPosition(starts[k]));
+    listener.OnStartPoint(static_cast<int>(k), StartPosition(starts[k]));
   }
 }
 
@@ -136,12 +136,11 @@ void LevelScript::WritePlayerBlock(int slot) {
 
 void LevelScript::EndPlayerBlocks() { out_.WriteLine(""); }
 
-void LevelScript::WriteStartPoints(const std::array<StartPoint, kMaxPlayers>& starts) {
+void LevelScript::WriteStartPoints(std::span<const StartPoint> starts) {
   out_.WriteLine("function DetermChunk()");
   out_.WriteLine("");
   for (std::size_t k = 0; k < starts.size(); ++k) {
     const StartPoint& start = starts[k];
-    if (start.AtOrigin()) continue;
     line_.assign("  addPoint(\"StartPos");
     line_ += FormatScriptNumber(k);
     line_ += "\", ";

@@ -45,7 +45,7 @@ inline constexpr std::size_t kAsteroidTypeOffset =
 // came from.
 // What the lines just written hold, for a listener: the very numbers their
 // text is made from. Each reports only lines that were written.
-void ReportStartPoints(const std::array<StartPoint, kMaxPlayers>& starts, MapListener& listener);
+void ReportStartPoints(std::span<const StartPoint> starts, MapListener& listener);
 void ReportResource(ResourceKind kind, const ScriptResource& resource, MapListener& listener);
 void ReportWorldBounds(const LevelHeader& level, MapListener& listener);
 
@@ -61,9 +61,9 @@ class LevelScript {
   void WritePlayerBlock(int slot);
   void EndPlayerBlocks();
 
-  // Opens DetermChunk with an addPoint line for each slot whose start is
-  // not the origin.
-  void WriteStartPoints(const std::array<StartPoint, kMaxPlayers>& starts);
+  // Opens DetermChunk with an addPoint line for each player's start, in
+  // slot order.
+  void WriteStartPoints(std::span<const StartPoint> starts);
 
   // One addAsteroid, addDustCloud or addNebula line. Each asteroid takes
   // its type from `random`, drawn before anything of the line can fail.

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "conversion/conversion_error.h"
-#include "conversion/field_splitter.h"
 #include "conversion/script_text.h"
 
 namespace quarvel {
@@ -29,13 +28,6 @@ auto Checked(std::string_view what, std::string_view text, const LineContext& wh
 }
 
 }  // namespace
-
-void SplitRecord(std::string_view line, const LineContext& where, Fields& fields) {
-  SplitFields(line, fields, ",");
-  if (fields.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
-    Fail(where.file, where.line, "the line has more than 32767 fields");
-  }
-}
 
 std::string_view FieldAt(const Fields& fields, std::size_t index, const LineContext& where) {
   if (index >= fields.size()) {

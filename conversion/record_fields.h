@@ -16,10 +16,6 @@ namespace quarvel {
 // The fields of one record, as views of its line.
 using Fields = std::vector<std::string_view>;
 
-// Splits a record at "," into `fields`, refusing lines of more than 32767
-// fields.
-void SplitRecord(std::string_view line, const LineContext& where, Fields& fields);
-
 // Field `index`, or a failure naming the missing field.
 [[nodiscard]] std::string_view FieldAt(const Fields& fields, std::size_t index,
                                        const LineContext& where);

@@ -106,6 +106,7 @@ void WorkOnBlock(ResourceBlock& block, const std::filesystem::path& file) {
   block.error_draws = false;
   block.crash = nullptr;
   Fields fields;
+  std::string scratch;
   std::size_t composed = 0;  // the end of the last whole line in `text`
   const char* p = block.input.data();
   const char* const stop = p + block.input.size();
@@ -117,10 +118,9 @@ void WorkOnBlock(ResourceBlock& block, const std::filesystem::path& file) {
       if (p < stop) p += (*p == '\r' && p + 1 < stop && p[1] == '\n') ? 2 : 1;
       const int number = ++block.lines;
       if (line.size() > kMaxLineLength) FailLineTooLong(file, number);
-      const std::optional<ResourceKind> kind = ResourceKindOf(line);
-      if (!kind) continue;
       const LineContext where{file, number};
-      SplitRecord(line, where, fields);
+      const std::optional<ResourceKind> kind = ReadResourceLine(line, where, scratch, fields);
+      if (!kind) continue;
       TakeResourceFields(*kind, fields, block.carry);
       BlockRecord record{*kind, number};
       if (HasAllFields(*kind, block.carry)) {

@@ -1,13 +1,14 @@
 #include "conversion/resource_records.h"
 
+#include "conversion/game_record.h"
+
 namespace quarvel {
 namespace {
 
-// Compared exactly; anything may follow. They differ within their length,
-// so a line is of one kind at most.
-constexpr std::string_view kAsteroidKey = "Resources    Asteroid";
-constexpr std::string_view kDustCloudKey = "Resources    DustCloud";
-constexpr std::string_view kNebulaKey = "Resources    Nebula";
+constexpr std::string_view kResourceKey = "Resources";
+// Type, position X, Y and Z, layout, distribution, count, two sizes, two
+// turns, flags and their parameter.
+constexpr RecordLayout kResourceLayout = "wnnnwwnnnnnnn";
 
 void Take(const Fields& fields, std::size_t index, std::optional<std::string>& target) {
   if (index >= fields.size()) return;
@@ -24,10 +25,20 @@ void Over(std::optional<std::string>& target, const std::optional<std::string>& 
 
 }  // namespace
 
-std::optional<ResourceKind> ResourceKindOf(std::string_view line) {
-  if (line.starts_with(kAsteroidKey)) return ResourceKind::kAsteroid;
-  if (line.starts_with(kDustCloudKey)) return ResourceKind::kDustCloud;
-  if (line.starts_with(kNebulaKey)) return ResourceKind::kNebula;
+std::optional<ResourceKind> ReadResourceLine(std::string_view line, const LineContext& where,
+                                             std::string& scratch, Fields& fields) {
+  // Most lines of a resource file are resources: the key's first letter
+  // rules out the rest before any work.
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos || line[first] != 'R') return std::nullopt;
+  if (!ReadGameRecord(line, kResourceKey, kResourceLayout, where, scratch, fields) ||
+      fields.empty()) {
+    return std::nullopt;
+  }
+  const std::string_view type = fields[0];
+  if (SameName(type, "Asteroid")) return ResourceKind::kAsteroid;
+  if (SameName(type, "DustCloud") || SameName(type, "GasCloud")) return ResourceKind::kDustCloud;
+  if (SameName(type, "Nebula")) return ResourceKind::kNebula;
   return std::nullopt;
 }
 
@@ -54,10 +65,9 @@ void CarryOver(ResourceCarry& carry, const ResourceCarry& later) {
 
 std::optional<ResourceRecord> ResourceReader::Next() {
   while (resources_.ReadInputLine(line_)) {
-    const std::optional<ResourceKind> kind = ResourceKindOf(line_);
-    if (!kind) continue;
     const LineContext where = resources_.where();
-    SplitRecord(line_, where, fields_);
+    const std::optional<ResourceKind> kind = ReadResourceLine(line_, where, scratch_, fields_);
+    if (!kind) continue;
     TakeResourceFields(*kind, fields_, carry_);
     return ResourceRecord{*kind, where, carry_};
   }

@@ -26,8 +26,13 @@ struct ResourceCarry {
   std::optional<std::string> cloud_size_b;   // field 8, of dust clouds and nebulae
 };
 
-// The kind of a resource line, or nothing for a line of no resource.
-[[nodiscard]] std::optional<ResourceKind> ResourceKindOf(std::string_view line);
+// The kind of a "Resources" line and its fields into `fields` (views of
+// `scratch`), read as the game reads them; nothing for a line of no
+// resource the script can hold. The game's harvestable gas clouds become
+// dust clouds.
+[[nodiscard]] std::optional<ResourceKind> ReadResourceLine(std::string_view line,
+                                                           const LineContext& where,
+                                                           std::string& scratch, Fields& fields);
 
 // The fields that a line of `kind` gives, into `carry`.
 void TakeResourceFields(ResourceKind kind, const Fields& fields, ResourceCarry& carry);
@@ -53,6 +58,7 @@ class ResourceReader {
  private:
   LineReader& resources_;
   std::string line_;
+  std::string scratch_;
   Fields fields_;
   ResourceCarry carry_;
 };

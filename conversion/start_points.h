@@ -14,15 +14,13 @@ struct StartPoint {
   std::array<std::int32_t, 3> position{};  // X, Y, Z
   std::int16_t heading = 0;
   int line = 0;  // of the mothership line
-
-  // The game's maps give no start point at the origin, and only there.
-  bool AtOrigin() const { return position == std::array<std::int32_t, 3>{}; }
 };
 
-// The last "Mothership" ship line of `mission`: its position relative to
-// `sphere` (or as it stands, for editor-made maps) and its heading. A
-// mission file without one leaves the player nowhere to start, which would
-// convert to a broken map, and fails.
+// Where the game puts the player's mothership: the last ship line of a
+// mothership type or marked "UseAsMothership", else the first carrier, at
+// its position relative to `sphere` (or as it stands, for editor-made maps)
+// and with its heading. A mission file without one leaves the player
+// nowhere to start, which would convert to a broken map, and fails.
 [[nodiscard]] StartPoint ReadStartPoint(LineReader& mission, const PlayerSphere& sphere,
                                         bool absolute_positions);
 
