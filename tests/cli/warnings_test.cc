@@ -13,7 +13,7 @@ using testing::CrLf;
 using testing::ScratchDir;
 using testing::WriteFile;
 
-TEST(ConverterWarnings, APlayerWithoutAStartPointIsNamedOnStandardError) {
+TEST(ConverterWarnings, AMothershipAtTheOriginStartsItsPlayerThereWithoutAWord) {
   ScratchDir map;
   WriteFile(
       map / "map.level",
@@ -31,10 +31,9 @@ TEST(ConverterWarnings, APlayerWithoutAStartPointIsNamedOnStandardError) {
   EXPECT_EQ(RunConverter(options, stdout_text, stderr_text, false), kExitOk);
   EXPECT_EQ(stdout_text.str(),
             "1 Starting points found\n0 Asteroids found\n0 Dust clouds found\n0 Nebulas found\n");
-  EXPECT_EQ(stderr_text.str(),
-            "quarvel-convert: warning: " + quarvel::PathText(map / "m0.missphere") +
-                ":1: player 0 gets no start point: its mothership stands at "
-                "the origin\n");
+  EXPECT_EQ(stderr_text.str(), "");
+  EXPECT_NE(quarvel::testing::ReadFile(out / "x.level").find("addPoint(\"StartPos0\", {0, 0, 0}"),
+            std::string::npos);
 }
 
 }  // namespace

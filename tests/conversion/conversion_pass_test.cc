@@ -91,6 +91,7 @@ TEST(ConversionPass, WritesTheWholeScript) {
       "function DetermChunk()",
       "",
       "  addPoint(\"StartPos0\", {615.4, -184.62, 123.08}, {0, 90, 0})",
+      "  addPoint(\"StartPos1\", {0, 0, 0}, {0, 4, 0})",
       "  addAsteroid(\"Asteroid_5\", {61.54,-30.77,123.08},40, 0, 0, 0, 0)",
       "  addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", {0.6154,1.8462,1.2308}, {1, 1, 1, "
       "1}, 1538.5, 3077)",
@@ -144,16 +145,19 @@ TEST(ConversionPass, EachOpenStartsFromACleanMap) {
   EXPECT_EQ(no_size->Message(),
             "res.missphere:1: asteroid line has no field 6 and no earlier asteroid line gave one");
 
-  // Nor does an earlier map's smUniverseSizeY or resource file stand in.
+  // Nor does an earlier map's smUniverseSizeY or resource file stand in: a
+  // map without a resource sphere has the resources of its other spheres.
   const auto no_bounds = session.Open(first.Level(kSpheres));
   ASSERT_TRUE(no_bounds.has_value());
   EXPECT_EQ(no_bounds->Message(), "map.level: smUniverseSizeY is missing");
   const auto no_resources = session.Open(
       first.Level("MissionSphere    0,R1,Mothership,0,0,0,30000,0,m0.missphere,0\r\n"));
   ASSERT_TRUE(no_resources.has_value());
-  EXPECT_EQ(no_resources->Message(),
-            "map.level: no resource file is named (no MissionSphere line has a ResourceSphere "
-            "field)");
+  EXPECT_EQ(no_resources->Message(), "map.level: smUniverseSizeY is missing");
+  ASSERT_EQ(session.Open(first.Level("MissionSphere    0,R1,Mothership,0,0,0,30000,0,m0.missphere,0"
+                                     "\r\nsmUniverseSizeY 1\r\n")),
+            std::nullopt);
+  EXPECT_EQ(session.summary[1], "0 Asteroids found");
 }
 
 TEST(ConversionPass, AMissingLevelFileDeletesTheOldWorkingFile) {

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"Ships ?,?,5 ; 6,7", {"0", "0", "5"}}, RecordCase{"Ships 1,2 // 3", {"1", "2"}},
         // Two numbers written together where the game reads two numbers.
         RecordCase{"Ships 10000.0-10000.0,5", {"10000.0", "-10000.0", "5"}},
-        RecordCase{"Ships 1,2,3,100000.-90", {"1", "2", "3", "100000.", "-90"}},
+        RecordCase{"Ships 1,2,100000.-90", {"1", "2", "100000.", "-90"}},
         // ... but not where the second would be a word, nor what is no number.
         RecordCase{"Ships 1,2,3,4.5-6,R1", {"1", "2", "3", "4.5-6", "R1"}},
         RecordCase{"Ships 12a,3", {"12a", "3"}}, RecordCase{"Ships", {}},

@@ -164,12 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"\x9B\xE9", "\\x9B\\xE9"}));
 
 TEST(EscapedNames, AMapCannotWriteToTheTerminal) {
-  NamedMap map("\x1B[2J\x1B]0;owned\x07.missphere", "res.missphere");
+  // A ";" would start the game's comment, so this one holds none.
+  NamedMap map("\x1B[2J\x1B]0:owned\x07.missphere", "res.missphere");
   Session session;
   const auto error = session.Open(map.level);
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(),
-            "map.level:2: mission file not found: \\x1B[2J\\x1B]0;owned\\x07.missphere");
+            "map.level:2: mission file not found: \\x1B[2J\\x1B]0:owned\\x07.missphere");
   EXPECT_EQ(error->Message().find('\x1B'), std::string::npos);
 }
 

@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Missions, NoMothershipLineTest,
                                            NoStartCase{std::string("\x7F"
                                                                    "ELF\0\x01\x02\0\0",
                                                                    9)},
-                                           NoStartCase{"Ships,1,2,3,4,R1,mothership,1\r\n"},
+                                           NoStartCase{"Ships,1,2,3,4,R1,Mothership2,1\r\n"},
                                            NoStartCase{"Ships,1,2,3,4,R1,Scout,1\r\n"}));
 
 TEST(NoMothershipLine, TheFixtureNamesItsMissionFile) {
@@ -244,7 +244,7 @@ TEST(NoMothershipLine, TheFixtureNamesItsMissionFile) {
 TEST(NoMothershipSphere, FailsTheOpen) {
   TinyMap map;
   WriteFile(map.level(), CrLf({"MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?",
-                               "MissionSphere    0,R1,Scout,100,0,0,30000,0,m0.missphere,0",
+                               "MissionSphere    -1,R1,Mothership,100,0,0,30000,0,m0.missphere,0",
                                "smUniverseSizeY 1"}));
   Session session;
   const auto error = session.Open(map.level());
@@ -253,21 +253,19 @@ TEST(NoMothershipSphere, FailsTheOpen) {
   EXPECT_EQ(session.summary, std::vector<std::string>{"0 Starting points found"});
 }
 
-TEST(MothershipAtTheOrigin, ConvertsAsBeforeWithAWarning) {
+TEST(MothershipAtTheOrigin, StartsThePlayerThere) {
   TinyMap map;
-  WriteFile(map.dir / "m1.missphere", CrLf({"; start", "Ships,100,0,0,0,R1,Mothership,1"}));
+  WriteFile(map.dir / "m1.missphere", CrLf({"; start", "Ships,0,0,0,0,R1,Mothership,1"}));
+  WriteFile(map.level(), CrLf({"; MissionMan script",
+                               "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?",
+                               "MissionSphere    0,R1,Mothership,0,0,0,30000,0,m0.missphere,0",
+                               "MissionSphere    1,R1,Mothership,500,0,0,30000,0,m1.missphere,0",
+                               "smUniverseSizeY 1"}));
   Session session;
   ASSERT_EQ(session.Open(map.level()), std::nullopt);
   EXPECT_EQ(session.summary[0], "2 Starting points found");
-  EXPECT_NE(session.Script().find("StartPos0"), std::string::npos);
-  EXPECT_EQ(session.Script().find("StartPos1"), std::string::npos);
-  ASSERT_EQ(session.state.open.warnings.size(), 1u);
-  EXPECT_EQ(session.state.open.warnings[0].Message(),
-            "m1.missphere:2: player 1 gets no start point: its mothership stands at the origin");
-
-  // The next Open starts without it.
-  WriteFile(map.dir / "m1.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}));
-  ASSERT_EQ(session.Open(map.level()), std::nullopt);
+  EXPECT_NE(session.Script().find("addPoint(\"StartPos1\", {0, 0, 0}, {0, 0, 0})"),
+            std::string::npos);
   EXPECT_TRUE(session.state.open.warnings.empty());
 }
 

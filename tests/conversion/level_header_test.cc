@@ -59,12 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueKeyCase{"smZoomMax   5000  \r\nsmZoomMin 1\r\n", "0.6154, 3077"},
                       ValueKeyCase{"smZoomMax 5000\r\nsmZoomMax 2500\r\n", "0, 1538.5"},
                       ValueKeyCase{"smZoomMax 5000\r\nsmZoomMax\r\nsmZoomMax   \r\n", "0, 3077"},
-                      ValueKeyCase{" smZoomMax 5000\r\nsmzoommax 5000\r\n", "0, 0"},
-                      ValueKeyCase{"smZoomMaxABC\r\n",
-                                   "error:map.level:4: smZoomMax is not a number: \"ABC\""},
-                      // A tab in a message is shown as \t.
-                      ValueKeyCase{"smZoomMin\t5\r\n",
-                                   "error:map.level:4: smZoomMin is not a number: \"\\t5\""}));
+                      // The game's reader: the key is the first word, exact, and
+                      // blanks or tabs stand around the value.
+                      ValueKeyCase{" smZoomMax 5000\r\nsmzoommax 9000\r\n", "0, 3077"},
+                      ValueKeyCase{"smZoomMaxABC\r\nsmZoomMax=100 ; far\r\n", "0, 61.54"},
+                      ValueKeyCase{"smZoomMin\t5\t\r\n", "3.077, 0"},
+                      ValueKeyCase{"smZoomMax 5000x\r\n",
+                                   "error:map.level:4: smZoomMax is not a number: \"5000x\""}));
 
 TEST(LevelScan, DescriptionsDropTheCharacterAfterTheColon) {
   MapFolder map;
@@ -85,8 +86,9 @@ TEST(LevelScan, SpherePositionsRoundHalfToEven) {
   ASSERT_EQ(session.Open(map.Level(CrLf({
                 "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?",
                 "MissionSphere    0,R1,Mothership,2.5,3.5,-2.5,30000,0,m.missphere,0",
-                "MissionSphere    1,R1,Scout,Mothership,0,0,30000,0,m.missphere,0",
-                "MissionSphere    2,R1,ResourceSphere,0,0,0,30000,0,res.missphere,0",
+                // Nobody's spheres, whatever their kind: the player number is -1.
+                "MissionSphere    -1,R1,Mothership,x,0,0,30000,0,m.missphere,0",
+                "MissionSphere    -1,R1,Scout,0,0,0,30000,0,m.missphere,0",
                 kBounds,
             }))),
             std::nullopt);

@@ -35,8 +35,11 @@ TEST_P(ResourceLineTest, WritesOneLinePerResource) {
   Session session;
   ASSERT_EQ(session.Open(SimpleMap(map, "", kMothershipAtOrigin, GetParam().resources)),
             std::nullopt);
-  EXPECT_EQ(Between(session.Script(), "function DetermChunk()\r\n\r\n", "\r\nend\r\n"),
-            GetParam().lines);
+  EXPECT_EQ(
+      Between(session.Script(),
+              "function DetermChunk()\r\n\r\n  addPoint(\"StartPos0\", {0, 0, 0}, {0, 0, 0})\r\n",
+              "\r\nend\r\n"),
+      GetParam().lines);
   const auto& c = GetParam().counts;
   EXPECT_EQ(session.summary, (std::vector<std::string>{"1 Starting points found",
                                                        std::to_string(c[0]) + " Asteroids found",
@@ -48,12 +51,24 @@ INSTANTIATE_TEST_SUITE_P(
     Resources, ResourceLineTest,
     ::testing::Values(
         ResourceCase{"", "", {0, 0, 0}},
-        ResourceCase{"; nothing\r\nResources   Asteroid,1,2,3,a,b,5\r\nresources    Asteroid,1\r\n"
-                     "Resources\tAsteroid,1,2,3,a,b,5\r\n",
+        // The key is the first word, exact; the type any case; blanks, tabs
+        // and commas alike separate fields. A type the game has not is none.
+        ResourceCase{"; Resources    Asteroid,1,2,3,a,b,5\r\nresources    Asteroid,1\r\n"
+                     "Resources    Asteroid2,1,2,3,a,b,5\r\nResourcesAsteroid,1,2,3,a,b,5\r\n",
                      "",
                      {0, 0, 0}},
-        // Field 6 as read, trailing zero kept; a digit may follow the prefix.
-        ResourceCase{"Resources    Asteroid2,100,200,-50,C,d,1500.50\r\n",
+        ResourceCase{"Resources   asteroid,1,2,3,a,b,5\r\n Resources\tASTEROID\t1 2\t3,a,b,5\r\n",
+                     "  addAsteroid(\"Asteroid_5\", {0.6154,1.8462,1.2308},5, 0, 0, 0, 0)\r\n"
+                     "  addAsteroid(\"Asteroid_1\", {0.6154,1.8462,1.2308},5, 0, 0, 0, 0)\r\n",
+                     {2, 0, 0}},
+        // The game's gas clouds are dust clouds here; "?" is 0.
+        ResourceCase{
+            "Resources    GasCloud,1,2,3,a,b,?,100,200\r\n",
+            "  addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", {0.6154,1.8462,1.2308}, "
+            "{1, 1, 1, 1}, 61.54, 123.08)\r\n",
+            {0, 1, 0}},
+        // Field 6 as read, trailing zero kept.
+        ResourceCase{"Resources    Asteroid,100,200,-50,C,d,1500.50\r\n",
                      "  addAsteroid(\"Asteroid_5\", {61.54,-30.77,123.08},1500.50, 0, 0, 0, 0)\r\n",
                      {1, 0, 0}},
         // Fields carry over from earlier lines of any kind; 7 and 8 print 0 until set.

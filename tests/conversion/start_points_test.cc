@@ -64,18 +64,40 @@ INSTANTIATE_TEST_SUITE_P(
                  "  addPoint(\"StartPos0\", {2.4616, 0, 0}, {0, 90, 0})\r\n"},
         ShipCase{"Ships,0,0,0,91.5,R1,Mothership\r\n",
                  "  addPoint(\"StartPos0\", {0.6154, 0, 0}, {0, 92, 0})\r\n"},
-        // A start at the origin is skipped, and only there: X alone at 0 is
-        // no origin, nor are Y or Z alone.
-        ShipCase{"Ships,-1,0,0,45,R1,Mothership\r\n", ""},
+        // The game puts a mothership at the origin there: its start is there too.
+        ShipCase{"Ships,-1,0,0,45,R1,Mothership\r\n",
+                 "  addPoint(\"StartPos0\", {0, 0, 0}, {0, 45, 0})\r\n"},
         ShipCase{"Ships,-1,5,0,7,R1,Mothership\r\n",
                  "  addPoint(\"StartPos0\", {0, 0, 3.077}, {0, 7, 0})\r\n"},
         ShipCase{"Ships,-1,0,5,7,R1,Mothership\r\n",
                  "  addPoint(\"StartPos0\", {0, 3.077, 0}, {0, 7, 0})\r\n"},
-        // Only the first five characters make a ship line; field 6 is exact.
-        ShipCase{"ShipsXYZ,1,0,0,0,R1,Mothership\r\n",
+        // The key is the first word, exact; the ship type is any case, padded.
+        ShipCase{"ShipsXYZ,1,0,0,0,R1,Mothership\r\n ships,9,9,9,9,R1,Mothership\r\n",
+                 "error:m0.missphere: no Mothership ship line"},
+        ShipCase{"  Ships,1,0,0,0,R1, MOTHERSHIP \r\n",
                  "  addPoint(\"StartPos0\", {1.2308, 0, 0}, {0, 0, 0})\r\n"},
-        ShipCase{"Ships,1,0,0,0,R1, Mothership\r\n ships,9,9,9,9,R1,Mothership\r\n",
-                 "error:m0.missphere: no Mothership ship line"}));
+        // Blanks or tabs in place of commas, and "?" for 0.
+        ShipCase{"Ships\t3  ?\t0   ?  R1   Mothership   1   NULL_FORMATION\r\n",
+                 "  addPoint(\"StartPos0\", {2.4616, 0, 0}, {0, 0, 0})\r\n"},
+        // The expansion's mothership, a ship marked to serve as one, and
+        // without either, the first carrier.
+        ShipCase{"Ships,3,0,0,0,RACE_SECT,sMothership,1\r\n",
+                 "  addPoint(\"StartPos0\", {2.4616, 0, 0}, {0, 0, 0})\r\n"},
+        ShipCase{"Ships,3,0,0,0,R1,Carrier,1,NULL_FORMATION|?|?\r\n"
+                 "Ships,5,0,0,0,R1,AttackBomber,80,useasmothership|?|?\r\n"
+                 "Ships,7,0,0,0,R1,Scout,1,PARADE_FORMATION\r\n",
+                 "  addPoint(\"StartPos0\", {3.6924, 0, 0}, {0, 0, 0})\r\n"},
+        ShipCase{"Ships,3,0,0,0,R1,Scout,1\r\nShips,5,0,0,0,R1,Carrier,1\r\n"
+                 "Ships,7,0,0,0,R1,Carrier,1\r\n",
+                 "  addPoint(\"StartPos0\", {3.6924, 0, 0}, {0, 0, 0})\r\n"},
+        // Two numbers written together, as the game reads them.
+        ShipCase{"Ships,1.5-5,0,10,R1,Mothership\r\n",
+                 "  addPoint(\"StartPos0\", {1.2308, 0, -3.077}, {0, 10, 0})\r\n"},
+        // A heading beyond 16 bits is the same turn within a circle.
+        ShipCase{"Ships,0,0,0,75000.0,R1,Mothership\r\n",
+                 "  addPoint(\"StartPos0\", {0.6154, 0, 0}, {0, 120, 0})\r\n"},
+        ShipCase{"Ships,0,0,0,-40000,R1,Mothership\r\n",
+                 "  addPoint(\"StartPos0\", {0.6154, 0, 0}, {0, -40, 0})\r\n"}));
 
 TEST(PlayerBlocks, EditorMapsPlaceShipsAbsolutely) {
   MapFolder map;
@@ -97,9 +119,9 @@ TEST(PlayerBlocks, StartPositionsOutOfRangeFail) {
   const auto error = session.Open(SimpleMap(map, "", "Ships,2147483647.5,0,0,0,R1,Mothership\r\n"));
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), "m0.missphere:1: field 1 is out of range: \"2147483647.5\"");
-  const auto heading = session.Open(SimpleMap(map, "", "Ships,0,0,0,40000,R1,Mothership\r\n"));
+  const auto heading = session.Open(SimpleMap(map, "", "Ships,0,0,0,1e400,R1,Mothership\r\n"));
   ASSERT_TRUE(heading.has_value());
-  EXPECT_EQ(heading->Message(), "m0.missphere:1: field 4 is out of range: \"40000\"");
+  EXPECT_EQ(heading->Message(), "m0.missphere:1: field 4 is not a number: \"1e400\"");
 }
 
 }  // namespace
