@@ -11,6 +11,7 @@
 #include <set>
 #include <system_error>
 
+#include "cli/run_tally.h"
 #include "conversion/conversion_pass.h"
 #include "conversion/export_pass.h"
 #include "platform/interrupt_cleanup.h"
@@ -355,6 +356,7 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
   ResourcePassOptions pass_options;
   if (options.jobs > 0) pass_options.threads = options.jobs;
   std::vector<std::string> summary;
+  RunTally tally;
   bool any_failed = false;
   for (std::size_t k = 0; k < jobs.size(); ++k) {
     const MapJob& job = jobs[k];
@@ -365,6 +367,7 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
     if (options.into) summary_out << Shown(job.level) << '\n';
     if (job.failure) {
       ReportFailure(err, *job.failure);
+      tally.Failed(job.failure->reason);
       any_failed = true;
       if (!Delivered(out, err)) return kExitMapFailed;
       continue;
@@ -391,12 +394,16 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
       error = preview::SavePreview(*picture, state.open.input_files, job.preview);
     if (error) {
       ReportFailure(err, *error);
+      tally.Failed(error->reason);
       any_failed = true;
     } else if (script_to_out && !WriteScript(working_file, out, err)) {
       return kExitMapFailed;
+    } else {
+      tally.Converted();
     }
     if (!Delivered(out, err)) return kExitMapFailed;
   }
+  if (options.into) err << "quarvel-convert: " << tally.Line() << '\n';
   if (!Delivered(out, err)) return kExitMapFailed;
   return any_failed ? kExitMapFailed : kExitOk;
 }

@@ -109,8 +109,10 @@ TEST(Converter, IntoAFolderGoesOnPastABrokenMap) {
            fs::copy_options::recursive);
   const RunResult run = Convert(Into(out.path(), {maps.path()}));
   EXPECT_EQ(run.status, kExitMapFailed);
-  EXPECT_EQ(run.err, "quarvel-convert: " + (maps / "broken" / "Mothership_1.missphere").string() +
-                         ":5: field 3 is not a number: \"12a\"\n");
+  EXPECT_EQ(run.err,
+            "quarvel-convert: " + (maps / "broken" / "Mothership_1.missphere").string() +
+                ":5: field 3 is not a number: \"12a\"\n"
+                "quarvel-convert: 3 maps converted, 1 failed: 1 field 3 is not a number\n");
   // Results keep the maps' paths relative to the folder given.
   for (const char* map : {"Duel", "Outpost", "Triangle"}) {
     EXPECT_TRUE(fs::exists(out.path() / "good" / map / (std::string(map) + ".level"))) << map;
@@ -185,7 +187,9 @@ TEST(Converter, MissingInputIsAFailure) {
   const RunResult run = Convert(Into(out.path(), {out / "nope"}));
   EXPECT_EQ(run.status, kExitMapFailed);
   EXPECT_EQ(run.err,
-            "quarvel-convert: " + (out / "nope").string() + ": no such level file or folder\n");
+            "quarvel-convert: " + (out / "nope").string() +
+                ": no such level file or folder\n"
+                "quarvel-convert: 0 maps converted, 1 failed: 1 no such level file or folder\n");
 }
 
 #ifndef _WIN32

@@ -193,7 +193,8 @@ TEST(IntoAgain, AnOutputFolderInsideTheInputIsSkipped) {
   const RunResult again = Convert(Into(out, {dir / "in"}));
   EXPECT_EQ(again.status, kExitOk) << again.err;
   EXPECT_EQ(again.err, "quarvel-convert: " + out.string() +
-                           ": the output folder lies inside the input; its contents are skipped\n");
+                           ": the output folder lies inside the input; its contents are skipped\n"
+                           "quarvel-convert: 3 maps converted, 0 failed\n");
   EXPECT_EQ(again.out, first.out);
   EXPECT_FALSE(fs::exists(out / "out"));
   EXPECT_EQ(Snapshot(out), results);

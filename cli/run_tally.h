@@ -1,0 +1,32 @@
+// How a run of many maps went, told in one line at its end, so that a run
+// over a whole archive shows what failed and how often.
+#ifndef QUARVEL_CLI_RUN_TALLY_H_
+#define QUARVEL_CLI_RUN_TALLY_H_
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace quarvel::cli {
+
+// The kind of a failure: its reason without the name or value it quotes,
+// "mission file not found" for "mission file not found: m7.missphere".
+[[nodiscard]] std::string FailureKind(std::string_view reason);
+
+class RunTally {
+ public:
+  void Converted() { ++converted_; }
+  void Failed(std::string_view reason) { ++failed_[FailureKind(reason)]; }
+
+  // "12 maps converted, 3 failed: 2 more than six mothership spheres, 1
+  // mission file not found"; the most frequent reason first.
+  [[nodiscard]] std::string Line() const;
+
+ private:
+  int converted_ = 0;
+  std::map<std::string, int> failed_;
+};
+
+}  // namespace quarvel::cli
+
+#endif  // QUARVEL_CLI_RUN_TALLY_H_
