@@ -1,6 +1,108 @@
-// Fan-made maps from the public archive, as players have them.
+// Fan-made maps from the public archive, as players have them: every level
+// file converts with a start point for each player and a script that Lua
+// loads, except those the game cannot play either.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "tests/conversion/pass_runner.h"
+
 namespace quarvel {
-namespace {}  // namespace
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::ScratchDir;
+using testing::Session;
+
+// The level files that fail, by their path under the sample, and the
+// reason each gives. Homeworld 2 scripts hold six players; the others name
+// a file their folder does not hold, or, for Legacy5, a mothership line
+// whose first number the game reads as two, so that its race is "72.0":
+// the game stops there with "Bad shiprace".
+const std::map<std::string, std::string>& ExpectedFailures() {
+  static const std::map<std::string, std::string> failures = {
+      {"HW1_maps/Capital Ship Wars4/Capital Ship Wars4.level", "resource file not found"},
+      {"HW1_maps/Domination8/Domination8.level", "more than six mothership spheres"},
+      {"HW1_maps/Fate of Talas4/DustCloud2.level", "resource file not found"},
+      {"HW1_maps/GreatWall7/GreatWall7.level", "more than six mothership spheres"},
+      {"HW1_maps/Infinity II8/Infinity II8.level", "more than six mothership spheres"},
+      {"HW1_maps/Legacy5/Legacy5.level", "field 1 is not a number"},
+      {"HW1_maps/ModGuide8/ModGuide8.level", "more than six mothership spheres"},
+      {"HW1_maps/MultiPlayer/Unifission8/Unifission8.level", "more than six mothership spheres"},
+      {"HW1_maps/Symphonyofrage2/symphonyofrage2-4.level", "mission file not found"},
+      {"HW1_maps/Symphonyofrage2/symphonyofrage4.level", "mission file not found"},
+      {"HW1_maps/Talas8/Talas8.level", "more than six mothership spheres"},
+      {"HW1_maps/Zeh Squarzy8/Zeh Squarzy8.level", "more than six mothership spheres"},
+      {"HW1_maps/d0lt/D0lt Land.level", "mission file not found"},
+      {"HW1_maps/d0lt/Level.level", "mission file not found"},
+      {"HW1_maps/diamonde/Diamonde4/Diamonde6.level", "mission file not found"},
+      {"HW1_maps/tourneymap4/tourneymap4.level", "mission file not found"},
+  };
+  return failures;
+}
+
+std::vector<fs::path> CorpusLevelFiles(const fs::path& root) {
+  std::vector<fs::path> levels;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    if (it->path().extension() == ".level") levels.push_back(it->path());
+  }
+  std::sort(levels.begin(), levels.end());
+  return levels;
+}
+
+int CountOf(const std::string& text, const std::string& what) {
+  int count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Whether Lua 5.1 loads `script`, when its compiler is at hand.
+bool LuaLoads(const fs::path& script) {
+  const std::string luac = QUARVEL_LUAC;
+  if (luac.empty()) return true;
+  const std::string command = "'" + luac + "' -p '" + script.string() + "'";
+  return std::system(command.c_str()) == 0;
+}
+
+TEST(RealCorpus, EveryMapThatTheGamePlaysConverts) {
+  const fs::path root = testing::RealMapsDir() / "corpus";
+  const auto levels = CorpusLevelFiles(root);
+  if (levels.empty()) GTEST_SKIP() << "no map sample at " << root;
+  int converted = 0;
+  for (const fs::path& level : levels) {
+    const std::string name = level.lexically_relative(root).generic_string();
+    SCOPED_TRACE(name);
+    Session session;
+    ScratchDir out;
+    auto error = session.Open(level);
+    if (!error) error = session.Convert(out / "out.level");
+    const auto expected = ExpectedFailures().find(name);
+    if (expected != ExpectedFailures().end()) {
+      ASSERT_TRUE(error.has_value());
+      EXPECT_TRUE(error->reason.starts_with(expected->second)) << error->Message();
+      continue;
+    }
+    ASSERT_EQ(error, std::nullopt) << error->Message(true);
+    const std::string script = ReadFile(out / "out.level");
+    const int players = static_cast<int>(session.state.map.level.players.size());
+    EXPECT_EQ(CountOf(script, "  addPoint(\"StartPos"), players);
+    EXPECT_TRUE(session.state.open.warnings.empty());
+#ifndef _WIN32
+    EXPECT_TRUE(LuaLoads(out / "out.level"));
+#endif
+    ++converted;
+  }
+  EXPECT_EQ(converted + static_cast<int>(ExpectedFailures().size()),
+            static_cast<int>(levels.size()));
+}
+
+}  // namespace
 }  // namespace quarvel
