@@ -131,3 +131,41 @@ TEST(ResourceScan, AsteroidTypesFollowOneGeneratorAcrossOpens) {
 
 }  // namespace
 }  // namespace quarvel
+
+namespace quarvel {
+namespace {
+
+// The game reads resource lines from every sphere's file, in the level
+// file's order, whatever the sphere's kind; never from the level file.
+TEST(ResourceScan, EverySphereFileGivesItsResources) {
+  MapFolder map;
+  map.File("m0.missphere", "Ships,0,0,0,0,R1,Mothership\r\nResources    Asteroid,1,0,0,a,b,1\r\n")
+      .File("ring.missphere", "Resources    DustCloud,2,0,0,a,b,c,1,1\r\n")
+      .File("more.missphere", "Resources    Nebula,3,0,0,a,b,c,1,1\r\n");
+  Session session;
+  ASSERT_EQ(session.Open(
+                map.Level("MissionSphere    -1,?,resourcering,0,0,0,30000,0,ring.missphere,?\r\n"
+                          "MissionSphere    0,R1,Mothership,0,0,0,30000,0,m0.missphere,0\r\n"
+                          "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,more.missphere,?\r\n"
+                          "Resources    Asteroid,9,9,9,a,b,9\r\n" +
+                          std::string(kBounds))),
+            std::nullopt);
+  EXPECT_EQ(session.summary,
+            (std::vector<std::string>{"1 Starting points found", "1 Asteroids found",
+                                      "1 Dust clouds found", "1 Nebulas found"}));
+  const std::string script = session.Script();
+  const std::size_t cloud =
+      script.find("addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", {1.2308,");
+  const std::size_t rock = script.find("addAsteroid(\"Asteroid_5\", {0.6154,");
+  const std::size_t nebula =
+      script.find("addNebula(\"polySurface8\", \"M11_Bentusi_Debris\", {1.8462,");
+  ASSERT_NE(cloud, std::string::npos);
+  ASSERT_NE(rock, std::string::npos);
+  ASSERT_NE(nebula, std::string::npos);
+  EXPECT_LT(cloud, rock);
+  EXPECT_LT(rock, nebula);
+  EXPECT_EQ(script.find("{5.5386"), std::string::npos) << "the level file's own line is read";
+}
+
+}  // namespace
+}  // namespace quarvel
