@@ -1,5 +1,6 @@
 #include "conversion/game_record.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -9,9 +10,6 @@ namespace quarvel {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// What the C library's scanf skips between fields.
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -60,53 +58,82 @@ bool IsNumber(std::string_view word) { return NumberPrefix(word) == word.size();
 
 // Adds `word` at the next position: as the numbers it holds when it is
 // several numbers written together and the layout reads a number at each
-// of their positions (with `split`), else whole. True when it was split.
-bool AddWord(std::string_view word, RecordLayout layout, bool split, Fields& fields) {
+// of their positions, else whole. True when it was split.
+bool AddSplitWord(std::string_view word, RecordLayout layout, Fields& fields) {
   const std::size_t first = fields.size();
-  if (split && first < layout.size() && layout[first] == 'n' && !IsNumber(word)) {
-    std::size_t pieces = 0;
-    std::string_view rest = word;
-    bool numbers = true;
-    while (!rest.empty()) {
-      const std::size_t length = NumberPrefix(rest);
-      const std::size_t position = first + pieces;
-      if (length == 0 || position >= layout.size() || layout[position] != 'n') {
-        numbers = false;
-        break;
-      }
-      rest.remove_prefix(length);
-      ++pieces;
+  std::size_t pieces = 0;
+  for (std::string_view rest = word; !rest.empty(); ++pieces) {
+    const std::size_t length = NumberPrefix(rest);
+    const std::size_t position = first + pieces;
+    if (length == 0 || position >= layout.size() || layout[position] != 'n') {
+      fields.push_back(word);
+      return false;
     }
-    if (numbers) {
-      rest = word;
-      while (!rest.empty()) {
-        const std::size_t length = NumberPrefix(rest);
-        fields.push_back(rest.substr(0, length));
-        rest.remove_prefix(length);
-      }
-      return true;
-    }
+    rest.remove_prefix(length);
   }
-  fields.push_back(word);
-  return false;
+  if (pieces == 1) {
+    fields.push_back(word);
+    return false;
+  }
+  for (std::string_view rest = word; !rest.empty();) {
+    const std::size_t length = NumberPrefix(rest);
+    fields.push_back(rest.substr(0, length));
+    rest.remove_prefix(length);
+  }
+  return true;
 }
 
-// The words of `value` into `fields`; true when a word was split.
-bool AddWords(std::string_view value, RecordLayout layout, bool split, const LineContext& where,
+// Each byte's part in a value: what separates words (the C library's
+// white space and, as the game makes them blanks, commas), "?", and what
+// only a word of several numbers holds past its start (a sign, a point).
+enum : std::uint8_t { kOther, kSeparator, kUnknown, kSign, kPoint };
+constexpr std::array<std::uint8_t, 256> kClasses = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (char c : {' ', '\t', '\n', '\v', '\f', '\r', ','}) {
+    classes[static_cast<unsigned char>(c)] = kSeparator;
+  }
+  classes['?'] = kUnknown;
+  classes['-'] = kSign;
+  classes['+'] = kSign;
+  classes['.'] = kPoint;
+  return classes;
+}();
+
+// The words of `value` into `fields`, each "?" made "0" in place; true when
+// a word was split (with `split`).
+bool AddWords(std::string& value, RecordLayout layout, bool split, const LineContext& where,
               Fields& fields) {
   fields.clear();
   bool was_split = false;
+  char* const data = value.data();
+  const std::size_t size = value.size();
   std::size_t at = 0;
   while (true) {
-    while (at < value.size() && IsSpace(value[at])) ++at;
-    if (at == value.size()) break;
-    std::size_t end = at;
-    while (end < value.size() && !IsSpace(value[end])) ++end;
-    was_split |= AddWord(value.substr(at, end - at), layout, split, fields);
+    while (at < size && kClasses[static_cast<unsigned char>(data[at])] == kSeparator) ++at;
+    if (at == size) break;
+    const std::size_t begin = at;
+    int points = 0;
+    bool inner_sign = false;
+    for (; at < size; ++at) {
+      const std::uint8_t kind = kClasses[static_cast<unsigned char>(data[at])];
+      if (kind == kSeparator) break;
+      if (kind == kUnknown) data[at] = '0';
+      points += kind == kPoint;
+      inner_sign |= kind == kSign && at > begin;
+    }
+    const std::string_view word(data + begin, at - begin);
+    const std::size_t position = fields.size();
+    // Only a word with a sign past its start or two points can hold two
+    // numbers.
+    if (split && (inner_sign || points > 1) && position < layout.size() &&
+        layout[position] == 'n') {
+      was_split |= AddSplitWord(word, layout, fields);
+    } else {
+      fields.push_back(word);
+    }
     if (fields.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
       Fail(where.file, where.line, "the line has more than 32767 fields");
     }
-    at = end;
   }
   return was_split;
 }
@@ -129,10 +156,6 @@ bool ReadGameRecord(std::string_view line, std::string_view key, RecordLayout la
   // The game turns commas into blanks and unknown values, "?", into 0
   // before it reads the value.
   scratch.assign(parsed->value);
-  for (char& c : scratch) {
-    if (c == ',') c = ' ';
-    if (c == '?') c = '0';
-  }
   // Numbers written together are read apart only where that gives the
   // record its shape; otherwise the word stays whole, and its reader says
   // that it is no number.

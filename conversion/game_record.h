@@ -5,6 +5,7 @@
 #ifndef QUARVEL_CONVERSION_GAME_RECORD_H_
 #define QUARVEL_CONVERSION_GAME_RECORD_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 
