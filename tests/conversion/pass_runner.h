@@ -2,6 +2,7 @@
 #ifndef QUARVEL_TESTS_CONVERSION_PASS_RUNNER_H_
 #define QUARVEL_TESTS_CONVERSION_PASS_RUNNER_H_
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +13,18 @@
 #include "tests/test_support.h"
 
 namespace quarvel::testing {
+
+// The level files below `root`, sorted; none when it is absent.
+inline std::vector<std::filesystem::path> LevelFilesUnder(const std::filesystem::path& root) {
+  std::vector<std::filesystem::path> levels;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+       !ec && it != std::filesystem::end(it); it.increment(ec)) {
+    if (it->path().extension() == ".level") levels.push_back(it->path());
+  }
+  std::sort(levels.begin(), levels.end());
+  return levels;
+}
 
 // One run of the program: its state, generator, list and working file.
 struct Session {

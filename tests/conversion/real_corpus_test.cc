@@ -45,17 +45,6 @@ const std::map<std::string, std::string>& ExpectedFailures() {
   return failures;
 }
 
-std::vector<fs::path> CorpusLevelFiles(const fs::path& root) {
-  std::vector<fs::path> levels;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
-       it.increment(ec)) {
-    if (it->path().extension() == ".level") levels.push_back(it->path());
-  }
-  std::sort(levels.begin(), levels.end());
-  return levels;
-}
-
 int CountOf(const std::string& text, const std::string& what) {
   int count = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
@@ -74,7 +63,7 @@ bool LuaLoads(const fs::path& script) {
 
 TEST(RealCorpus, EveryMapThatTheGamePlaysConverts) {
   const fs::path root = testing::RealMapsDir() / "corpus";
-  const auto levels = CorpusLevelFiles(root);
+  const auto levels = testing::LevelFilesUnder(root);
   if (levels.empty()) GTEST_SKIP() << "no map sample at " << root;
   int converted = 0;
   for (const fs::path& level : levels) {

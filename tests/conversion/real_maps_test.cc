@@ -15,18 +15,6 @@ using testing::ScratchDir;
 using testing::Session;
 using testing::WriteFile;
 
-std::vector<fs::path> RealLevelFiles() {
-  std::vector<fs::path> levels;
-  const fs::path root = testing::RealMapsDir() / "hw1";
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
-       it.increment(ec)) {
-    if (it->path().extension() == ".level") levels.push_back(it->path());
-  }
-  std::sort(levels.begin(), levels.end());
-  return levels;
-}
-
 int CountLinesStarting(const fs::path& file, const std::string& prefix) {
   const std::string text = ReadFile(file);
   int count = 0;
@@ -61,7 +49,7 @@ bool HasMoreThanSixPlayers(const fs::path& level) {
 }
 
 TEST(RealMaps, EveryMapConvertsWithItsCounts) {
-  const auto levels = RealLevelFiles();
+  const auto levels = testing::LevelFilesUnder(testing::RealMapsDir() / "hw1");
   if (levels.empty()) GTEST_SKIP() << "no real maps at " << testing::RealMapsDir();
   for (const fs::path& level : levels) {
     SCOPED_TRACE(level.string());
@@ -91,7 +79,7 @@ TEST(RealMaps, EveryMapConvertsWithItsCounts) {
 }
 
 TEST(RealMaps, LfAndCrLfCopiesGiveTheSameScript) {
-  const auto levels = RealLevelFiles();
+  const auto levels = testing::LevelFilesUnder(testing::RealMapsDir() / "hw1");
   if (levels.empty()) GTEST_SKIP() << "no real maps at " << testing::RealMapsDir();
   for (const fs::path& level : levels) {
     SCOPED_TRACE(level.string());
