@@ -64,6 +64,8 @@ class BlockCutter {
   // The next block into `block.input` (and `block.fault_after`); false when
   // the file has nothing more.
   bool Next(ResourceBlock& block);
+  // Whether the block just cut was the file's last.
+  bool done() const { return done_; }
 
  private:
   LineReader& file_;

@@ -170,17 +170,34 @@ void WriteInBlocks(LineReader& resources, LevelScript& script, RandomSource& ran
     block = std::make_unique<ResourceBlock>();
     free.push_back(block.get());
   }
+  bool more = true;
+  // The next block cut from a free one, or none at the end of the file.
+  const auto cut = [&]() -> ResourceBlock* {
+    ResourceBlock* block = free.back();
+    more = cutter.Next(*block);
+    if (!more && block->input.empty() && !block->fault_after) return nullptr;
+    if (block->fault_after || cutter.done()) more = false;
+    free.pop_back();
+    return block;
+  };
+  ResourceBlock* const first = cut();
+  if (!first) return;
+  if (!more) {
+    // A file of one block is worked on here: starting the workers would
+    // cost more than its lines, and a map may have a small file per sphere.
+    WorkOnBlock(*first, resources.path());
+    writer.Write(*first);
+    return;
+  }
   std::deque<ResourceBlock*> in_flight;
   // After the blocks, so that its threads end before the blocks go.
   BlockWorkers workers(options.threads, resources.path());
-  bool more = true;
+  workers.Submit(first);
+  in_flight.push_back(first);
   while (more || !in_flight.empty()) {
     while (more && !free.empty()) {
-      ResourceBlock* block = free.back();
-      more = cutter.Next(*block);
-      if (!more && block->input.empty() && !block->fault_after) break;
-      if (block->fault_after) more = false;
-      free.pop_back();
+      ResourceBlock* block = cut();
+      if (!block) break;
       workers.Submit(block);
       in_flight.push_back(block);
     }
