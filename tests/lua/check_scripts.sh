@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Converts every example map and every real map, then checks that each
 # script parses (luac5.1 -p) and runs under the level harness.
-# Usage: check_scripts.sh CONVERTER LUA LUAC EXAMPLES_DIR [REAL_MAPS_DIR]
+# Usage: check_scripts.sh CONVERTER LUA LUAC EXAMPLES_DIR [REAL_MAPS_DIR...]
 # A cross-built converter runs through QUARVEL_EMULATOR (e.g. wine).
 set -euo pipefail
-converter=$1 lua=$2 luac=$3 examples=$4 realmaps=${5:-}
+converter=$1 lua=$2 luac=$3 examples=$4
+realmaps=("${@:5}")
 run=()
 if [[ -n "${QUARVEL_EMULATOR:-}" ]]; then read -r -a run <<<"$QUARVEL_EMULATOR"; fi
 harness="$(dirname "$0")/level_harness.lua"
@@ -12,11 +13,13 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
 paths=("$examples")
-if [[ -n "$realmaps" && -d "$realmaps" ]]; then
-  paths+=("$realmaps")
-else
-  echo "real maps not found: checking the examples only" >&2
-fi
+for folder in "${realmaps[@]}"; do
+  if [[ -d "$folder" ]]; then
+    paths+=("$folder")
+  else
+    echo "real maps not found at $folder: not checked" >&2
+  fi
+done
 
 checked=0
 for path in "${paths[@]}"; do
