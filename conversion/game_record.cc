@@ -116,6 +116,7 @@ bool AddWords(std::string& value, RecordLayout layout, bool split, const LineCon
     bool inner_sign = false;
     for (; at < size; ++at) {
       const std::uint8_t kind = kClasses[static_cast<unsigned char>(data[at])];
+      if (kind == kOther) continue;
       if (kind == kSeparator) break;
       if (kind == kUnknown) data[at] = '0';
       points += kind == kPoint;
