@@ -8,6 +8,7 @@
 
 #include "conversion/conversion_pass.h"
 #include "conversion/field_splitter.h"
+#include "conversion/resource_records.h"
 #include "conversion/script_text.h"
 
 namespace quarvel {
@@ -27,6 +28,18 @@ void BM_SplitFields(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SplitFields);
+
+// The same line read as the game reads it, which the pass does.
+void BM_ReadResourceLine(benchmark::State& state) {
+  const std::filesystem::path file = "res.missphere";
+  std::string scratch;
+  std::vector<std::string_view> fields;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ReadResourceLine(kAsteroidLine, {file, 1}, scratch, fields));
+    benchmark::DoNotOptimize(fields.data());
+  }
+}
+BENCHMARK(BM_ReadResourceLine);
 
 void BM_TextToDouble(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(TextToDouble("-73612.4"));
