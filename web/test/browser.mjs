@@ -1,0 +1,133 @@
+// What the page's tests share: Debian's chromium driven headless by
+// puppeteer-core over the built page opened from disk, downloads caught in
+// a folder, every request the page makes recorded, and the command line
+// whose results the page must equal.
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { delimiter, dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+export const sourceDir = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const buildDir = resolve(sourceDir, process.env.QUARVEL_BUILD_DIR || 'build');
+export const realMapsDir = resolve(sourceDir, '..', 'shared', 'realmaps', 'hw1');
+export const converter = join(buildDir, 'bin', 'quarvel-convert');
+
+function version() {
+  const cache = readFileSync(join(buildDir, 'CMakeCache.txt'), 'utf8');
+  return /^CMAKE_PROJECT_VERSION:STATIC=(.*)$/m.exec(cache)[1];
+}
+
+export const pageFile = process.env.QUARVEL_PAGE ||
+  join(sourceDir, 'dist', `quarvel-${version()}-web`, 'quarvel.html');
+
+function findChromium() {
+  if (process.env.QUARVEL_CHROMIUM) return process.env.QUARVEL_CHROMIUM;
+  for (const folder of (process.env.PATH || '').split(delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = join(folder, name);
+      if (existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error('chromium is not on PATH (scripts/setup.sh with QUARVEL_SETUP_WEB=1 installs it)');
+}
+
+export function scratch(name) {
+  return mkdtempSync(join(tmpdir(), `quarvel-${name}-`));
+}
+
+export async function launch() {
+  const profile = scratch('profile');
+  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--disable-quic'];
+  // Chromium's sandbox refuses to start as root; CI runs as root.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: findChromium(), headless: true, userDataDir: profile, args,
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// The page, loaded and ready, with every request it makes besides its own
+// file in `page.requests`, each refused.
+export async function openPage(browser, viewport = { width: 1280, height: 800 }) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  const own = pathToFileURL(pageFile).href;
+  page.requests = [];
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    if (request.url() === own) return request.continue();
+    page.requests.push(request.url());
+    return request.abort();
+  });
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  page.downloads = scratch('downloads');
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior',
+    { behavior: 'allow', downloadPath: page.downloads, eventsEnabled: true });
+  page.cdp = cdp;
+  await page.goto(own);
+  await page.waitForFunction(() => document.getElementById('background').options.length > 0);
+  return page;
+}
+
+// Sets `paths` (a folder for the folder input, files for the other) into
+// the input and waits until the page has shown the result.
+export async function choose(page, inputId, paths) {
+  const input = await page.$(`#${inputId}`);
+  await input.uploadFile(...paths);
+  await page.waitForFunction(() => {
+    const status = document.getElementById('status').textContent;
+    return /^(Converted|The map could not|No map found|\d+ maps:|Stopped)/.test(status);
+  }, { timeout: 120000 });
+}
+
+// The bytes that clicking `selector` downloads.
+export async function download(page, selector) {
+  const finished = new Promise((resolveDone, reject) => {
+    const listener = (event) => {
+      if (event.state === 'completed') {
+        page.cdp.off('Browser.downloadProgress', listener);
+        resolveDone(event);
+      } else if (event.state === 'canceled') {
+        reject(new Error(`the download of ${selector} was cancelled`));
+      }
+    };
+    page.cdp.on('Browser.downloadProgress', listener);
+  });
+  const name = await page.$eval(selector, (link) => link.download);
+  await page.click(selector);
+  await finished;
+  const file = join(page.downloads, name);
+  const bytes = readFileSync(file);
+  rmSync(file);
+  return { name, bytes };
+}
+
+export function runConverter(args) {
+  const run = spawnSync(converter, args, { encoding: 'buffer' });
+  return { status: run.status, stdout: run.stdout.toString(), stderr: run.stderr.toString() };
+}
+
+// Every file below `folder`, by its path from there with "/" between folders.
+export function filesBelow(folder, prefix = '') {
+  const found = [];
+  for (const name of readdirSync(folder).sort()) {
+    const path = join(folder, name);
+    if (statSync(path).isDirectory()) found.push(...filesBelow(path, `${prefix}${name}/`));
+    else found.push(`${prefix}${name}`);
+  }
+  return found;
+}
+
+export function copyFolder(from, to) {
+  execFileSync('cp', ['-r', from, to]);
+}
