@@ -139,6 +139,7 @@
   // The worker has answered the last request in full.
   function done() {
     busy = false;
+    document.body.dataset.state = 'idle';
     if (changedWhileBusy) {
       changedWhileBusy = false;
       choicesChanged();
@@ -219,7 +220,7 @@
       case 'crashed':
         message.textContent = 'The conversion stopped: ' + data.message;
         setStatus('Stopped.');
-        busy = false;
+        done();
         startWorker();
         break;
     }
@@ -247,7 +248,7 @@
     worker.onerror = (event) => {
       message.textContent = 'The conversion stopped: ' + (event.message || 'the worker failed');
       setStatus('Stopped.');
-      busy = false;
+      done();
     };
   }
 
@@ -265,6 +266,7 @@
     }
     setStatus('Reading ' + files.length + ' files…', 0);
     busy = true;
+    document.body.dataset.state = 'busy';
     worker.postMessage({ type: 'load', files, background: background.value, music: music.value });
   }
 
@@ -281,6 +283,7 @@
       return;
     }
     busy = true;
+    document.body.dataset.state = 'busy';
     worker.postMessage({ type: 'choices', background: background.value, music: music.value });
   }
 

@@ -46,10 +46,17 @@ export async function launch() {
   const browser = await puppeteer.launch({
     executablePath: findChromium(), headless: true, userDataDir: profile, args,
   });
+  // Where the browser saves what its pages download: one folder for all,
+  // as the setting is the browser's.
+  browser.downloads = scratch('downloads');
+  browser.cdp = await browser.target().createCDPSession();
+  await browser.cdp.send('Browser.setDownloadBehavior',
+    { behavior: 'allowAndName', downloadPath: browser.downloads, eventsEnabled: true });
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
     rmSync(profile, { recursive: true, force: true });
+    rmSync(browser.downloads, { recursive: true, force: true });
   };
   return browser;
 }
@@ -69,44 +76,57 @@ export async function openPage(browser, viewport = { width: 1280, height: 800 })
   });
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
-  page.downloads = scratch('downloads');
-  const cdp = await page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior',
-    { behavior: 'allow', downloadPath: page.downloads, eventsEnabled: true });
-  page.cdp = cdp;
+  page.downloads = browser.downloads;
+  page.cdp = browser.cdp;
   await page.goto(own);
   await page.waitForFunction(() => document.getElementById('background').options.length > 0);
   return page;
+}
+
+// Runs `act` and waits until the page has shown all that it started.
+async function settled(page, act) {
+  await page.evaluate(() => { document.body.dataset.state = 'asked'; });
+  await act();
+  await page.waitForFunction(() => document.body.dataset.state === 'idle', { timeout: 300000 });
 }
 
 // Sets `paths` (a folder for the folder input, files for the other) into
 // the input and waits until the page has shown the result.
 export async function choose(page, inputId, paths) {
   const input = await page.$(`#${inputId}`);
-  await input.uploadFile(...paths);
-  await page.waitForFunction(() => {
-    const status = document.getElementById('status').textContent;
-    return /^(Converted|The map could not|No map found|\d+ maps:|Stopped)/.test(status);
-  }, { timeout: 120000 });
+  await settled(page, () => input.uploadFile(...paths));
 }
 
-// The bytes that clicking `selector` downloads.
+// Picks `value` in the list `selectId` and waits for the page to follow.
+export async function pick(page, selectId, value) {
+  await settled(page, () => page.select(`#${selectId}`, value));
+}
+
+// The name and bytes that clicking `selector` downloads. Each download is
+// saved under its own id, so that none waits on another's name.
 export async function download(page, selector) {
+  let guid = null;
+  let name = null;
   const finished = new Promise((resolveDone, reject) => {
-    const listener = (event) => {
-      if (event.state === 'completed') {
-        page.cdp.off('Browser.downloadProgress', listener);
-        resolveDone(event);
-      } else if (event.state === 'canceled') {
-        reject(new Error(`the download of ${selector} was cancelled`));
+    const begin = (event) => {
+      guid = event.guid;
+      name = event.suggestedFilename;
+      page.cdp.off('Browser.downloadWillBegin', begin);
+    };
+    const progress = (event) => {
+      if (event.guid !== guid) return;
+      if (event.state === 'completed' || event.state === 'canceled') {
+        page.cdp.off('Browser.downloadProgress', progress);
+        if (event.state === 'completed') resolveDone();
+        else reject(new Error(`the download of ${selector} was cancelled`));
       }
     };
-    page.cdp.on('Browser.downloadProgress', listener);
+    page.cdp.on('Browser.downloadWillBegin', begin);
+    page.cdp.on('Browser.downloadProgress', progress);
   });
-  const name = await page.$eval(selector, (link) => link.download);
   await page.click(selector);
   await finished;
-  const file = join(page.downloads, name);
+  const file = join(page.downloads, guid);
   const bytes = readFileSync(file);
   rmSync(file);
   return { name, bytes };
