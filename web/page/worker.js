@@ -113,6 +113,10 @@ self.onmessage = (event) => {
   }
 };
 
+// The worker needs no network. Without fetch, emscripten's glue decodes
+// the inlined WebAssembly itself instead of fetching its data: URL.
+self.fetch = undefined;
+
 createQuarvelCore().then((module) => {
   core = module;
   session = new core.Session();

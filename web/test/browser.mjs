@@ -63,11 +63,15 @@ export async function launch() {
 
 // The page, loaded and ready, with every request it makes besides its own
 // file in `page.requests`, each refused.
-export async function openPage(browser, viewport = { width: 1280, height: 800 }) {
+// With `keepPolicy` the page's own Content-Security-Policy stays in force.
+export async function openPage(browser, viewport = { width: 1280, height: 800 },
+  { keepPolicy = false } = {}) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   const own = pathToFileURL(pageFile).href;
   page.requests = [];
+  // Past the page's own policy, so that whatever its code tries shows here.
+  if (!keepPolicy) await page.setBypassCSP(true);
   await page.setRequestInterception(true);
   page.on('request', (request) => {
     if (request.url() === own) return request.continue();
@@ -76,6 +80,11 @@ export async function openPage(browser, viewport = { width: 1280, height: 800 })
   });
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
+  // A request that the page's own policy refused never reaches the network,
+  // but it was tried.
+  page.on('console', (message) => {
+    if (/Content Security Policy/i.test(message.text())) page.requests.push(message.text());
+  });
   page.downloads = browser.downloads;
   page.cdp = browser.cdp;
   await page.goto(own);

@@ -170,13 +170,13 @@ describe('one map', () => {
 });
 
 describe('many maps', () => {
-  test('a folder of maps: the rows and the zip agree with --into', async () => {
+  test('a folder of maps: the rows and the zip agree with --into', async (t) => {
     const maps = join(work, 'maps');
     mkdirSync(maps);
     copyFolder(examples, join(maps, 'examples'));
     copyFolder(fixtures, join(maps, 'fixtures'));
     if (existsSync(realMapsDir)) copyFolder(realMapsDir, join(maps, 'hw1'));
-    else test.diagnostic(`${realMapsDir} is absent: the batch holds the examples and fixtures only`);
+    else t.diagnostic(`${realMapsDir} is absent: the batch holds the examples and fixtures only`);
 
     const into = join(work, 'into');
     const run = runConverter(['--background', 'm03', '--music', 'amb_05', '--into', into, maps]);
@@ -235,6 +235,18 @@ describe('the page', () => {
     assert.deepEqual(page.requests, []);
     await page.close();
     rmSync(folder, { recursive: true, force: true });
+  });
+
+  test('under its own content policy Duel converts and nothing is refused', async () => {
+    const page = await openPage(browser, undefined, { keepPolicy: true });
+    await choose(page, 'folder-input', [join(examples, 'Duel')]);
+    assert.equal(await text(page, '#message'), '');
+    const script = await download(page, 'a[download$=".level"]');
+    assert.ok(script.bytes.equals(convertAlone(join(examples, 'Duel', 'Duel.level')).script));
+    assert.ok(await page.$eval('#picture', (image) => image.complete && image.naturalWidth > 0));
+    assert.deepEqual(page.requests, []);
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 
   for (const [name, viewport] of [['1280×800', { width: 1280, height: 800 }],
