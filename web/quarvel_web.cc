@@ -99,9 +99,14 @@ val Bytes(const std::string& text) {
 // One page's files and its last conversion.
 class Session {
  public:
-  // `path` is the file's path in what was chosen, with "/" between folders.
-  void AddFile(const std::string& path, const std::string& bytes) {
-    files_.files[fs::path(path)] = bytes;
+  // Makes room for the file `path` (its path in what was chosen, with "/"
+  // between folders) of `size` bytes, and returns that room as a Uint8Array
+  // for the page to fill: the file's bytes are copied once, straight into
+  // the string that holds them.
+  val AddFile(const std::string& path, double size) {
+    std::string& text = files_.files[fs::path(path)];
+    text.assign(static_cast<std::size_t>(size), '\0');
+    return val(emscripten::typed_memory_view(text.size(), text.data()));
   }
 
   void Clear() {

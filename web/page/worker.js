@@ -85,7 +85,9 @@ function load(files) {
   for (let k = 0; k < files.length; k++) {
     if (k % 16 === 0) progress('Reading file ' + (k + 1) + ' of ' + files.length + '…', k / files.length);
     const bytes = new Uint8Array(reader.readAsArrayBuffer(files[k].file));
-    session.addFile(files[k].path, bytes);
+    // The room is a view of the module's memory: filled before anything
+    // else can grow that memory and move it.
+    session.addFile(files[k].path, bytes.length).set(bytes);
   }
   levels = session.levelFiles();
   post({ type: 'levels', levels });
