@@ -40,6 +40,7 @@ export function scratch(name) {
 export async function launch() {
   const profile = scratch('profile');
   const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-dev-shm-usage',
     '--disable-component-update', '--disable-sync', '--disable-quic'];
   // Chromium's sandbox refuses to start as root; CI runs as root.
   if (process.getuid?.() === 0) args.push('--no-sandbox');

@@ -251,10 +251,9 @@ describe('the page', () => {
 
   for (const [name, viewport] of [['1280×800', { width: 1280, height: 800 }],
     ['phone width', { width: 390, height: 844, isMobile: true, hasTouch: true }]]) {
-    test(`at ${name} nothing runs out of the window`, async () => {
+    test(`at ${name} nothing runs out of the window, for one map or many`, async () => {
       const page = await openPage(browser, viewport);
-      await choose(page, 'folder-input', [join(examples, 'Duel')]);
-      const overflow = await page.evaluate(() => {
+      const outside = () => page.evaluate(() => {
         const width = document.documentElement.clientWidth;
         return Array.from(document.querySelectorAll('body *'))
           .filter((element) => {
@@ -264,7 +263,10 @@ describe('the page', () => {
           })
           .map((element) => element.tagName + (element.id ? `#${element.id}` : ''));
       });
-      assert.deepEqual(overflow, []);
+      await choose(page, 'folder-input', [join(examples, 'Duel')]);
+      assert.deepEqual(await outside(), []);
+      await choose(page, 'folder-input', [examples]);
+      assert.deepEqual(await outside(), []);
       await page.close();
     });
   }
