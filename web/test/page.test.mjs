@@ -226,7 +226,16 @@ describe('the page', () => {
     mkdirSync(folder);
     execFileSync('python3', [join(sourceDir, 'bench', 'time_cli.py'), '--make', folder, '1000000']);
     const page = await openPage(browser);
+    await page.evaluate(() => {
+      window.progressSeen = [];
+      const bar = document.getElementById('progress');
+      new MutationObserver(() => { if (!bar.hidden) window.progressSeen.push(bar.value); })
+        .observe(document.getElementById('status'), { childList: true });
+    });
     await choose(page, 'folder-input', [folder]);
+    // The bar moves while the resource lines are converted.
+    const seen = await page.evaluate(() => window.progressSeen);
+    assert.ok(seen.filter((part) => part > 0.1 && part < 1).length >= 5, `progress: ${seen}`);
     const expected = convertAlone(join(folder, 'big.level'));
     assert.equal(await text(page, '#message'), '');
     const script = await download(page, 'a[download$=".level"]');
