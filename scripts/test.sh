@@ -38,7 +38,7 @@ if [[ "$web" != 0 ]]; then
   echo "== the web page in chromium" >&2
   started=$SECONDS
   scripts/build-web.sh
-  (cd web && node --test test/)
+  (cd web && node --test test/page.test.mjs)
   echo "== the web part took $((SECONDS - started))s" >&2
 fi
 
