@@ -331,17 +331,26 @@
   zone.addEventListener('drop', (event) => {
     event.preventDefault();
     zone.classList.remove('over');
+    // Taken now: the drop's data is gone once this handler returns.
+    const flat = Array.from(event.dataTransfer.files, (file) => chosen(file));
     const entries = Array.from(event.dataTransfer.items || [])
       .map((item) => (item.webkitGetAsEntry ? item.webkitGetAsEntry() : null))
       .filter((entry) => entry);
     if (entries.length === 0) {
-      start(Array.from(event.dataTransfer.files, (file) => chosen(file)));
+      start(flat);
       return;
     }
     const out = [];
     Promise.all(entries.map((entry) => readEntry(entry, out))).then(
       () => start(out),
-      (error) => { message.textContent = 'The dropped files could not be read: ' + error.message; });
+      (error) => {
+        // Files alone need no folder reading: the plain list has them all.
+        if (entries.every((entry) => entry.isFile)) {
+          start(flat);
+        } else {
+          message.textContent = 'The dropped folder could not be read: ' + error.message;
+        }
+      });
   });
   // A file dropped beside the zone must not make the browser leave the page.
   window.addEventListener('dragover', (event) => event.preventDefault());

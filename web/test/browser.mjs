@@ -107,6 +107,21 @@ export async function choose(page, inputId, paths) {
   await settled(page, () => input.uploadFile(...paths));
 }
 
+// Drops the files `paths` on the drop zone, as a drag from the desktop
+// would, and waits until the page has shown the result.
+export async function drop(page, paths) {
+  const box = await (await page.$('#drop-zone')).boundingBox();
+  const at = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  const data = { items: [], files: paths, dragOperationsMask: 1 };
+  const cdp = await page.createCDPSession();
+  await settled(page, async () => {
+    for (const type of ['dragEnter', 'dragOver', 'drop']) {
+      await cdp.send('Input.dispatchDragEvent', { type, ...at, data });
+    }
+  });
+  await cdp.detach();
+}
+
 // Picks `value` in the list `selectId` and waits for the page to follow.
 export async function pick(page, selectId, value) {
   await settled(page, () => page.select(`#${selectId}`, value));

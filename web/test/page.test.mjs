@@ -10,7 +10,7 @@ import { after, before, describe, test } from 'node:test';
 import { execFileSync } from 'node:child_process';
 import { unzipSync } from 'fflate';
 import {
-  choose, copyFolder, download, filesBelow, launch, openPage, pick, realMapsDir, runConverter,
+  choose, copyFolder, download, drop, filesBelow, launch, openPage, pick, realMapsDir, runConverter,
   scratch, sourceDir,
 } from './browser.mjs';
 
@@ -160,13 +160,25 @@ describe('one map', () => {
     });
   }
 
-  test('files chosen one by one convert as the folder does', async () => {
-    const folder = join(examples, 'Duel');
-    await choose(page, 'files-input', filesBelow(folder).map((name) => join(folder, name)));
-    const expected = convertAlone(join(folder, 'Duel.level'), await pageChoices(page));
-    const script = await download(page, 'a[download$=".level"]');
-    assert.ok(script.bytes.equals(expected.script), 'the script differs');
-  });
+  // Files without their folder: the page cannot know it, so a message
+  // names the file alone.
+  for (const [how, give] of [['chosen one by one', (page, paths) => choose(page, 'files-input', paths)],
+    ['dropped', drop]]) {
+    for (const folder of [join(examples, 'Duel'), join(fixtures, 'missing_mission')]) {
+      test(`the files of ${basename(folder)} ${how} convert as on the command line`, async () => {
+        await give(page, filesBelow(folder).map((name) => join(folder, name)));
+        const expected = convertAlone(onlyLevelFile(folder), await pageChoices(page));
+        assert.deepEqual(await listed(page, '#summary li'), expected.summary);
+        if (expected.status !== 0) {
+          assert.equal(await text(page, '#message'),
+            expected.message.replace(`${basename(folder)}/`, ''));
+          return;
+        }
+        const script = await download(page, 'a[download$=".level"]');
+        assert.ok(script.bytes.equals(expected.script), 'the script differs');
+      });
+    }
+  }
 });
 
 describe('many maps', () => {
