@@ -19,6 +19,7 @@
   const picture = $('picture');
 
   let worker = null;
+  let workerUrl = null;
   let ready = false;
   let pending = null;  // files chosen before the worker was ready
   let lastFiles = null;
@@ -151,6 +152,7 @@
     switch (data.type) {
       case 'ready': {
         ready = true;
+        URL.revokeObjectURL(workerUrl);
         fill(background, data.backgrounds, background.value || data.background);
         fill(music, data.music, music.value || data.musicTrack);
         if (pending) {
@@ -218,10 +220,15 @@
         break;
       }
       case 'crashed':
-        message.textContent = 'The conversion stopped: ' + data.message;
         setStatus('Stopped.');
-        done();
+        if (!ready) {
+          // The module itself did not start: another worker would not either.
+          message.textContent = 'This browser cannot run the converter: ' + data.message;
+          break;
+        }
+        message.textContent = 'The conversion stopped: ' + data.message;
         startWorker();
+        done();
         break;
     }
   }
@@ -241,9 +248,9 @@
     if (worker) worker.terminate();
     ready = false;
     const source = $('worker-source').textContent;
-    const blobUrl = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
-    worker = new Worker(blobUrl);
-    URL.revokeObjectURL(blobUrl);
+    // Revoked once the worker runs: some browsers read it after the constructor.
+    workerUrl = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    worker = new Worker(workerUrl);
     worker.onmessage = onMessage;
     worker.onerror = (event) => {
       message.textContent = 'The conversion stopped: ' + (event.message || 'the worker failed');

@@ -23,6 +23,13 @@ function resultPath(level) {
   return slash < 0 ? level : level.slice(slash + 1);
 }
 
+// A C++ exception that left the module (std::bad_alloc when the browser
+// gives no more memory) reaches here without a message of its own.
+function faultText(error) {
+  if (error instanceof Error) return error.message;
+  return 'the map needs more memory than this browser gives the page, or the converter failed';
+}
+
 function convertOne(level, withPicture, onResources) {
   const lines = Math.max(1, session.linesNear(level));
   const result = session.convert(level, withPicture, (heard) => onResources(heard / lines));
@@ -111,7 +118,7 @@ self.onmessage = (event) => {
   } catch (error) {
     // Out of memory, or a fault of the module itself: the module may be
     // broken now, so the page starts a new worker for the next map.
-    post({ type: 'crashed', message: String(error && error.message ? error.message : error) });
+    post({ type: 'crashed', message: faultText(error) });
   }
 };
 
@@ -126,5 +133,5 @@ createQuarvelCore().then((module) => {
   post({ type: 'ready', backgrounds: list.backgrounds, music: list.music,
          background: list.background, musicTrack: list.musicTrack });
 }, (error) => {
-  post({ type: 'crashed', message: String(error && error.message ? error.message : error) });
+  post({ type: 'crashed', message: faultText(error) });
 });
