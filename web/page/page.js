@@ -219,6 +219,11 @@
         done();
         break;
       }
+      case 'failed':
+        message.textContent = data.message;
+        setStatus('Stopped.');
+        done();
+        break;
       case 'crashed':
         setStatus('Stopped.');
         if (!ready) {

@@ -23,11 +23,17 @@ function resultPath(level) {
   return slash < 0 ? level : level.slice(slash + 1);
 }
 
-// A C++ exception that left the module (std::bad_alloc when the browser
-// gives no more memory) reaches here without a message of its own.
+// The module aborts, with no message of its own, when the browser gives it
+// no more memory; a map too big for the page is the likely cause then.
+let aborted = false;
+
 function faultText(error) {
-  if (error instanceof Error) return error.message;
-  return 'the map needs more memory than this browser gives the page, or the converter failed';
+  if (aborted || !(error instanceof Error)) {
+    const used = core ? Math.round(core.HEAPU8.length / 1048576) : 0;
+    return 'the page ran out of memory at ' + used + ' MB, or the converter failed. ' +
+      'quarvel-convert has no such limit.';
+  }
+  return error.message;
 }
 
 function convertOne(level, withPicture, onResources) {
@@ -91,7 +97,15 @@ function load(files) {
   const reader = new FileReaderSync();
   for (let k = 0; k < files.length; k++) {
     if (k % 16 === 0) progress('Reading file ' + (k + 1) + ' of ' + files.length + '…', k / files.length);
-    const bytes = new Uint8Array(reader.readAsArrayBuffer(files[k].file));
+    let bytes;
+    try {
+      bytes = new Uint8Array(reader.readAsArrayBuffer(files[k].file));
+    } catch (error) {
+      // A browser reads no file past its own limit, 2 GB in some.
+      post({ type: 'failed', message: files[k].path + ': cannot be read here (' +
+        Math.round(files[k].file.size / 1048576) + ' MB): ' + error.message });
+      return;
+    }
     // The room is a view of the module's memory: filled before anything
     // else can grow that memory and move it.
     session.addFile(files[k].path, bytes.length).set(bytes);
@@ -126,7 +140,7 @@ self.onmessage = (event) => {
 // the inlined WebAssembly itself instead of fetching its data: URL.
 self.fetch = undefined;
 
-createQuarvelCore().then((module) => {
+createQuarvelCore({ onAbort: () => { aborted = true; } }).then((module) => {
   core = module;
   session = new core.Session();
   const list = core.choices();
