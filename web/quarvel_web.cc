@@ -130,14 +130,15 @@ class Session {
   }
 
   // The lines of the files beside `level` and below: about the resource
-  // lines that progress counts towards.
+  // lines that progress counts towards. A file's lines end in LF, CR LF or
+  // a lone CR; only a file without LF is counted by its CRs.
   double LinesNear(const std::string& level) const {
     const std::string folder = fs::path(level).parent_path().generic_string() + "/";
     double lines = 0;
     for (const auto& [path, text] : files_.files) {
-      if (path.generic_string().starts_with(folder)) {
-        lines += static_cast<double>(std::count(text.begin(), text.end(), '\n'));
-      }
+      if (!path.generic_string().starts_with(folder)) continue;
+      const auto feeds = std::count(text.begin(), text.end(), '\n');
+      lines += static_cast<double>(feeds > 0 ? feeds : std::count(text.begin(), text.end(), '\r'));
     }
     return lines;
   }
