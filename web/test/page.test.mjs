@@ -111,15 +111,16 @@ describe('one map', () => {
     assert.ok(shown, 'the picture is shown');
   });
 
-  test('the lists hold the command line\'s entries and defaults', async () => {
+  test('the lists hold the command line\'s entries and defaults, in its order', async () => {
     const page2 = await openPage(browser);
     const help = runConverter(['--help']).stdout;
-    for (const [id, option, fallback] of [['background', '--background', 'black'],
-      ['music', '--music', 'amb_01']]) {
+    for (const [id, option] of [['background', '--background'], ['music', '--music']]) {
+      // "--music NAME  the map's music (default "amb_01"):", then the names.
+      const found = new RegExp(`${option} NAME[^\n]*\\(default "([^"]+)"\\):\n\\s*([^\n]+)`).exec(help);
+      assert.ok(found, `${option} in --help`);
       const entries = await page2.$$eval(`#${id} option`, (options) => options.map((o) => o.value));
-      for (const entry of entries) assert.ok(help.includes(entry), `${entry} in --help`);
-      assert.equal(new Set(entries).size, entries.length, `${option}: each entry once`);
-      assert.equal(await page2.$eval(`#${id}`, (select) => select.value), fallback);
+      assert.deepEqual(entries, found[2].split(', '));
+      assert.equal(await page2.$eval(`#${id}`, (select) => select.value), found[1]);
     }
     await page2.close();
   });
