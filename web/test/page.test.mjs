@@ -227,6 +227,16 @@ describe('many maps', () => {
     for (const [path, bytes] of Object.entries(entries)) {
       assert.ok(Buffer.from(bytes).equals(readFileSync(join(into, path))), `${path} differs`);
     }
+
+    // Another background converts the folder again, as a new run would.
+    await pick(page, 'background', 'planet');
+    const again = join(work, 'into-again');
+    runConverter(['--background', 'planet', '--music', 'amb_05', '--into', again, maps]);
+    const zipAgain = unzipSync(new Uint8Array((await download(page, '#download-all')).bytes));
+    assert.deepEqual(Object.keys(zipAgain).sort(), filesBelow(again).sort());
+    for (const [path, bytes] of Object.entries(zipAgain)) {
+      assert.ok(Buffer.from(bytes).equals(readFileSync(join(again, path))), `${path} differs`);
+    }
     assert.deepEqual(page.requests, [], 'requests beyond the page itself');
     assert.deepEqual(page.errors, []);
     await page.close();
