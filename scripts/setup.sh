@@ -16,6 +16,14 @@ if [[ "${QUARVEL_SETUP_SCREENSHOTS:-}" == 1 ]]; then packages+=(xvfb xauth image
 if [[ "${QUARVEL_SETUP_WINDOWS:-}" == 1 ]]; then
   packages+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 googletest wine wine64 fonts-wine xvfb xauth zip)
 fi
+# The web page: the compiler to WebAssembly and a browser to test it in.
+# Node.js and npm come from Debian only where none is on PATH yet: a Node.js
+# from elsewhere conflicts with Debian's npm package.
+if [[ "${QUARVEL_SETUP_WEB:-}" == 1 ]]; then
+  packages+=(emscripten chromium)
+  if ! command -v node >/dev/null; then packages+=(nodejs); fi
+  if ! command -v npm >/dev/null; then packages+=(npm); fi
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,13 +2,15 @@
 # Sets up, checks the formatting, builds and runs every test: a short fuzzing run
 # (QUARVEL_FUZZ_SECONDS per target, 30 by default; 0 skips it), the suites
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the suites, and the
-# Windows build's suites and window tests under Wine (QUARVEL_WINDOWS=0
-# skips those for a quick local run; CI never does).
+# Windows build's suites and window tests under Wine, and the web page in a
+# headless chromium (QUARVEL_WINDOWS=0 and QUARVEL_WEB=0 skip those for a
+# quick local run; CI never does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 windows=${QUARVEL_WINDOWS:-1}
-if [[ "${CI:-}" == true ]]; then windows=1; fi
-QUARVEL_SETUP_FUZZ=1 QUARVEL_SETUP_WINDOWS=$windows scripts/setup.sh
+web=${QUARVEL_WEB:-1}
+if [[ "${CI:-}" == true ]]; then windows=1 web=1; fi
+QUARVEL_SETUP_FUZZ=1 QUARVEL_SETUP_WINDOWS=$windows QUARVEL_SETUP_WEB=$web scripts/setup.sh
 
 echo "== formatting of every tracked source file" >&2
 git ls-files -z '*.cc' '*.h' | xargs -0 clang-format --dry-run -Werror
@@ -31,6 +33,14 @@ echo "== the tests without the window, under sanitizers" >&2
 
 echo "== every test" >&2
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+if [[ "$web" != 0 ]]; then
+  echo "== the web page in chromium" >&2
+  started=$SECONDS
+  scripts/build-web.sh
+  (cd web && node --test test/page.test.mjs)
+  echo "== the web part took $((SECONDS - started))s" >&2
+fi
 
 if [[ "$windows" != 0 ]]; then
   echo "== the Windows build under Wine" >&2

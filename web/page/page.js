@@ -1,0 +1,378 @@
+// The page: takes the chosen files, hands them to the worker, and shows
+// what comes back. Every text from a map reaches the page as textContent.
+'use strict';
+
+(function () {
+  const $ = (id) => document.getElementById(id);
+  const background = $('background');
+  const music = $('music');
+  const status = $('status');
+  const bar = $('progress');
+  const message = $('message');
+  const warnings = $('warnings');
+  const single = $('single');
+  const many = $('many');
+  const rows = $('maps').tBodies[0];
+  const downloadMap = $('download-map');
+  const downloadPicture = $('download-picture');
+  const downloadAll = $('download-all');
+  const picture = $('picture');
+
+  let worker = null;
+  let workerUrl = null;
+  let ready = false;
+  let pending = null;  // files chosen before the worker was ready
+  let lastFiles = null;
+  let singleLevel = '';
+  let results = [];  // [path in the zip, bytes] of the maps that converted
+  let busy = false;
+  let changedWhileBusy = false;
+  const urls = new Set();
+
+  function url(bytes, type) {
+    const made = URL.createObjectURL(new Blob([bytes], { type }));
+    urls.add(made);
+    return made;
+  }
+
+  function forget(link) {
+    const old = link.getAttribute('href');
+    if (old && urls.has(old)) {
+      URL.revokeObjectURL(old);
+      urls.delete(old);
+    }
+    link.removeAttribute('href');
+    link.removeAttribute('download');
+    link.setAttribute('aria-disabled', 'true');
+  }
+
+  function offer(link, bytes, type, name) {
+    forget(link);
+    link.href = url(bytes, type);
+    link.download = name;
+    link.removeAttribute('aria-disabled');
+  }
+
+  function setStatus(text, fraction) {
+    status.textContent = text;
+    if (fraction === undefined) {
+      bar.hidden = true;
+    } else {
+      bar.hidden = false;
+      bar.value = fraction;
+    }
+  }
+
+  function baseName(path) {
+    return path.slice(path.lastIndexOf('/') + 1);
+  }
+
+  function stem(path) {
+    const name = baseName(path);
+    const dot = name.lastIndexOf('.');
+    return dot > 0 ? name.slice(0, dot) : name;
+  }
+
+  function listInto(list, lines) {
+    list.replaceChildren();
+    for (const line of lines) {
+      const item = document.createElement('li');
+      item.textContent = line;
+      list.append(item);
+    }
+  }
+
+  function clearResult() {
+    message.textContent = '';
+    listInto(warnings, []);
+    listInto($('summary'), []);
+    rows.replaceChildren();
+    results = [];
+    forget(downloadMap);
+    forget(downloadPicture);
+    forget(downloadAll);
+    if (picture.src && urls.has(picture.src)) {
+      URL.revokeObjectURL(picture.src);
+      urls.delete(picture.src);
+    }
+    picture.removeAttribute('src');
+    picture.alt = '';
+    single.hidden = true;
+    many.hidden = true;
+  }
+
+  // The leading number of a summary line, "5 Asteroids found".
+  function countOf(summary, k) {
+    return summary[k] === undefined ? '' : summary[k].split(' ')[0];
+  }
+
+  function addRow(data) {
+    const row = document.createElement('tr');
+    const name = document.createElement('th');
+    name.scope = 'row';
+    name.textContent = data.level;
+    row.append(name);
+    if (data.message !== undefined) {
+      const cell = document.createElement('td');
+      cell.colSpan = 4;
+      cell.className = 'failure';
+      cell.textContent = data.message;
+      row.append(cell);
+    } else {
+      for (let k = 0; k < 4; k++) {
+        const cell = document.createElement('td');
+        cell.className = 'number';
+        cell.textContent = countOf(data.summary, k);
+        row.append(cell);
+      }
+    }
+    rows.append(row);
+  }
+
+  function zipAll() {
+    const entries = {};
+    for (const [path, bytes] of results) entries[path] = [bytes, { level: 6 }];
+    // The archive's times are the conversion's, fixed, so that the same maps
+    // give the same zip.
+    return fflate.zipSync(entries, { mtime: new Date(1980, 0, 1) });
+  }
+
+  // The worker has answered the last request in full.
+  function done() {
+    busy = false;
+    document.body.dataset.state = 'idle';
+    if (changedWhileBusy) {
+      changedWhileBusy = false;
+      choicesChanged();
+    }
+  }
+
+  function onMessage(event) {
+    const data = event.data;
+    switch (data.type) {
+      case 'ready': {
+        ready = true;
+        URL.revokeObjectURL(workerUrl);
+        fill(background, data.backgrounds, background.value || data.background);
+        fill(music, data.music, music.value || data.musicTrack);
+        if (pending) {
+          const files = pending;
+          pending = null;
+          start(files);
+        } else {
+          setStatus('Choose a map to begin.');
+        }
+        break;
+      }
+      case 'progress':
+        setStatus(data.text, data.fraction);
+        break;
+      case 'levels':
+        if (data.levels.length === 0) {
+          setStatus('No map found.');
+          message.textContent = 'No level file (.level) among the chosen files.';
+          done();
+        }
+        break;
+      case 'single': {
+        singleLevel = data.level;
+        single.hidden = false;
+        listInto($('summary'), data.summary);
+        listInto(warnings, data.warnings);
+        if (data.message !== undefined) {
+          message.textContent = data.message;
+          setStatus('The map could not be converted.');
+          done();
+          break;
+        }
+        offer(downloadMap, data.script, 'application/octet-stream', baseName(data.level));
+        offer(downloadPicture, data.picture, 'image/svg+xml', stem(data.level) + '.svg');
+        // An image, never markup in the page: an SVG shown this way runs nothing.
+        picture.src = url(data.picture, 'image/svg+xml');
+        picture.alt = 'The converted map ' + stem(data.level) + ' from above and from the side';
+        setStatus('Converted ' + data.level + '.');
+        done();
+        break;
+      }
+      case 'script':
+        if (data.message !== undefined) {
+          message.textContent = data.message;
+          forget(downloadMap);
+        } else {
+          message.textContent = '';
+          offer(downloadMap, data.script, 'application/octet-stream', baseName(singleLevel));
+        }
+        setStatus('Converted ' + singleLevel + '.');
+        done();
+        break;
+      case 'row':
+        many.hidden = false;
+        addRow(data);
+        if (data.message === undefined) results.push([data.output, data.script]);
+        break;
+      case 'many-done': {
+        const failed = data.count - results.length;
+        setStatus(data.count + ' maps: ' + results.length + ' converted' +
+                  (failed > 0 ? ', ' + failed + ' failed.' : '.'));
+        if (failed > 0) message.textContent = failed + ' of ' + data.count + ' maps could not be converted; the table says why.';
+        if (results.length > 0) offer(downloadAll, zipAll(), 'application/zip', 'converted-maps.zip');
+        done();
+        break;
+      }
+      case 'failed':
+        message.textContent = data.message;
+        setStatus('Stopped.');
+        done();
+        break;
+      case 'crashed':
+        setStatus('Stopped.');
+        if (!ready) {
+          // The module itself did not start: another worker would not either.
+          message.textContent = 'This browser cannot run the converter: ' + data.message;
+          break;
+        }
+        message.textContent = 'The conversion stopped: ' + data.message;
+        startWorker();
+        done();
+        break;
+    }
+  }
+
+  function fill(select, entries, chosen) {
+    select.replaceChildren();
+    for (const entry of entries) {
+      const option = document.createElement('option');
+      option.value = entry;
+      option.textContent = entry;
+      option.selected = entry === chosen;
+      select.append(option);
+    }
+  }
+
+  function startWorker() {
+    if (worker) worker.terminate();
+    ready = false;
+    const source = $('worker-source').textContent;
+    // Revoked once the worker runs: some browsers read it after the constructor.
+    workerUrl = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    worker = new Worker(workerUrl);
+    worker.onmessage = onMessage;
+    worker.onerror = (event) => {
+      message.textContent = 'The conversion stopped: ' + (event.message || 'the worker failed');
+      setStatus('Stopped.');
+      done();
+    };
+  }
+
+  function start(files) {
+    clearResult();
+    lastFiles = files;
+    if (files.length === 0) {
+      message.textContent = 'No files were chosen.';
+      return;
+    }
+    if (!ready) {
+      pending = files;
+      setStatus('Starting…', 0);
+      return;
+    }
+    setStatus('Reading ' + files.length + ' files…', 0);
+    busy = true;
+    document.body.dataset.state = 'busy';
+    worker.postMessage({ type: 'load', files, background: background.value, music: music.value });
+  }
+
+  function choicesChanged() {
+    if (!ready || !lastFiles) return;
+    if (busy) {
+      changedWhileBusy = true;
+      return;
+    }
+    if (!many.hidden) {
+      clearResult();
+      many.hidden = false;
+    } else if (single.hidden || message.textContent !== '') {
+      return;
+    }
+    busy = true;
+    document.body.dataset.state = 'busy';
+    worker.postMessage({ type: 'choices', background: background.value, music: music.value });
+  }
+
+  // A file chosen by itself has no folder the page can know.
+  function chosen(file, path) {
+    return { path: path || './' + file.name, file };
+  }
+
+  $('folder-input').addEventListener('change', (event) => {
+    const files = Array.from(event.target.files, (file) => chosen(file, file.webkitRelativePath));
+    event.target.value = '';
+    start(files);
+  });
+  $('files-input').addEventListener('change', (event) => {
+    const files = Array.from(event.target.files, (file) => chosen(file));
+    event.target.value = '';
+    start(files);
+  });
+
+  // Every file below a dropped folder, with its path from the folder.
+  function readEntry(entry, out) {
+    if (entry.isFile) {
+      return new Promise((resolve, reject) => entry.file((file) => {
+        const path = entry.fullPath.replace(/^\//, '');
+        out.push(chosen(file, path.includes('/') ? path : ''));
+        resolve();
+      }, reject));
+    }
+    const reader = entry.createReader();
+    return new Promise((resolve, reject) => {
+      const more = () => reader.readEntries((batch) => {
+        if (batch.length === 0) return resolve();
+        Promise.all(batch.map((child) => readEntry(child, out))).then(more, reject);
+      }, reject);
+      more();
+    });
+  }
+
+  const zone = $('drop-zone');
+  zone.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    zone.classList.add('over');
+  });
+  zone.addEventListener('dragleave', () => zone.classList.remove('over'));
+  zone.addEventListener('drop', (event) => {
+    event.preventDefault();
+    zone.classList.remove('over');
+    // Taken now: the drop's data is gone once this handler returns.
+    const flat = Array.from(event.dataTransfer.files, (file) => chosen(file));
+    const entries = Array.from(event.dataTransfer.items || [])
+      .map((item) => (item.webkitGetAsEntry ? item.webkitGetAsEntry() : null))
+      .filter((entry) => entry);
+    if (entries.length === 0) {
+      start(flat);
+      return;
+    }
+    const out = [];
+    Promise.all(entries.map((entry) => readEntry(entry, out))).then(
+      () => start(out),
+      (error) => {
+        // Files alone need no folder reading: the plain list has them all.
+        if (entries.every((entry) => entry.isFile)) {
+          start(flat);
+        } else {
+          message.textContent = 'The dropped folder could not be read: ' + error.message;
+        }
+      });
+  });
+  // A file dropped beside the zone must not make the browser leave the page.
+  window.addEventListener('dragover', (event) => event.preventDefault());
+  window.addEventListener('drop', (event) => event.preventDefault());
+
+  background.addEventListener('change', choicesChanged);
+  music.addEventListener('change', choicesChanged);
+  forget(downloadMap);
+  forget(downloadPicture);
+  forget(downloadAll);
+  setStatus('Starting…');
+  startWorker();
+})();

@@ -1,0 +1,244 @@
+// The page's way into the conversion: the map's files held in memory, one
+// map or a batch converted as quarvel-convert converts them (the one-thread
+// pass, one pseudo-random sequence per run), the script and the picture
+// handed back as bytes.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversion/conversion_pass.h"
+#include "conversion/export_pass.h"
+#include "conversion/memory_pass_files.h"
+#include "conversion/script_choices.h"
+#include "preview/picture_drawing.h"
+#include "preview/svg_writer.h"
+
+namespace quarvel::web {
+namespace {
+
+namespace fs = std::filesystem;
+using emscripten::val;
+
+// Resources heard between two progress reports: often enough for a smooth
+// bar, rare enough to cost nothing beside the conversion.
+constexpr std::size_t kProgressEvery = 16384;
+
+// Hands every line on to the picture, when there is one, and reports how
+// many resources were written so far.
+class ProgressListener : public MapListener {
+ public:
+  ProgressListener(MapListener* picture, val progress)
+      : picture_(picture), progress_(std::move(progress)) {}
+
+  void OnStartPoint(int slot, const Hw2Position& at) override {
+    if (picture_ != nullptr) picture_->OnStartPoint(slot, at);
+  }
+  void OnAsteroid(const Hw2Position& at, double count) override {
+    if (picture_ != nullptr) picture_->OnAsteroid(at, count);
+    Heard();
+  }
+  void OnDustCloud(const Hw2Position& at, double radius) override {
+    if (picture_ != nullptr) picture_->OnDustCloud(at, radius);
+    Heard();
+  }
+  void OnNebula(const Hw2Position& at, double radius) override {
+    if (picture_ != nullptr) picture_->OnNebula(at, radius);
+    Heard();
+  }
+  void OnWorldBounds(const Hw2Position& extent) override {
+    if (picture_ != nullptr) picture_->OnWorldBounds(extent);
+  }
+
+ private:
+  void Heard() {
+    if (++heard_ % kProgressEvery == 0 && !progress_.isUndefined()) {
+      progress_(static_cast<double>(heard_));
+    }
+  }
+
+  MapListener* picture_;
+  val progress_;
+  std::size_t heard_ = 0;
+};
+
+bool HasLevelExtension(const fs::path& path) {
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
+  return ext == ".level";
+}
+
+// A message as the command line prints it after "quarvel-convert: ". Files
+// chosen one by one have no folder the page could know; "./" says nothing
+// there, so their name stands alone.
+std::string MessageOf(const ConversionError& error) {
+  return error.Message(error.file.parent_path() != ".");
+}
+
+val Lines(const std::vector<std::string>& lines) {
+  val array = val::array();
+  for (const std::string& line : lines) array.call<void>("push", line);
+  return array;
+}
+
+// A copy of `text` as a Uint8Array, so that no byte goes through a text
+// decoder on its way to the page.
+val Bytes(const std::string& text) {
+  const val view(emscripten::typed_memory_view(text.size(), text.data()));
+  return view.call<val>("slice");
+}
+
+}  // namespace
+
+// One page's files and its last conversion.
+class Session {
+ public:
+  // Makes room for the file `path` (its path in what was chosen, with "/"
+  // between folders) of `size` bytes, and returns that room as a Uint8Array
+  // for the page to fill: the file's bytes are copied once, straight into
+  // the string that holds them.
+  val AddFile(const std::string& path, double size) {
+    std::string& text = files_.files[fs::path(path)];
+    text.assign(static_cast<std::size_t>(size), '\0');
+    return val(emscripten::typed_memory_view(text.size(), text.data()));
+  }
+
+  void Clear() {
+    files_.files.clear();
+    files_.working.reset();
+    state_ = ConversionState{};
+    picture_.reset();
+  }
+
+  // The level files among the files, in the order the command line takes
+  // them from a folder.
+  val LevelFiles() const {
+    std::vector<fs::path> levels;
+    for (const auto& entry : files_.files) {
+      if (HasLevelExtension(entry.first)) levels.push_back(entry.first);
+    }
+    std::sort(levels.begin(), levels.end());
+    val array = val::array();
+    for (const fs::path& level : levels) array.call<void>("push", level.generic_string());
+    return array;
+  }
+
+  // The lines of the files beside `level` and below: about the resource
+  // lines that progress counts towards. A file's lines end in LF, CR LF or
+  // a lone CR; only a file without LF is counted by its CRs.
+  double LinesNear(const std::string& level) const {
+    const std::string folder = fs::path(level).parent_path().generic_string() + "/";
+    double lines = 0;
+    for (const auto& [path, text] : files_.files) {
+      if (!path.generic_string().starts_with(folder)) continue;
+      const auto feeds = std::count(text.begin(), text.end(), '\n');
+      lines += static_cast<double>(feeds > 0 ? feeds : std::count(text.begin(), text.end(), '\r'));
+    }
+    return lines;
+  }
+
+  // A fresh pseudo-random sequence, as a new run of the command line has.
+  void NewRun() { random_ = RandomSource(); }
+
+  // Converts `level` with the run's sequence; `with_picture` gathers the
+  // preview. `progress` hears the count of resources written.
+  val Convert(const std::string& level, bool with_picture, val progress) {
+    const fs::path level_file(level);
+    picture_.reset();
+    if (with_picture) picture_.emplace(PathText(level_file.stem()));
+    ProgressListener listener(picture_ ? &*picture_ : nullptr, std::move(progress));
+    std::vector<std::string> summary;
+    ResourcePassOptions options;
+    options.threads = 1;
+    const std::optional<ConversionError> error =
+        RunConversionPass(files_, state_, random_, level_file, summary, options, &listener);
+    val result = val::object();
+    result.set("summary", Lines(summary));
+    std::vector<std::string> warnings;
+    for (const ConversionError& warning : state_.open.warnings) {
+      warnings.push_back(MessageOf(warning));
+    }
+    result.set("warnings", Lines(warnings));
+    if (error) {
+      picture_.reset();
+      result.set("message", MessageOf(*error));
+    }
+    return result;
+  }
+
+  // The last converted map's script with `background` and `music`, or the
+  // message that says why there is none.
+  val Export(const std::string& background, const std::string& music) {
+    val result = val::object();
+    std::optional<ConversionError> error;
+    if (!IsChoice(kBackgrounds, background)) {
+      error = ConversionError{{}, 0, "unknown background: " + background};
+    } else if (!IsChoice(kMusicTracks, music)) {
+      error = ConversionError{{}, 0, "unknown music track: " + music};
+    } else {
+      // No destination: the trailer is appended to the working script,
+      // which is then the whole map, with no second copy of it.
+      error = RunExportPass(files_, state_, background, music, fs::path());
+    }
+    if (error) {
+      result.set("message", MessageOf(*error));
+    } else {
+      result.set("script", Bytes(files_.working.value_or("")));
+    }
+    return result;
+  }
+
+  // The last converted map's picture as SVG bytes; empty when it failed or
+  // was converted without one.
+  val Picture() const {
+    if (!picture_) return Bytes("");
+    return Bytes(preview::DrawingToSvg(preview::DrawMapPicture(*picture_)));
+  }
+
+ private:
+  MemoryPassFiles files_;
+  ConversionState state_;
+  RandomSource random_;
+  std::optional<preview::MapPicture> picture_;
+};
+
+// Each entry once, in its order, as the command line's help lists them.
+template <std::size_t N>
+std::vector<std::string> Distinct(const std::array<std::string_view, N>& choices) {
+  std::vector<std::string> list;
+  for (std::string_view choice : choices) {
+    if (std::find(list.begin(), list.end(), choice) == list.end()) list.emplace_back(choice);
+  }
+  return list;
+}
+
+val Choices() {
+  val result = val::object();
+  result.set("backgrounds", Lines(Distinct(kBackgrounds)));
+  result.set("music", Lines(Distinct(kMusicTracks)));
+  result.set("background", std::string(kDefaultBackground));
+  result.set("musicTrack", std::string(kDefaultMusic));
+  return result;
+}
+
+EMSCRIPTEN_BINDINGS(quarvel) {
+  emscripten::class_<Session>("Session")
+      .constructor<>()
+      .function("addFile", &Session::AddFile)
+      .function("clear", &Session::Clear)
+      .function("levelFiles", &Session::LevelFiles)
+      .function("linesNear", &Session::LinesNear)
+      .function("newRun", &Session::NewRun)
+      .function("convert", &Session::Convert)
+      .function("exportScript", &Session::Export)
+      .function("picture", &Session::Picture);
+  emscripten::function("choices", &Choices);
+}
+
+}  // namespace quarvel::web
