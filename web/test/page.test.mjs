@@ -194,8 +194,11 @@ describe('many maps', () => {
     const into = join(work, 'into');
     const run = runConverter(['--background', 'm03', '--music', 'amb_05', '--into', into, maps]);
     // Each map's path, then its summary lines; failures on standard error,
-    // in the same order.
-    const failures = run.stderr.split('\n').filter((line) => line && !line.includes(': warning: '))
+    // in the same order, and the run's closing count last.
+    const closing = /^quarvel-convert: \d+ maps? converted, \d+ failed/;
+    const errors = run.stderr.split('\n').filter((line) => line && !line.includes(': warning: '));
+    assert.match(errors.at(-1), closing);
+    const failures = errors.filter((line) => !closing.test(line))
       .map((line) => line.replace(/^quarvel-convert: /, '').replaceAll(`${work}/`, ''));
     const expected = [];
     for (const line of run.stdout.split('\n').filter((l) => l)) {
