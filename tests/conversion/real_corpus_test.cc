@@ -53,7 +53,8 @@ int CountOf(const std::string& text, const std::string& what) {
   return count;
 }
 
-// Whether Lua 5.1 loads `script`, when its compiler is at hand.
+// Whether Lua 5.1 loads `script`, when its compiler is at hand (not in a
+// cross build, whose tests run under an emulator).
 bool LuaLoads(const fs::path& script) {
   const std::string luac = QUARVEL_LUAC;
   if (luac.empty()) return true;
@@ -84,9 +85,7 @@ TEST(RealCorpus, EveryMapThatTheGamePlaysConverts) {
     const int players = static_cast<int>(session.state.map.level.players.size());
     EXPECT_EQ(CountOf(script, "  addPoint(\"StartPos"), players);
     EXPECT_TRUE(session.state.open.warnings.empty());
-#ifndef _WIN32
     EXPECT_TRUE(LuaLoads(out / "out.level"));
-#endif
     ++converted;
   }
   EXPECT_EQ(converted + static_cast<int>(ExpectedFailures().size()),
