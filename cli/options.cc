@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "conversion/conversion_error.h"
 #include "conversion/script_choices.h"
 
 namespace quarvel::cli {
@@ -77,7 +78,7 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
       const auto [ptr, ec] = std::from_chars(value->data(), end, jobs);
       if (ec != std::errc() || ptr != end || jobs < 1 || jobs > kMaxJobs) {
         error = "--jobs needs a number from 1 to " + std::to_string(kMaxJobs) + ", not \"" +
-                *value + "\"";
+                EscapeControlBytes(*value) + "\"";
         return std::nullopt;
       }
       options.jobs = jobs;
@@ -96,23 +97,32 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
         error = "--preview needs a file name";
         return std::nullopt;
       }
+      // A file named "-" is never what was meant, and standard output may
+      // already carry the script.
+      if (*value == "-") {
+        error = "--preview needs a file name; the picture cannot go to standard output";
+        return std::nullopt;
+      }
       options.preview = PathFromArgument(*value);
     } else if (arg == "--previews") {
       options.previews = true;
     } else {
-      error = "unknown option: " + std::string(arg);
+      // Arguments may come from a stranger's file names: no control byte
+      // reaches the terminal.
+      error = "unknown option: " + EscapeControlBytes(arg);
       return std::nullopt;
     }
   }
   if (options.help || options.version) return options;
 
   if (!IsChoice(kBackgrounds, options.background)) {
-    error = "unknown background \"" + options.background +
+    error = "unknown background \"" + EscapeControlBytes(options.background) +
             "\"; valid names:" + ListChoices(kBackgrounds);
     return std::nullopt;
   }
   if (!IsChoice(kMusicTracks, options.music)) {
-    error = "unknown music \"" + options.music + "\"; valid names:" + ListChoices(kMusicTracks);
+    error = "unknown music \"" + EscapeControlBytes(options.music) +
+            "\"; valid names:" + ListChoices(kMusicTracks);
     return std::nullopt;
   }
   if (options.preview && options.into) {

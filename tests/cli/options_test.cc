@@ -69,7 +69,28 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--into", "out", "a", "--preview=p.svg"}, "--preview takes a single map"},
         UsageCase{{"--previews", "a", "b"}, "--previews needs --into"},
         UsageCase{{"--preview=", "a", "b"}, "--preview needs a file name"},
-        UsageCase{{"a", "b", "--preview"}, "--preview needs a value"}));
+        UsageCase{{"a", "b", "--preview"}, "--preview needs a value"},
+        UsageCase{{"--preview", "-", "a", "b"}, "--preview needs a file name; the picture cannot"},
+        UsageCase{{"--preview=-", "a", "-"}, "--preview needs a file name; the picture cannot"}));
+
+// Every value a usage error repeats can come from a stranger's file name
+// (a map folder dragged onto a script): none may reach the terminal raw.
+class UsageErrorEscapeTest : public ::testing::TestWithParam<std::vector<std::string_view>> {};
+
+TEST_P(UsageErrorEscapeTest, ShowsControlBytesEscaped) {
+  std::string error;
+  ASSERT_FALSE(Parse(GetParam(), &error).has_value());
+  EXPECT_EQ(error.find('\x1B'), std::string::npos) << error;
+  EXPECT_EQ(error.find('\a'), std::string::npos) << error;
+  EXPECT_NE(error.find("\\x1B]0;owned\\x07"), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UsageErrorEscapeTest,
+    ::testing::Values(std::vector<std::string_view>{"-\x1B]0;owned\a", "a", "b"},
+                      std::vector<std::string_view>{"--background", "\x1B]0;owned\a", "a", "b"},
+                      std::vector<std::string_view>{"--music=\x1B]0;owned\a", "a", "b"},
+                      std::vector<std::string_view>{"--jobs", "\x1B]0;owned\a", "a", "b"}));
 
 TEST(ParseOptions, PreviewForOneMapPreviewsForMany) {
   const auto one = Parse({"--preview", "Duel.svg", "duel.level", "out.level"});
