@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -14,6 +15,10 @@
 #include "cli/run_tally.h"
 #include "conversion/conversion_pass.h"
 #include "conversion/export_pass.h"
+#include "conversion/file_replace.h"
+#include "conversion/level_header.h"
+#include "conversion/line_io.h"
+#include "platform/file_system.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/standard_streams.h"
 #include "preview/svg_writer.h"
@@ -39,10 +44,30 @@ std::string TemporaryFolderText() {
 }
 
 // A private folder for the working file, removed with everything in it,
-// also when the run is interrupted.
+// also when the run is interrupted. Made only when a map needs it (a script
+// for standard output, a result that cannot be written beside its
+// destination), so that an unusable temporary folder fails only those.
 class ScratchFolder {
  public:
-  ScratchFolder() {
+  ScratchFolder() = default;
+  ~ScratchFolder() {
+    working_file_.reset();
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  // The working file's name inside the folder, made on the first call;
+  // throws ConversionFailure when the folder cannot be made.
+  fs::path WorkingFile() {
+    if (path_.empty() && error_.empty()) Make();
+    if (path_.empty()) Fail({}, 0, error_);
+    return path_ / "output.tmp";
+  }
+
+ private:
+  void Make() {
     std::error_code ec;
     const fs::path base = fs::temp_directory_path(ec);
     if (ec) {
@@ -65,22 +90,14 @@ class ScratchFolder {
       return;
     }
     remove_on_interrupt_.emplace(path_, RemoveOnInterrupt::Kind::kFolder);
+    working_file_.emplace(path_ / "output.tmp");
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::replace, ec);
   }
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const fs::path& path() const { return path_; }
-  // Why there is no folder, when path() is empty.
-  const std::string& error() const { return error_; }
 
- private:
   fs::path path_;
-  std::string error_;
+  std::string error_;  // why there is no folder, once making it failed
   std::optional<RemoveOnInterrupt> remove_on_interrupt_;
+  std::optional<RemoveOnInterrupt> working_file_;
 };
 
 // The folders that a result needs, made before its map is read so that the
@@ -89,15 +106,16 @@ class ScratchFolder {
 class ResultFolders {
  public:
   explicit ResultFolders(const fs::path& folder) {
-    std::vector<fs::path> missing;
+    // One name at a time from the top, as mkdir -p goes: "." and ".." are
+    // left to the system, which resolves them once the folder before exists.
+    fs::path at = folder.root_path();
     std::error_code ec;
-    for (fs::path at = folder; !at.empty() && !fs::exists(at, ec) && !ec; at = at.parent_path()) {
-      missing.push_back(at);
-      if (at == at.parent_path()) break;
-    }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-      if (!fs::create_directory(*it, ec)) break;  // the save will say why
-      made_.push_back(*it);
+    for (const fs::path& part : folder.relative_path()) {
+      at /= part;
+      if (part == "." || part == ".." || part.empty()) continue;
+      if (fs::exists(at, ec)) continue;
+      if (ec || !fs::create_directory(at, ec)) break;  // the save will say why
+      made_.push_back(at);
     }
     // The deepest first, so that an interruption removes it before its parent.
     for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
@@ -125,7 +143,11 @@ struct MapJob {
   fs::path output;                         // empty for standard output
   std::optional<ConversionError> failure;  // set when the job cannot run at all
   fs::path preview = {};                   // the picture's file, when one is asked for
+  bool homeworld2_script = false;          // skipped at its turn, with a note
 };
+
+// Notes on what a run leaves out, and why; printed before the first map.
+using Notes = std::vector<std::string>;
 
 bool WritesToStandardOutput(const Options& options) {
   return !options.into && options.paths.size() == 2 && options.paths[1] == "-";
@@ -139,7 +161,14 @@ fs::path Absolute(const fs::path& path) {
   const std::wstring_view text = path.native();
   if (text.starts_with(L"\\\\?\\") || text.starts_with(L"\\\\.\\")) return path;
 #endif
-  return fs::absolute(path);
+  std::error_code ec;
+  fs::path absolute = fs::absolute(path, ec);
+#if !defined(_WIN32) && defined(PATH_MAX)
+  // Under a current folder deeper than the system can name whole, a
+  // relative name is the only one that opens.
+  if (!ec && absolute.native().size() >= PATH_MAX) return path;
+#endif
+  return ec ? path : absolute;
 }
 
 fs::path Normal(const fs::path& path) {
@@ -161,17 +190,32 @@ MapJob Refused(const fs::path& file, std::string reason) {
   return {file, {}, ConversionError{file, 0, std::move(reason)}};
 }
 
+// Whether the level file is a Homeworld 2 script; one that cannot be read
+// is left to the conversion, which says why.
+bool IsHomeworld2Script(const fs::path& level) {
+  std::error_code ec;
+  auto file = platform::CurrentFileSystem().OpenForReading(level, ec);
+  if (!file) return false;
+  LineReader reader(std::move(file), level);
+  try {
+    return IsHomeworld2Script(reader);
+  } catch (const ConversionFailure&) {
+    return false;
+  }
+}
+
 // The level files under `top`, each with its result under `into`. A folder
 // or entry that cannot be read becomes a failed job of its own and the walk
-// goes on; the output folder, when it lies inside `top`, is skipped (it
-// holds the results of an earlier run, not maps). Symbolic links to folders
-// are not followed.
+// goes on. Symbolic links to folders are not followed (a link can lead back
+// up the tree), and a note says so. The output folder, when it lies inside
+// `top`, is walked for maps too: the scripts of an earlier run in it are
+// known before the run starts, so that new results may replace them.
 void CollectFolder(const fs::path& top, const fs::path& into, std::vector<MapJob>& jobs,
-                   std::vector<std::string>& notes) {
+                   Notes& notes) {
   std::vector<MapJob> found;
-  std::vector<fs::path> pending{top};
+  std::vector<std::pair<fs::path, bool>> pending{{top, false}};  // and whether in the output
   while (!pending.empty()) {
-    const fs::path folder = std::move(pending.back());
+    const auto [folder, in_output] = std::move(pending.back());
     pending.pop_back();
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
@@ -180,21 +224,22 @@ void CollectFolder(const fs::path& top, const fs::path& into, std::vector<MapJob
       // The entry's type as the folder listing gave it, where it did: a
       // sub-folder too deep to name still shows as a folder.
       std::error_code entry_ec;
-      const bool is_folder = !it->is_symlink(entry_ec) && !entry_ec && it->is_directory(entry_ec);
+      const bool is_link = it->is_symlink(entry_ec);
+      const bool is_folder = !entry_ec && it->is_directory(entry_ec);
       if (entry_ec) {
         found.push_back(Refused(path, "cannot read: " + entry_ec.message()));
+      } else if (is_folder && is_link) {
+        notes.push_back(Shown(path) + ": skipped: a symbolic link to a folder is not followed");
       } else if (is_folder) {
-        if (fs::equivalent(path, into, entry_ec)) {
-          notes.push_back(Shown(path) +
-                          ": the output folder lies inside the input; its contents are skipped");
-        } else {
-          pending.push_back(path);
-        }
+        pending.emplace_back(path, in_output || fs::equivalent(path, into, entry_ec));
       } else if (HasLevelExtension(path)) {
         if (it->is_regular_file(entry_ec)) {
-          found.push_back({path, into / path.lexically_relative(top), std::nullopt});
+          MapJob& job = found.emplace_back(path, into / path.lexically_relative(top));
+          job.homeworld2_script = in_output && IsHomeworld2Script(path);
         } else if (entry_ec) {
           found.push_back(Refused(path, "cannot read the level file: " + entry_ec.message()));
+        } else {
+          notes.push_back(Shown(path) + ": skipped: not a regular file");
         }
       }
     }
@@ -205,7 +250,7 @@ void CollectFolder(const fs::path& top, const fs::path& into, std::vector<MapJob
   std::move(found.begin(), found.end(), std::back_inserter(jobs));
 }
 
-std::vector<MapJob> CollectJobs(const Options& options, std::vector<std::string>& notes) {
+std::vector<MapJob> CollectJobs(const Options& options, Notes& notes) {
   std::vector<MapJob> jobs;
   if (!options.into) {
     MapJob job{Absolute(options.paths[0]), {}, std::nullopt};
@@ -226,7 +271,10 @@ std::vector<MapJob> CollectJobs(const Options& options, std::vector<std::string>
     const fs::path path = Absolute(given);
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
+      const std::size_t before = jobs.size();
       CollectFolder(path, into, jobs, notes);
+      // A mistyped or empty folder is no success.
+      if (jobs.size() == before) jobs.push_back(Refused(path, "no level file in this folder"));
     } else if (fs::exists(path, ec)) {
       jobs.push_back({path, into / path.filename(), std::nullopt});
     } else {
@@ -235,7 +283,9 @@ std::vector<MapJob> CollectJobs(const Options& options, std::vector<std::string>
   }
   if (options.previews) {
     for (MapJob& job : jobs) {
-      if (!job.failure) job.preview = fs::path(job.output).replace_extension(".svg");
+      if (!job.failure && !job.homeworld2_script) {
+        job.preview = fs::path(job.output).replace_extension(".svg");
+      }
     }
   }
   return jobs;
@@ -263,15 +313,41 @@ void CheckPreviews(std::vector<MapJob>& jobs) {
   }
 }
 
-// Refuses a result that would land on an input or on an earlier result.
-void CheckOutputs(std::vector<MapJob>& jobs) {
+// The first name from `into` down to `file` that is a symbolic link, or
+// nothing: a result saved there would be written into whatever it names,
+// an input of this very run included.
+std::optional<fs::path> LinkOnTheWay(const fs::path& into, const fs::path& file) {
+  fs::path at = into;
+  for (const fs::path& part : file.lexically_relative(into)) {
+    at /= part;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(at, ec);
+    if (fs::is_symlink(status)) return at;
+    if (!fs::exists(status)) break;
+  }
+  return std::nullopt;
+}
+
+// Refuses a result that would land on an input or on an earlier result, or
+// that would be written through a symbolic link in the output folder.
+void CheckOutputs(const fs::path& into, std::vector<MapJob>& jobs) {
   std::set<fs::path> inputs;
-  for (const MapJob& job : jobs) inputs.insert(Normal(job.level));
+  for (const MapJob& job : jobs) {
+    if (!job.homeworld2_script) inputs.insert(Normal(job.level));
+  }
   std::set<fs::path> outputs;
   for (MapJob& job : jobs) {
-    if (job.failure) continue;
+    if (job.failure || job.homeworld2_script) continue;
     const fs::path output = Normal(job.output);
-    if (inputs.count(output) != 0) {
+    const std::optional<fs::path> link = LinkOnTheWay(into, job.output);
+    const std::optional<fs::path> preview_link =
+        job.preview.empty() || link ? std::nullopt : LinkOnTheWay(into, job.preview);
+    if (link || preview_link) {
+      job.failure = ConversionError{
+          job.level, 0,
+          "the result would be written through a symbolic link in the output folder: " +
+              PathText(link ? *link : *preview_link)};
+    } else if (inputs.count(output) != 0) {
       job.failure = ConversionError{
           job.level, 0,
           "the result would overwrite a level file being converted: " + PathText(job.output)};
@@ -323,6 +399,43 @@ bool WriteScript(const fs::path& working_file, std::ostream& out, std::ostream& 
   return Delivered(out, err);
 }
 
+// Runs `step`, turning its failure into the error to report.
+template <typename Step>
+std::optional<ConversionError> Attempt(const Step& step) {
+  try {
+    step();
+  } catch (const ConversionFailure& failure) {
+    return failure.error();
+  }
+  return std::nullopt;
+}
+
+// Neither the result nor the picture may replace a file of the map they
+// come from, under any spelling or link.
+std::optional<ConversionError> RefuseMapFiles(PassFiles& files,
+                                              const std::vector<fs::path>& map_files,
+                                              const MapJob& job, bool script_to_out) {
+  for (const fs::path& file : map_files) {
+    if (!script_to_out && files.SameFile(job.output, file)) {
+      return ConversionError{job.output, 0, "the destination is a file of the opened map"};
+    }
+    if (!job.preview.empty() && files.SameFile(job.preview, file)) {
+      return ConversionError{job.preview, 0, "the preview would overwrite a file of the map"};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string ToSvg(const preview::MapPicture& picture) {
+  return preview::DrawingToSvg(preview::DrawMapPicture(picture));
+}
+
+void WriteText(Replacement& file, std::string_view text, const fs::path& destination) {
+  std::error_code ec;
+  file.file().Write(text.data(), text.size(), ec);
+  if (ec) Fail(destination, 0, "cannot save: " + ec.message());
+}
+
 }  // namespace
 
 void PrepareProcess(const Options& options) {
@@ -336,21 +449,15 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
   const bool script_to_out = WritesToStandardOutput(options);
   std::ostream& summary_out = script_to_out ? err : out;
 
-  std::vector<std::string> notes;
+  Notes notes;
   std::vector<MapJob> jobs = CollectJobs(options, notes);
-  // One map's own files are refused by the export pass, which knows them all.
-  if (options.into) CheckOutputs(jobs);
+  // One map's own files are refused once the map is read, which names them.
+  if (options.into) CheckOutputs(Absolute(*options.into), jobs);
   CheckPreviews(jobs);
   for (const std::string& note : notes) err << "quarvel-convert: " << note << '\n';
 
   ScratchFolder scratch;
-  if (scratch.path().empty()) {
-    err << "quarvel-convert: " << scratch.error() << '\n';
-    return kExitMapFailed;
-  }
-  const fs::path working_file = scratch.path() / "output.tmp";
-  const RemoveOnInterrupt remove_working_file(working_file);
-
+  const auto scratch_file = [&scratch] { return scratch.WorkingFile(); };
   ConversionState state;
   RandomSource random;  // one generator for the whole run, as in the window
   ResourcePassOptions pass_options;
@@ -364,41 +471,76 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
       err << "quarvel-convert: map " << k + 1 << " of " << jobs.size() << ": " << Shown(job.level)
           << '\n';
     }
-    if (options.into) summary_out << Shown(job.level) << '\n';
-    if (job.failure) {
-      ReportFailure(err, *job.failure);
-      tally.Failed(job.failure->reason);
+    const auto fail = [&](const ConversionError& error) {
+      ReportFailure(err, error);
+      tally.Failed(error.reason);
       any_failed = true;
+    };
+    const auto skip = [&] {
+      // A result saved among the maps, by this program or another.
+      err << "quarvel-convert: " << Shown(job.level) << ": skipped: " << kHomeworld2ScriptReason
+          << '\n';
+      tally.Skipped();
+    };
+    if (job.homeworld2_script) {
+      skip();
+      continue;
+    }
+    if (job.failure) {
+      if (options.into) summary_out << Shown(job.level) << '\n';
+      fail(*job.failure);
       if (!Delivered(out, err)) return kExitMapFailed;
       continue;
     }
+    // Whatever fails from here leaves the folders, the destination and the
+    // picture as they were: the folders made for the result are kept, and
+    // the picture put in place, only once the result is.
+    ResultFolders folders(script_to_out ? fs::path() : job.output.parent_path());
+    std::optional<ConversionError> error;
+    bool show_summary = false;
+    // The picture's new file is made first, so that a picture that cannot
+    // be saved fails before the result is touched.
+    std::optional<Replacement> picture_file;
+    if (!job.preview.empty()) error = Attempt([&] { picture_file.emplace(job.preview); });
     // A result saved to a file is written beside it and renamed into place;
     // the script for standard output stays in the scratch folder.
-    ResultFolders folders(script_to_out ? fs::path() : job.output.parent_path());
-    SaveInPlacePassFiles in_place(working_file, job.output);
-    SystemPassFiles in_scratch(working_file);
+    SaveInPlacePassFiles in_place(scratch_file, job.output);
+    SystemPassFiles in_scratch(scratch_file);
     PassFiles& files = script_to_out ? static_cast<PassFiles&>(in_scratch) : in_place;
     std::optional<preview::MapPicture> picture;
-    if (!job.preview.empty()) picture.emplace(PathText(job.level.stem()));
-    auto error = RunConversionPass(files, state, random, job.level, summary, pass_options,
-                                   picture ? &*picture : nullptr);
-    for (const std::string& line : summary) summary_out << line << '\n';
-    for (const ConversionError& warning : state.open.warnings) {
-      err << "quarvel-convert: warning: " << warning.Message(true) << '\n';
-    }
+    if (picture_file) picture.emplace(PathText(job.level.stem()));
     if (!error) {
-      folders.Keep();
-      error = RunExportPass(files, state, options.background, options.music, job.output);
+      error = RunConversionPass(files, state, random, job.level, summary, pass_options,
+                                picture ? &*picture : nullptr);
+      show_summary = true;  // as far as the map was read
+      if (!error) {
+        error = RefuseMapFiles(files, state.open.input_files, job, script_to_out);
+        // Refused as a folder destination is: before the run looks half done.
+        show_summary = !error;
+      }
     }
-    if (!error && picture)
-      error = preview::SavePreview(*picture, state.open.input_files, job.preview);
+    if (options.into && error && error->reason == kHomeworld2ScriptReason) {
+      skip();
+      continue;
+    }
+    if (options.into) summary_out << Shown(job.level) << '\n';
+    if (show_summary) {
+      for (const std::string& line : summary) summary_out << line << '\n';
+      for (const ConversionError& warning : state.open.warnings) {
+        err << "quarvel-convert: warning: " << warning.Message(true) << '\n';
+      }
+    }
+    if (!error && picture) {
+      error = Attempt([&] { WriteText(*picture_file, ToSvg(*picture), job.preview); });
+    }
+    if (!error) error = RunExportPass(files, state, options.background, options.music, job.output);
+    if (!error && picture_file) error = Attempt([&] { picture_file->Commit(); });
     if (error) {
-      ReportFailure(err, *error);
-      tally.Failed(error->reason);
-      any_failed = true;
-    } else if (script_to_out && !WriteScript(working_file, out, err)) {
+      fail(*error);
+    } else if (script_to_out && !WriteScript(files.working_file(), out, err)) {
       return kExitMapFailed;
     } else {
+      folders.Keep();
       tally.Converted();
     }
     if (!Delivered(out, err)) return kExitMapFailed;

@@ -18,8 +18,13 @@ std::string RunTally::Line() const {
   for (const auto& kind : kinds) failed += kind.second;
   std::stable_sort(kinds.begin(), kinds.end(),
                    [](const auto& a, const auto& b) { return a.second > b.second; });
-  std::string line = std::to_string(converted_) + (converted_ == 1 ? " map" : " maps") +
-                     " converted, " + std::to_string(failed) + " failed";
+  std::string line =
+      std::to_string(converted_) + (converted_ == 1 ? " map" : " maps") + " converted, ";
+  if (skipped_ > 0) {
+    line += std::to_string(skipped_) + " Homeworld 2 " + (skipped_ == 1 ? "script" : "scripts") +
+            " skipped, ";
+  }
+  line += std::to_string(failed) + " failed";
   for (std::size_t k = 0; k < kinds.size(); ++k) {
     line += k == 0 ? ": " : ", ";
     line += std::to_string(kinds[k].second) + " " + kinds[k].first;

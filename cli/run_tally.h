@@ -17,13 +17,17 @@ class RunTally {
  public:
   void Converted() { ++converted_; }
   void Failed(std::string_view reason) { ++failed_[FailureKind(reason)]; }
+  // A Homeworld 2 script met among the maps: neither converted nor failed.
+  void Skipped() { ++skipped_; }
 
   // "12 maps converted, 3 failed: 2 more than six mothership spheres, 1
-  // mission file not found"; the most frequent reason first.
+  // mission file not found"; the most frequent reason first. Skipped
+  // scripts, when there are any, are counted before the failures.
   [[nodiscard]] std::string Line() const;
 
  private:
   int converted_ = 0;
+  int skipped_ = 0;
   std::map<std::string, int> failed_;
 };
 

@@ -61,7 +61,10 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
     script.WritePlayerBlock(k);
   }
   script.EndPlayerBlocks();
-  if (players == 0) Fail(level.file, 0, "no mothership sphere");
+  if (players == 0) {
+    Fail(level.file, 0,
+         level.homeworld2_script ? std::string(kHomeworld2ScriptReason) : "no mothership sphere");
+  }
 
   // DetermChunk and its start points come before a sphere's file is found
   // missing, and NonDetermChunk's head before a world bound fails: a failed

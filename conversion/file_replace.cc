@@ -54,6 +54,21 @@ Target CheckDestination(const fs::path& destination) {
   return target;
 }
 
+// A writable file in a folder that is not: the message says that the
+// folder is what the save needs, as writing the file in place could leave
+// it half written.
+[[noreturn]] void FailCreate(const fs::path& destination, const fs::path& folder, bool replacing,
+                             const std::error_code& ec) {
+  if (ec == std::errc::permission_denied || ec == std::errc::read_only_file_system) {
+    const std::string name = PathText(folder.empty() ? fs::path(".") : folder);
+    FailSave(destination, replacing ? "the folder " + name +
+                                          " is not writable, and the save replaces the file "
+                                          "through it (a new copy beside it, renamed over it)"
+                                    : "the folder " + name + " is not writable");
+  }
+  FailSave(destination, ec);
+}
+
 void CopyInto(const fs::path& source, platform::OutputFile& out, const fs::path& destination) {
   std::error_code ec;
   auto in = platform::CurrentFileSystem().OpenForReading(source, ec);
@@ -96,7 +111,7 @@ Replacement::Replacement(const fs::path& destination) : destination_(destination
     auto opened = platform::CurrentFileSystem().OpenForWriting(
         temporary, platform::WriteMode::kCreateNew, ec, target.permissions);
     if (ec == std::errc::file_exists) continue;
-    if (!opened) FailSave(destination, ec);
+    if (!opened) FailCreate(destination, folder, target.permissions.has_value(), ec);
     temporary_ = std::move(temporary);
     remove_on_interrupt_.emplace(temporary_);
     file_ = std::move(opened);

@@ -10,6 +10,7 @@ namespace {
 constexpr std::string_view kInfoKey = "; Info:";
 constexpr std::string_view kEditorMark = "; MissionMan";
 constexpr std::string_view kSphereKey = "MissionSphere";
+constexpr std::string_view kDetermChunk = "function DetermChunk";
 // Player number, race, name, position X, Y and Z, radius, turn, file and
 // starting resources.
 constexpr RecordLayout kSphereLayout = "nwwnnnnnwn";
@@ -36,6 +37,19 @@ void ReadSphere(LevelHeader& header, const LineContext& where, const Fields& fie
 
 }  // namespace
 
+bool IsDetermChunkLine(std::string_view line) {
+  const std::size_t start = line.find_first_not_of(" \t");
+  return start != std::string_view::npos && line.substr(start).starts_with(kDetermChunk);
+}
+
+bool IsHomeworld2Script(LineReader& level) {
+  std::string line;
+  while (level.ReadInputLine(line)) {
+    if (IsDetermChunkLine(line)) return true;
+  }
+  return false;
+}
+
 LevelHeader ReadLevelHeader(LineReader& level,
                             const std::function<void(std::string_view)>& description) {
   LevelHeader header;
@@ -60,6 +74,7 @@ LevelHeader ReadLevelHeader(LineReader& level,
                       : std::string_view());
       continue;
     }
+    if (!header.homeworld2_script) header.homeworld2_script = IsDetermChunkLine(line);
     for (const auto& [key, value] : value_keys) {
       if (const std::optional<std::string_view> text = GameValue(line, key)) {
         *value = {std::string(*text), where.line};

@@ -19,6 +19,11 @@ namespace quarvel {
 
 inline constexpr int kMaxPlayers = 6;
 
+// Why a Homeworld 2 level script, such as a result saved beside its map,
+// does not open.
+inline constexpr std::string_view kHomeworld2ScriptReason =
+    "a Homeworld 2 level script, not a Homeworld map";
+
 // The text after a key such as "smZoomMax", and the line it stood on.
 struct LevelValue {
   std::optional<std::string> text;  // unset when no line gave one
@@ -52,7 +57,16 @@ struct LevelHeader {
   LevelValue universe_y;
   LevelValue universe_z;
   std::vector<SphereFile> spheres;  // every mission sphere's, in file order
+  // A line "function DetermChunk()" was read: the file is a Homeworld 2 script.
+  bool homeworld2_script = false;
 };
+
+// Whether `line` opens a Homeworld 2 script's DetermChunk function.
+[[nodiscard]] bool IsDetermChunkLine(std::string_view line);
+
+// Reads `level` until a line shows it to be a Homeworld 2 level script;
+// false at its end. Fails (ConversionFailure) as the reader does.
+[[nodiscard]] bool IsHomeworld2Script(LineReader& level);
 
 // Reads the level file to its end. Each description line's text goes to
 // `description` as soon as it is read, so that a later line that fails

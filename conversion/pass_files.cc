@@ -13,6 +13,9 @@ namespace fs = std::filesystem;
 
 SystemPassFiles::SystemPassFiles(fs::path working_file) : working_file_(std::move(working_file)) {}
 
+SystemPassFiles::SystemPassFiles(std::function<fs::path()> make_working_file)
+    : make_working_file_(std::move(make_working_file)) {}
+
 LineReader SystemPassFiles::OpenLevelFile(const fs::path& level_file) {
   std::error_code why;
   if (fs::is_directory(level_file, why)) Fail(level_file, 0, "is a folder, not a level file");
@@ -42,6 +45,7 @@ std::optional<MapFile> SystemPassFiles::OpenMapFile(const fs::path& folder, std:
 }
 
 void SystemPassFiles::RemoveWorkingFile() {
+  if (working_file_.empty()) return;  // not made yet
   std::error_code ec;
   fs::remove(working_file_, ec);
   if (ec) Fail(working_file_, 0, "cannot delete the old working file: " + ec.message());
@@ -55,6 +59,7 @@ LineWriter SystemPassFiles::OpenWorkingFile(platform::WriteMode mode) {
 }
 
 LineWriter SystemPassFiles::CreateWorkingFile() {
+  if (working_file_.empty() && make_working_file_) working_file_ = make_working_file_();
   return OpenWorkingFile(platform::WriteMode::kTruncate);
 }
 
@@ -80,6 +85,10 @@ void SystemPassFiles::SaveWorkingFile(const fs::path& destination) {
 
 SaveInPlacePassFiles::SaveInPlacePassFiles(fs::path working_file, fs::path destination)
     : SystemPassFiles(std::move(working_file)), destination_(std::move(destination)) {}
+
+SaveInPlacePassFiles::SaveInPlacePassFiles(std::function<fs::path()> make_working_file,
+                                           fs::path destination)
+    : SystemPassFiles(std::move(make_working_file)), destination_(std::move(destination)) {}
 
 LineWriter SaveInPlacePassFiles::CreateWorkingFile() {
   std::error_code ec;

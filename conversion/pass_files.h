@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -62,6 +63,10 @@ class PassFiles {
 class SystemPassFiles : public PassFiles {
  public:
   explicit SystemPassFiles(std::filesystem::path working_file);
+  // A working file named by `make_working_file` when a pass first creates
+  // it, so that its folder is made only when it is needed; `make` fails
+  // with ConversionFailure.
+  explicit SystemPassFiles(std::function<std::filesystem::path()> make_working_file);
 
   const std::filesystem::path& working_file() const override { return working_file_; }
   LineReader OpenLevelFile(const std::filesystem::path& level_file) override;
@@ -81,6 +86,7 @@ class SystemPassFiles : public PassFiles {
   LineWriter OpenWorkingFile(platform::WriteMode mode);
 
   std::filesystem::path working_file_;
+  std::function<std::filesystem::path()> make_working_file_;
 };
 
 // The files of a run that saves to `destination` once: the working file is
@@ -91,6 +97,8 @@ class SystemPassFiles : public PassFiles {
 class SaveInPlacePassFiles : public SystemPassFiles {
  public:
   SaveInPlacePassFiles(std::filesystem::path working_file, std::filesystem::path destination);
+  SaveInPlacePassFiles(std::function<std::filesystem::path()> make_working_file,
+                       std::filesystem::path destination);
 
   LineWriter CreateWorkingFile() override;
   void SaveWorkingFile(const std::filesystem::path& destination) override;

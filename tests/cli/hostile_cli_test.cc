@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Destinations, FolderDestinationTest,
                                            FolderDestinationCase{"DotDot", "existing/.."}),
                          [](const auto& test) { return test.param.name; });
 
-TEST(IntoAgain, AnOutputFolderInsideTheInputIsSkipped) {
+TEST(IntoAgain, TheScriptsOfAnEarlierRunAreSkippedWithANote) {
   ScratchDir dir;
   fs::copy(testing::SourceDir() / "examples", dir / "in", fs::copy_options::recursive);
   const fs::path out = dir / "in" / "out";
@@ -192,9 +192,14 @@ TEST(IntoAgain, AnOutputFolderInsideTheInputIsSkipped) {
 
   const RunResult again = Convert(Into(out, {dir / "in"}));
   EXPECT_EQ(again.status, kExitOk) << again.err;
-  EXPECT_EQ(again.err, "quarvel-convert: " + out.string() +
-                           ": the output folder lies inside the input; its contents are skipped\n"
-                           "quarvel-convert: 3 maps converted, 0 failed\n");
+  std::string skipped;
+  for (const char* map : {"Duel/Duel.level", "Outpost/Outpost.level", "Triangle/Triangle.level"}) {
+    skipped += "quarvel-convert: " + (out / map).string() +
+               ": skipped: a Homeworld 2 level script, not a Homeworld map\n";
+  }
+  EXPECT_EQ(
+      again.err,
+      skipped + "quarvel-convert: 3 maps converted, 3 Homeworld 2 scripts skipped, 0 failed\n");
   EXPECT_EQ(again.out, first.out);
   EXPECT_FALSE(fs::exists(out / "out"));
   EXPECT_EQ(Snapshot(out), results);
@@ -502,19 +507,29 @@ struct TemporaryFolderCase {
 
 class TemporaryFolderTest : public ::testing::TestWithParam<TemporaryFolderCase> {};
 
-TEST_P(TemporaryFolderTest, AnUnusableOneGivesTheReason) {
+// Only the script for standard output needs the temporary folder: a result
+// saved to a file is written beside it.
+TEST_P(TemporaryFolderTest, AnUnusableOneFailsOnlyTheRunsThatNeedIt) {
   ScratchDir dir;
   WriteFile(dir / "a-file", "");
   const fs::path tmpdir = dir.path() / GetParam().tmpdir;
   const int null_fd = open("/dev/null", O_WRONLY);
-  Process run({Example("Duel").string(), (dir / "d.level").string()}, null_fd, dir / "err", tmpdir);
+  Process to_out({Example("Duel").string(), "-"}, null_fd, dir / "err", tmpdir);
+  const int status = to_out.Wait();
+  Process to_file({Example("Duel").string(), (dir / "d.level").string()}, null_fd, dir / "err2",
+                  tmpdir);
+  const int file_status = to_file.Wait();
   close(null_fd);
-  const int status = run.Wait();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(ReadFile(dir / "err"), "quarvel-convert: cannot create a temporary folder in " +
-                                       tmpdir.string() + ": " + GetParam().reason + "\n");
-  EXPECT_FALSE(fs::exists(dir / "d.level"));
+  EXPECT_NE(ReadFile(dir / "err")
+                .find("quarvel-convert: cannot create a temporary folder in " + tmpdir.string() +
+                      ": " + GetParam().reason + "\n"),
+            std::string::npos)
+      << ReadFile(dir / "err");
+  ASSERT_TRUE(WIFEXITED(file_status));
+  EXPECT_EQ(WEXITSTATUS(file_status), 0) << ReadFile(dir / "err2");
+  EXPECT_NE(ReadFile(dir / "d.level").find("function DetermChunk()"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
