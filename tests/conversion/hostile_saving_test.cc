@@ -190,6 +190,23 @@ TEST_F(SavingTest, AFullDiskKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(Names(out_.path()), std::set<std::string>{"x.level"});
 }
 
+// The rename into place needs the folder: the message says so, and the
+// file is not written in place instead, which could leave it half written.
+TEST_F(SavingTest, AFolderThatCannotBeWrittenIsNamedAsTheCause) {
+  WriteFile(out_ / "x.level", "mine");
+  FaultyFileSystem files;
+  files.open_fault = {".x.level", 0, std::errc::permission_denied};
+  const platform::UseFileSystem use(files);
+  const auto error = session_.Convert(out_ / "x.level");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->Message(true), (out_ / "x.level").string() + ": cannot save: the folder " +
+                                      out_.path().string() +
+                                      " is not writable, and the save replaces the file through "
+                                      "it (a new copy beside it, renamed over it)");
+  EXPECT_EQ(ReadFile(out_ / "x.level"), "mine");
+  EXPECT_EQ(Names(out_.path()), std::set<std::string>{"x.level"});
+}
+
 TEST(FullDisk, TheWorkingFileSaysSo) {
   FaultyFileSystem files;
   files.write_fault = {"output.tmp", 100, std::errc::no_space_on_device};

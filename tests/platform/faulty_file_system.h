@@ -19,6 +19,7 @@ class FaultyFileSystem : public platform::FileSystem {
   };
   Fault read_fault;
   Fault write_fault;
+  Fault open_fault;  // opening for writing fails at once, as in a folder one may not write
 
   std::unique_ptr<platform::InputFile> OpenForReading(const std::filesystem::path& path,
                                                       std::error_code& ec) override {
@@ -29,6 +30,10 @@ class FaultyFileSystem : public platform::FileSystem {
   std::unique_ptr<platform::OutputFile> OpenForWriting(
       const std::filesystem::path& path, platform::WriteMode mode, std::error_code& ec,
       std::optional<std::filesystem::perms> permissions) override {
+    if (Matches(open_fault, path)) {
+      ec = std::make_error_code(open_fault.error);
+      return nullptr;
+    }
     auto file = system_.OpenForWriting(path, mode, ec, permissions);
     if (!file || !Matches(write_fault, path)) return file;
     return std::make_unique<FailingOutput>(std::move(file), write_fault);

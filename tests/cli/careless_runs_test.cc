@@ -1,0 +1,321 @@
+// Runs that fail late, and trees that hold more than maps: a failed run
+// leaves the disk as it found it, and a run over a tree says what it skips.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/converter.h"
+#include "cli/options.h"
+#include "tests/test_support.h"
+
+namespace quarvel::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::ScratchDir;
+using testing::WriteFile;
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// The command line's arguments, with "{dir}" standing for `dir`.
+RunResult RunCommand(const fs::path& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> texts;
+  for (std::string arg : args) {
+    if (const auto at = arg.find("{dir}"); at != std::string::npos) {
+      arg.replace(at, 5, dir.string());
+    }
+    texts.push_back(arg);
+  }
+  const std::vector<std::string_view> views(texts.begin(), texts.end());
+  std::string error;
+  const auto options = ParseOptions(views, error);
+  if (!options) return {kExitUsage, "", error};
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = RunConverter(*options, out, err, false);
+  return {status, out.str(), err.str()};
+}
+
+// Everything in `folder`, hidden files and empty folders included.
+std::map<fs::path, std::string> Snapshot(const fs::path& folder) {
+  std::map<fs::path, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const fs::path name = entry.path().lexically_relative(folder);
+    entries[name] = entry.is_symlink()     ? "link to " + fs::read_symlink(entry).string()
+                    : entry.is_directory() ? "folder"
+                                           : ReadFile(entry);
+  }
+  return entries;
+}
+
+void CopyDuel(const fs::path& to) {
+  fs::create_directories(to.parent_path());
+  fs::copy(testing::SourceDir() / "examples" / "Duel", to, fs::copy_options::recursive);
+}
+
+// A map that reads whole and fails only once its script is finished: its
+// camera distance is no number.
+void BreakZoom(const fs::path& folder) {
+  std::string level = ReadFile(folder / "Duel.level");
+  const std::string key = "smZoomMin    10000";
+  level.replace(level.find(key), key.size(), "smZoomMin    far");
+  WriteFile(folder / "Duel.level", level);
+}
+
+struct LeftBehindCase {
+  std::string name;
+  std::vector<std::string> args;  // the map is {dir}/map/Duel.level
+  bool broken_zoom;
+  std::string reason;  // in standard error
+  bool summary;        // the map's four lines are shown before the failure
+};
+
+class LeftBehindTest : public ::testing::TestWithParam<LeftBehindCase> {};
+
+TEST_P(LeftBehindTest, AFailedRunLeavesTheDiskAsItWas) {
+  ScratchDir dir;
+  CopyDuel(dir / "map");
+  if (GetParam().broken_zoom) BreakZoom(dir / "map");
+  WriteFile(dir / "old.level", "mine");
+  WriteFile(dir / "old.svg", "my picture");
+  const auto before = Snapshot(dir.path());
+
+  const RunResult run = RunCommand(dir.path(), GetParam().args);
+  EXPECT_EQ(run.status, kExitMapFailed) << run.err;
+  EXPECT_NE(run.err.find(GetParam().reason), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find("Starting points found") != std::string::npos, GetParam().summary)
+      << run.out;
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, LeftBehindTest,
+    ::testing::Values(
+        LeftBehindCase{
+            "PreviewInAMissingFolder",
+            {"--preview", "{dir}/nodir/p.svg", "{dir}/map/Duel.level", "{dir}/old.level"},
+            false,
+            "p.svg: cannot save",
+            false},
+        LeftBehindCase{
+            "PreviewInAMissingFolderUnderNewFolders",
+            {"--preview", "{dir}/nodir/p.svg", "{dir}/map/Duel.level", "{dir}/new/a/b/out.level"},
+            false,
+            "p.svg: cannot save",
+            false},
+#ifndef _WIN32
+        LeftBehindCase{"PreviewOntoADevice",
+                       {"--preview", "/dev/null", "{dir}/map/Duel.level", "{dir}/old.level"},
+                       false,
+                       "/dev/null: cannot save: not a regular file",
+                       false},
+#endif
+        LeftBehindCase{"PreviewOntoAFileOfTheMap",
+                       {"--preview", "{dir}/map/Mothership_0.missphere", "{dir}/map/Duel.level",
+                        "{dir}/old.level"},
+                       false,
+                       "the preview would overwrite a file of the map",
+                       false},
+        LeftBehindCase{"ResultOntoAFileOfTheMap",
+                       {"{dir}/map/Duel.level", "{dir}/map/ResourceSphere_1.missphere"},
+                       false,
+                       "the destination is a file of the opened map",
+                       false},
+        LeftBehindCase{"ExportFailsWithAPreview",
+                       {"--preview", "{dir}/old.svg", "{dir}/map/Duel.level", "{dir}/old.level"},
+                       true,
+                       "smZoomMin",
+                       true},
+        LeftBehindCase{"ExportFailsUnderNewFolders",
+                       {"{dir}/map/Duel.level", "{dir}/new/a/b/out.level"},
+                       true,
+                       "smZoomMin",
+                       true},
+        LeftBehindCase{"ExportFailsUnderDotFolders",
+                       {"{dir}/map/Duel.level", "{dir}/new1/../new2/./out.level"},
+                       true,
+                       "smZoomMin",
+                       true},
+        LeftBehindCase{"ExportFailsIntoANewFolder",
+                       {"--previews", "--into", "{dir}/res/./sub", "{dir}/map"},
+                       true,
+                       "smZoomMin",
+                       true}),
+    [](const auto& test) { return test.param.name; });
+
+// "." and ".." before folders that do not exist yet are taken as mkdir -p
+// takes them.
+struct DotFolderCase {
+  std::string name;
+  std::vector<std::string> args;
+  fs::path result;  // relative to the scratch folder
+};
+
+class DotFolderTest : public ::testing::TestWithParam<DotFolderCase> {};
+
+TEST_P(DotFolderTest, SavesWhereTheSystemResolvesTheName) {
+  ScratchDir dir;
+  CopyDuel(dir / "map");
+  const RunResult run = RunCommand(dir.path(), GetParam().args);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_NE(ReadFile(dir.path() / GetParam().result).find("function DetermChunk()"),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DotFolderTest,
+    ::testing::Values(
+        DotFolderCase{"Dot", {"{dir}/map/Duel.level", "{dir}/a/./b/out.level"}, "a/b/out.level"},
+        DotFolderCase{
+            "DotDot", {"{dir}/map/Duel.level", "{dir}/new1/../new2/out.level"}, "new2/out.level"},
+        DotFolderCase{
+            "IntoWithADot", {"--into", "{dir}/res/./sub", "{dir}/map"}, "res/sub/Duel.level"}),
+    [](const auto& test) { return test.param.name; });
+
+// An input tree for --into, made in `dir`; returns the arguments.
+struct TreeCase {
+  std::string name;
+  std::function<std::vector<std::string>(const fs::path& dir)> make;
+  int status;
+  std::vector<std::string> said;                             // each in standard error
+  std::function<void(const fs::path& dir)> check = nullptr;  // what the run must leave
+};
+
+class InputTreeTest : public ::testing::TestWithParam<TreeCase> {};
+
+TEST_P(InputTreeTest, SaysWhatItSkipsAndWritesNoInput) {
+  ScratchDir dir;
+  std::vector<std::string> args;
+  try {
+    args = GetParam().make(dir.path());
+  } catch (const fs::filesystem_error& error) {
+    GTEST_SKIP() << "cannot make the tree here: " << error.what();
+  }
+  const RunResult run = RunCommand(dir.path(), args);
+  EXPECT_EQ(run.status, GetParam().status) << run.err;
+  for (const std::string& text : GetParam().said) {
+    EXPECT_NE(run.err.find(text), std::string::npos) << "no \"" << text << "\" in\n" << run.err;
+  }
+  if (GetParam().check) GetParam().check(dir.path());
+}
+
+std::string ConvertedScript() {
+  ScratchDir dir;
+  CopyDuel(dir / "map");
+  RunCommand(dir.path(), {"{dir}/map/Duel.level", "{dir}/script.level"});
+  return ReadFile(dir / "script.level");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, InputTreeTest,
+    ::testing::Values(
+        // Map A's result would replace map B's mission file.
+        TreeCase{"LinkInTheOutputFolder",
+                 [](const fs::path& dir) {
+                   CopyDuel(dir / "in" / "A");
+                   CopyDuel(dir / "in" / "B");
+                   fs::create_directories(dir / "out" / "A");
+                   fs::create_symlink("../../in/B/Mothership_0.missphere",
+                                      dir / "out" / "A" / "Duel.level");
+                   return std::vector<std::string>{"--into", "{dir}/out", "{dir}/in"};
+                 },
+                 kExitMapFailed,
+                 {"A/Duel.level: the result would be written through a symbolic link in the "
+                  "output folder: ",
+                  "1 map converted, 1 failed"},
+                 [](const fs::path& dir) {
+                   EXPECT_EQ(ReadFile(dir / "in" / "B" / "Mothership_0.missphere"),
+                             ReadFile(testing::SourceDir() / "examples" / "Duel" /
+                                      "Mothership_0.missphere"));
+                   EXPECT_TRUE(fs::is_symlink(dir / "out" / "A" / "Duel.level"));
+                 }},
+        TreeCase{"LinkedFolderInTheOutputFolder",
+                 [](const fs::path& dir) {
+                   CopyDuel(dir / "in" / "A");
+                   fs::create_directories(dir / "out");
+                   fs::create_directory_symlink("../in/A", dir / "out" / "A");
+                   return std::vector<std::string>{"--into", "{dir}/out", "{dir}/in"};
+                 },
+                 kExitMapFailed,
+                 {"written through a symbolic link in the output folder: "},
+                 [](const fs::path& dir) {
+                   EXPECT_EQ(ReadFile(dir / "in" / "A" / "Duel.level"),
+                             ReadFile(testing::SourceDir() / "examples" / "Duel" / "Duel.level"));
+                 }},
+        TreeCase{"LinkToAMapFolder",
+                 [](const fs::path& dir) {
+                   CopyDuel(dir / "in" / "real");
+                   CopyDuel(dir / "elsewhere" / "Duel");
+                   fs::create_directory_symlink(dir / "elsewhere" / "Duel", dir / "in" / "linked");
+                   return std::vector<std::string>{"--into", "{dir}/out", "{dir}/in"};
+                 },
+                 kExitOk,
+                 {"linked: skipped: a symbolic link to a folder is not followed",
+                  "1 map converted, 0 failed"}},
+        TreeCase{"EmptyFolder",
+                 [](const fs::path& dir) {
+                   fs::create_directories(dir / "in");
+                   return std::vector<std::string>{"--into", "{dir}/out", "{dir}/in"};
+                 },
+                 kExitMapFailed,
+                 {"in: no level file in this folder", "0 maps converted, 1 failed"},
+                 [](const fs::path& dir) { EXPECT_FALSE(fs::exists(dir / "out")); }},
+        TreeCase{"OnlyALinkToAFolder",
+                 [](const fs::path& dir) {
+                   CopyDuel(dir / "elsewhere" / "Duel");
+                   fs::create_directories(dir / "in");
+                   fs::create_directory_symlink(dir / "elsewhere" / "Duel", dir / "in" / "linked");
+                   return std::vector<std::string>{"--into", "{dir}/out", "{dir}/in"};
+                 },
+                 kExitMapFailed,
+                 {"linked: skipped: a symbolic link to a folder is not followed",
+                  "in: no level file in this folder"}},
+        // The output folder chosen is a map folder of the input.
+        TreeCase{"OutputFolderHoldsAMap",
+                 [](const fs::path& dir) {
+                   CopyDuel(dir / "x" / "A");
+                   return std::vector<std::string>{"--into", "{dir}/x/A", "{dir}/x"};
+                 },
+                 kExitOk,
+                 {"1 map converted, 0 failed"},
+                 [](const fs::path& dir) {
+                   EXPECT_NE(ReadFile(dir / "x" / "A" / "A" / "Duel.level").find("DetermChunk"),
+                             std::string::npos);
+                 }},
+        TreeCase{"ScriptSavedBesideItsMap",
+                 [](const fs::path& dir) {
+                   CopyDuel(dir / "in" / "Duel");
+                   WriteFile(dir / "in" / "Duel" / "Duel_hw2.level", ConvertedScript());
+                   return std::vector<std::string>{"--into", "{dir}/out", "{dir}/in"};
+                 },
+                 kExitOk,
+                 {"Duel_hw2.level: skipped: a Homeworld 2 level script, not a Homeworld map",
+                  "1 map converted, 1 Homeworld 2 script skipped, 0 failed"},
+                 [](const fs::path& dir) {
+                   EXPECT_FALSE(fs::exists(dir / "out" / "Duel" / "Duel_hw2.level"));
+                 }}),
+    [](const auto& test) { return test.param.name; });
+
+// One script named as the map gives a message that says what it is.
+TEST(Homeworld2Script, AsTheOnlyMapIsNamedForWhatItIs) {
+  ScratchDir dir;
+  WriteFile(dir / "script.level", ConvertedScript());
+  const RunResult run = RunCommand(dir.path(), {"{dir}/script.level", "{dir}/out.level"});
+  EXPECT_EQ(run.status, kExitMapFailed);
+  EXPECT_EQ(run.err, "quarvel-convert: " + (dir / "script.level").string() +
+                         ": a Homeworld 2 level script, not a Homeworld map\n");
+  EXPECT_FALSE(fs::exists(dir / "out.level"));
+}
+
+}  // namespace
+}  // namespace quarvel::cli
