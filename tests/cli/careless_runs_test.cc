@@ -11,6 +11,10 @@
 
 #include "cli/converter.h"
 #include "cli/options.h"
+#include "tests/cli/run_program.h"
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include "tests/test_support.h"
 
 namespace quarvel::cli {
@@ -316,6 +320,53 @@ TEST(Homeworld2Script, AsTheOnlyMapIsNamedForWhatItIs) {
                          ": a Homeworld 2 level script, not a Homeworld map\n");
   EXPECT_FALSE(fs::exists(dir / "out.level"));
 }
+
+#ifndef _WIN32
+// Relative names work under a current folder too deep for its whole name to
+// open: the system is walked there one folder at a time.
+TEST(DeepCurrentFolder, RelativeNamesConvert) {
+  ScratchDir dir;
+  CopyDuel(dir / "Duel");
+  const fs::path streams = dir / "out";
+  const std::string step(200, 'd');
+  const pid_t child = fork();
+  if (child == 0) {
+    // Only calls that need no whole name from here on.
+    if (chdir(dir.path().c_str()) != 0) _exit(90);
+    for (int k = 0; k < 25; ++k) {
+      if (mkdir(step.c_str(), 0700) != 0 || chdir(step.c_str()) != 0) _exit(91);
+    }
+    std::error_code ec;
+    fs::copy(dir / "Duel", "m", fs::copy_options::recursive, ec);
+    if (ec) _exit(92);
+    const int out = open(streams.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(out, 2);
+    const pid_t convert = fork();
+    if (convert == 0) {
+      execl(QUARVEL_CONVERT_BIN, QUARVEL_CONVERT_BIN, "m/Duel.level", "out.level", nullptr);
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(convert, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) _exit(93);
+    // The result's first line, beside the rest of the output.
+    std::string script(64, '\0');
+    const int result = open("out.level", O_RDONLY);
+    const ssize_t got = read(result, script.data(), script.size());
+    if (got > 0 && write(1, script.data(), static_cast<std::size_t>(got)) < 0) _exit(94);
+    _exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const std::string out = ReadFile(streams);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << out;
+  EXPECT_NE(out.find("2 Starting points found"), std::string::npos) << out;
+  EXPECT_NE(out.find("levelDesc = "), std::string::npos) << out;
+  // Too deep for a removal by whole names.
+  testing::RunProgram("/bin/rm", {"-rf", dir.path() / step});
+}
+#endif
 
 }  // namespace
 }  // namespace quarvel::cli
