@@ -106,16 +106,18 @@ class ScratchFolder {
 class ResultFolders {
  public:
   explicit ResultFolders(const fs::path& folder) {
-    // One name at a time from the top, as mkdir -p goes: "." and ".." are
-    // left to the system, which resolves them once the folder before exists.
-    fs::path at = folder.root_path();
+    std::vector<fs::path> missing;
     std::error_code ec;
-    for (const fs::path& part : folder.relative_path()) {
-      at /= part;
-      if (part == "." || part == ".." || part.empty()) continue;
-      if (fs::exists(at, ec)) continue;
-      if (ec || !fs::create_directory(at, ec)) break;  // the save will say why
-      made_.push_back(at);
+    for (fs::path at = folder; !at.empty() && !fs::exists(at, ec) && !ec; at = at.parent_path()) {
+      missing.push_back(at);
+      if (at == at.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+      // "." and ".." are left to the system, which resolves them once the
+      // folder before them exists, as mkdir -p does.
+      if (it->filename() == "." || it->filename() == "..") continue;
+      if (!fs::create_directory(*it, ec)) break;  // the save will say why
+      made_.push_back(*it);
     }
     // The deepest first, so that an interruption removes it before its parent.
     for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
