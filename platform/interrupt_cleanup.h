@@ -13,7 +13,7 @@
 namespace quarvel::platform {
 
 // Installs the handlers; call once, early in main. Without it the
-// registrations below cost nothing and do nothing.
+// registrations below are kept but never acted on.
 void InstallInterruptCleanup();
 
 struct InterruptEntry;
