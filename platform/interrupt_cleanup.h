@@ -1,8 +1,10 @@
 // Files and folders that must not outlive an interrupted run: a working
 // file, a scratch folder, a half-written save. When the program is
-// interrupted (SIGINT, SIGTERM or SIGHUP; on Windows Ctrl+C, Ctrl+Break or
-// the console closing) the registered files are removed, then the
-// registered folders, and the program ends as the signal would have ended it.
+// interrupted (by any signal that would end it and that it may catch, but
+// those of its own faults; on Windows Ctrl+C, Ctrl+Break or the console
+// closing) the registered files are removed, then the registered folders,
+// and the program ends as the signal would have ended it. A signal that the
+// program was started with ignored stays ignored.
 #ifndef QUARVEL_PLATFORM_INTERRUPT_CLEANUP_H_
 #define QUARVEL_PLATFORM_INTERRUPT_CLEANUP_H_
 
@@ -11,12 +13,15 @@
 namespace quarvel::platform {
 
 // Installs the handlers; call once, early in main. Without it the
-// registrations below cost nothing and do nothing.
+// registrations below are kept but never acted on.
 void InstallInterruptCleanup();
 
+struct InterruptEntry;
+
 // Registers `path` for removal on interruption for as long as it lives. A
-// folder is removed only when empty. When the registry is full the path is
-// simply not registered.
+// folder is removed only when empty. There is no limit on the number of
+// paths or on their length: the room is allocated here (std::bad_alloc
+// when there is none), never in the handler.
 class RemoveOnInterrupt {
  public:
   enum class Kind { kFile, kFolder };
@@ -26,7 +31,7 @@ class RemoveOnInterrupt {
   RemoveOnInterrupt& operator=(const RemoveOnInterrupt&) = delete;
 
  private:
-  int slot_ = -1;
+  InterruptEntry* entry_ = nullptr;
 };
 
 }  // namespace quarvel::platform

@@ -16,7 +16,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -320,13 +320,20 @@ INSTANTIATE_TEST_SUITE_P(
                              }}),
     [](const auto& test) { return test.param.name; });
 
+// What the child is given before the program starts, as a shell or
+// `ulimit` would give it.
+struct ChildSetup {
+  std::vector<int> ignored;  // signals ignored across exec, as nohup does
+  rlim_t file_size_limit = RLIM_INFINITY;
+};
+
 // The real program, as a shell would start it.
 class Process {
  public:
   // Runs quarvel-convert with `args`, standard output on `out_fd`,
   // standard error into `err_file`, TMPDIR set to `tmpdir`.
   Process(const std::vector<std::string>& args, int out_fd, const fs::path& err_file,
-          const fs::path& tmpdir) {
+          const fs::path& tmpdir, const ChildSetup& setup = {}) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
       if (!std::string_view(*e).starts_with("TMPDIR=")) env.emplace_back(*e);
@@ -334,15 +341,28 @@ class Process {
     env.push_back("TMPDIR=" + tmpdir.string());
     std::vector<std::string> argv{QUARVEL_CONVERT_BIN};
     argv.insert(argv.end(), args.begin(), args.end());
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_file.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int error = posix_spawn(&pid_, argv[0].c_str(), &actions, nullptr, Pointers(argv).data(),
-                                  Pointers(env).data());
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(error, 0);
+    std::vector<char*> argv_pointers = Pointers(argv);
+    std::vector<char*> env_pointers = Pointers(env);
+    // Only async-signal-safe calls between fork and exec.
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out_fd, STDOUT_FILENO);
+      const int err_fd = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err_fd < 0) _exit(126);
+      dup2(err_fd, STDERR_FILENO);
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      sigemptyset(&ignore.sa_mask);
+      for (const int signal_number : setup.ignored) sigaction(signal_number, &ignore, nullptr);
+      // No core file of a signal into the test's folder.
+      const rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
+      const rlimit file_size{setup.file_size_limit, setup.file_size_limit};
+      if (setup.file_size_limit != RLIM_INFINITY) setrlimit(RLIMIT_FSIZE, &file_size);
+      execve(argv_pointers[0], argv_pointers.data(), env_pointers.data());
+      _exit(127);
+    }
+    EXPECT_GT(pid_, 0) << "cannot start the program";
   }
   ~Process() {
     if (pid_ > 0 && status_ < 0) Wait();
@@ -357,6 +377,16 @@ class Process {
     }
     status_ = status;
     return status;
+  }
+  // Stops the program where it is; false when it has already ended.
+  bool Stop() {
+    int status = 0;
+    if (kill(pid_, SIGSTOP) != 0) return false;
+    while (waitpid(pid_, &status, WUNTRACED) < 0 && errno == EINTR) {
+    }
+    if (WIFSTOPPED(status)) return true;
+    status_ = status;
+    return false;
   }
 
  private:
@@ -403,35 +433,56 @@ class LargeMap : public ::testing::Test {
   }
   static fs::path Level() { return folder_->path() / "Duel.level"; }
 
+  // Waits until the working file of a save to `destination`, written beside
+  // it under a temporary name, holds a part of the script.
+  static bool MidRun(const fs::path& destination) {
+    const std::string hidden = "." + destination.filename().string() + ".";
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < give_up) {
+      for (const fs::path& path : Contents(destination.parent_path())) {
+        std::error_code ec;
+        if (path.filename().string().starts_with(hidden) && fs::file_size(path, ec) > (1 << 20) &&
+            !ec) {
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
   static ScratchDir* folder_;
 };
 ScratchDir* LargeMap::folder_ = nullptr;
 
-class InterruptTest : public LargeMap, public ::testing::WithParamInterface<int> {};
+// How a run is ended part-way.
+struct InterruptCase {
+  std::string name;
+  int signal;
+  bool by_file_size;    // the program's own write past `ulimit -f`, not kill
+  int new_folders = 0;  // folders on the destination's way that the run makes
+};
+
+class InterruptTest : public LargeMap, public ::testing::WithParamInterface<InterruptCase> {};
 
 TEST_P(InterruptTest, LeavesNothingBehindAndEndsByTheSignal) {
   ScratchDir tmp;
   ScratchDir out;
   WriteFile(out / "mine.level", "mine");
+  fs::path destination = out.path();
+  for (int i = 0; i < GetParam().new_folders; ++i) destination /= "new" + std::to_string(i);
+  destination /= "mine.level";
+  ChildSetup setup;
+  if (GetParam().by_file_size) setup.file_size_limit = 1 << 20;
   const int null_fd = open("/dev/null", O_WRONLY);
-  Process run({Level().string(), (out / "mine.level").string()}, null_fd, out / "err", tmp.path());
+  Process run({Level().string(), destination.string()}, null_fd, out / "err", tmp.path(), setup);
   close(null_fd);
-  // Part-way: once the working file, written beside the destination under
-  // a temporary name, holds a part of the script.
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  bool started = false;
-  while (!started && std::chrono::steady_clock::now() < give_up) {
-    for (const fs::path& path : Contents(out.path())) {
-      std::error_code ec;
-      started |= path.filename().string().starts_with(".mine.level.") &&
-                 fs::file_size(path, ec) > (1 << 20) && !ec;
-    }
+  if (!GetParam().by_file_size) {
+    ASSERT_TRUE(MidRun(destination)) << "the working file never appeared";
+    kill(run.pid(), GetParam().signal);
   }
-  ASSERT_TRUE(started) << "the working file never appeared";
-  kill(run.pid(), GetParam());
   const int status = run.Wait();
   ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status) << " before the signal";
-  EXPECT_EQ(WTERMSIG(status), GetParam());
+  EXPECT_EQ(WTERMSIG(status), GetParam().signal);
   EXPECT_EQ(Contents(tmp.path()), std::vector<fs::path>{});
   std::vector<fs::path> left = Contents(out.path());
   std::sort(left.begin(), left.end());
@@ -439,19 +490,56 @@ TEST_P(InterruptTest, LeavesNothingBehindAndEndsByTheSignal) {
   EXPECT_EQ(ReadFile(out / "mine.level"), "mine");
 }
 
-std::string SignalName(const ::testing::TestParamInfo<int>& info) {
-  switch (info.param) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGTERM:
-      return "SIGTERM";
-    default:
-      return "SIGHUP";
+INSTANTIATE_TEST_SUITE_P(
+    Signals, InterruptTest,
+    ::testing::Values(InterruptCase{"SIGINT", SIGINT, false},
+                      InterruptCase{"SIGTERM", SIGTERM, false},
+                      InterruptCase{"SIGHUP", SIGHUP, false},
+                      InterruptCase{"SIGQUIT", SIGQUIT, false},  // Ctrl+\ dumps core
+                      InterruptCase{"SIGXFSZ", SIGXFSZ, true},
+                      InterruptCase{"SIGALRM", SIGALRM, false},
+                      InterruptCase{"SIGUSR1", SIGUSR1, false},
+                      // More to remove than a fixed table of them would hold.
+                      InterruptCase{"SIGINTUnderTwentyNewFolders", SIGINT, false, 20}),
+    [](const auto& test) { return test.param.name; });
+
+// A signal that the shell had the program ignore: nohup's SIGHUP, and the
+// SIGINT and SIGQUIT of a job started in the background by a script, which
+// a Ctrl+C meant for the job in the foreground must not end.
+class InheritedIgnoreTest : public LargeMap, public ::testing::WithParamInterface<int> {};
+
+TEST_P(InheritedIgnoreTest, SignalsInheritedAsIgnoredLetTheRunFinish) {
+  ScratchDir tmp;
+  ScratchDir out;
+  const int null_fd = open("/dev/null", O_WRONLY);
+  {
+    Process plain({Level().string(), (out / "plain.level").string()}, null_fd, out / "plain-err",
+                  tmp.path());
+    const int status = plain.Wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(out / "plain-err");
   }
+  Process run({Level().string(), (out / "mine.level").string()}, null_fd, out / "err", tmp.path(),
+              ChildSetup{{GetParam()}});
+  close(null_fd);
+  ASSERT_TRUE(MidRun(out / "mine.level")) << "the working file never appeared";
+  // Stopped first, so that the signal surely comes while the run is on.
+  ASSERT_TRUE(run.Stop()) << "the run ended before the signal";
+  kill(run.pid(), GetParam());
+  kill(run.pid(), SIGCONT);
+  const int status = run.Wait();
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(out / "err");
+  EXPECT_TRUE(ReadFile(out / "mine.level") == ReadFile(out / "plain.level"))
+      << "the result differs from that of a run left alone";
+  EXPECT_EQ(Contents(tmp.path()), std::vector<fs::path>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         SignalName);
+INSTANTIATE_TEST_SUITE_P(Signals, InheritedIgnoreTest, ::testing::Values(SIGHUP, SIGINT, SIGQUIT),
+                         [](const auto& test) {
+                           return std::string(test.param == SIGHUP   ? "SIGHUP"
+                                              : test.param == SIGINT ? "SIGINT"
+                                                                     : "SIGQUIT");
+                         });
 
 // Where standard output goes; returns the descriptor to hand to the
 // program, or -1 when this system cannot make it.
