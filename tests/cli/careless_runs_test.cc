@@ -315,7 +315,7 @@ TEST(Homeworld2Script, AsTheOnlyMapIsNamedForWhatItIs) {
   WriteFile(dir / "script.level", ConvertedScript());
   const RunResult run = RunCommand(dir.path(), {"{dir}/script.level", "{dir}/out.level"});
   EXPECT_EQ(run.status, kExitMapFailed);
-  EXPECT_EQ(run.err, "quarvel-convert: " + (dir / "script.level").string() +
+  EXPECT_EQ(run.err, "quarvel-convert: " + dir.path().string() + "/script.level" +
                          ": a Homeworld 2 level script, not a Homeworld map\n");
   EXPECT_FALSE(fs::exists(dir / "out.level"));
 }

@@ -193,8 +193,8 @@ TEST(IntoAgain, TheScriptsOfAnEarlierRunAreSkippedWithANote) {
   const RunResult again = Convert(Into(out, {dir / "in"}));
   EXPECT_EQ(again.status, kExitOk) << again.err;
   std::string skipped;
-  for (const char* map : {"Duel/Duel.level", "Outpost/Outpost.level", "Triangle/Triangle.level"}) {
-    skipped += "quarvel-convert: " + (out / map).string() +
+  for (const char* map : {"Duel", "Outpost", "Triangle"}) {
+    skipped += "quarvel-convert: " + (out / map / (std::string(map) + ".level")).string() +
                ": skipped: a Homeworld 2 level script, not a Homeworld map\n";
   }
   EXPECT_EQ(
