@@ -15,9 +15,9 @@ packages=(
 if [[ "${QUARVEL_SETUP_FUZZ:-}" == 1 ]]; then packages+=(clang libclang-rt-14-dev); fi
 if [[ "${QUARVEL_SETUP_SCREENSHOTS:-}" == 1 ]]; then packages+=(xvfb xauth); fi
 # The Windows build: cross compiler, GoogleTest sources to build with it,
-# Wine and a virtual display to run it, zip to pack it.
+# Wine and a virtual display to run it, zip to pack it and unzip to check it.
 if [[ "${QUARVEL_SETUP_WINDOWS:-}" == 1 ]]; then
-  packages+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 googletest wine wine64 fonts-wine xvfb xauth zip)
+  packages+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 googletest wine wine64 fonts-wine xvfb xauth zip unzip)
 fi
 # The web page: the compiler to WebAssembly and a browser to test it in.
 # Node.js and npm come from Debian only where none is on PATH yet: a Node.js
