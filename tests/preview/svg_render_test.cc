@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "preview/svg_writer.h"
@@ -36,6 +37,8 @@ const Renderer kRenderers[] = {
        return "convert -font Liberation-Sans 'msvg:" + in + "' 'png32:" + out + "'";
      }},
 };
+
+void PrintTo(const Renderer& renderer, std::ostream* out) { *out << renderer.name; }
 
 bool Quiet(const std::string& command) {
   return std::system(("(" + command + ") >/dev/null 2>&1").c_str()) == 0;
