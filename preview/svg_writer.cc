@@ -102,6 +102,9 @@ struct ShapeWriter {
     Attribute(out, "y", text.y);
     Attribute(out, "font-size", text.size);
     Paint(out, "fill", text.colour);
+    // Said outright: some renderers (ImageMagick's own) draw text with a
+    // stroke of their own choosing where none is set, over the glyphs.
+    Paint(out, "stroke", std::nullopt);
     if (text.anchor != TextAnchor::kStart) {
       Attribute(out, "text-anchor", text.anchor == TextAnchor::kMiddle ? "middle" : "end");
     }

@@ -3,7 +3,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh >/dev/null
+echo "Building into build/ (the first time, a minute or more)" >&2
+if [[ -t 1 ]]; then
+  # The build's progress as one line that keeps being rewritten.
+  width=$(($(tput cols 2>/dev/null || echo 80) - 1))
+  scripts/build.sh | while IFS= read -r line; do printf '\r\033[K%s' "${line:0:width}"; done
+  printf '\r\033[K'
+else
+  scripts/build.sh
+fi
 mkdir -p out
 build/bin/quarvel-convert --background planet --music battle_01 \
   examples/Duel/Duel.level out/Duel.level

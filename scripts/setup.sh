@@ -7,14 +7,17 @@ packages=(
   build-essential cmake pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-liberation
-  lua5.1 liblua5.1-0-dev libfast-float-dev time libxml2-utils
+  lua5.1 liblua5.1-0-dev libfast-float-dev time libxml2-utils zlib1g-dev
+  # Two SVG renderers that the preview's picture is drawn with in the tests:
+  # librsvg's, and ImageMagick's own (its MSVG coder is in the -extra library).
+  librsvg2-bin imagemagick libmagickcore-6.q16-6-extra
 )
 if [[ "${QUARVEL_SETUP_FUZZ:-}" == 1 ]]; then packages+=(clang libclang-rt-14-dev); fi
-if [[ "${QUARVEL_SETUP_SCREENSHOTS:-}" == 1 ]]; then packages+=(xvfb xauth imagemagick); fi
+if [[ "${QUARVEL_SETUP_SCREENSHOTS:-}" == 1 ]]; then packages+=(xvfb xauth); fi
 # The Windows build: cross compiler, GoogleTest sources to build with it,
-# Wine and a virtual display to run it, zip to pack it.
+# Wine and a virtual display to run it, zip to pack it and unzip to check it.
 if [[ "${QUARVEL_SETUP_WINDOWS:-}" == 1 ]]; then
-  packages+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 googletest wine wine64 fonts-wine xvfb xauth zip)
+  packages+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 googletest wine wine64 fonts-wine xvfb xauth zip unzip)
 fi
 # The web page: the compiler to WebAssembly and a browser to test it in.
 # Node.js and npm come from Debian only where none is on PATH yet: a Node.js

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, checks the formatting, builds and runs every test: a short fuzzing run
-# (QUARVEL_FUZZ_SECONDS per target, 30 by default; 0 skips it), the suites
+# (QUARVEL_FUZZ_SECONDS per target, 30 by default; 0 skips it and clang), the suites
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the suites, and the
 # Windows build's suites and window tests under Wine, and the web page in a
 # headless chromium (QUARVEL_WINDOWS=0 and QUARVEL_WEB=0 skip those for a
@@ -10,7 +10,10 @@ cd "$(dirname "$0")/.."
 windows=${QUARVEL_WINDOWS:-1}
 web=${QUARVEL_WEB:-1}
 if [[ "${CI:-}" == true ]]; then windows=1 web=1; fi
-QUARVEL_SETUP_FUZZ=1 QUARVEL_SETUP_WINDOWS=$windows QUARVEL_SETUP_WEB=$web scripts/setup.sh
+seconds=${QUARVEL_FUZZ_SECONDS:-30}
+fuzz=1
+if [[ "$seconds" == 0 ]]; then fuzz=0; fi
+QUARVEL_SETUP_FUZZ=$fuzz QUARVEL_SETUP_WINDOWS=$windows QUARVEL_SETUP_WEB=$web scripts/setup.sh
 
 echo "== formatting of every tracked source file" >&2
 git ls-files -z '*.cc' '*.h' | xargs -0 clang-format --dry-run -Werror
@@ -18,7 +21,6 @@ scripts/build.sh
 QUARVEL_BUILD_DIR=build-sanitize scripts/build.sh -DQUARVEL_SANITIZE=address,undefined \
   -DQUARVEL_BUILD_UI=OFF -DQUARVEL_BUILD_BENCH=OFF
 
-seconds=${QUARVEL_FUZZ_SECONDS:-30}
 if [[ "$seconds" != 0 ]]; then
   echo "== fuzzing, ${seconds}s per target" >&2
   fuzz/run.sh "$seconds"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "conversion/conversion_error.h"
 #include "preview/svg_writer.h"
@@ -129,6 +130,63 @@ TEST(PreviewTest, SvgOfEachExampleIsWellFormedWithOneMarkerPerStartPointAndView)
     EXPECT_EQ(Occurrences(svg, "class=\"start-point\""), 2 * picture.start_points().size());
     EXPECT_NE(svg.find(">" + LegendLines(picture)[1] + "<"), std::string::npos);
     ExpectWellFormed(file);
+  }
+}
+
+// The attributes of each start tag named `element` in `svg`, in order.
+std::vector<std::map<std::string, std::string>> StartTags(const std::string& svg,
+                                                          const std::string& element) {
+  std::vector<std::map<std::string, std::string>> tags;
+  const std::string open = "<" + element + " ";
+  for (std::size_t at = svg.find(open); at != std::string::npos; at = svg.find(open, at + 1)) {
+    const std::size_t end = svg.find('>', at);
+    if (end == std::string::npos) break;
+    std::map<std::string, std::string> attributes;
+    std::size_t pos = at + open.size();
+    while (true) {
+      const std::size_t equals = svg.find("=\"", pos);
+      if (equals == std::string::npos || equals > end) break;
+      const std::size_t close = svg.find('"', equals + 2);
+      std::string name = svg.substr(pos, equals - pos);
+      name.erase(0, name.find_first_not_of(' '));
+      attributes[name] = svg.substr(equals + 2, close - equals - 2);
+      pos = close + 1;
+    }
+    tags.push_back(std::move(attributes));
+  }
+  return tags;
+}
+
+// Text that leaves its stroke unset is outlined by some renderers in a
+// colour of their own, which makes the small labels unreadable: every text
+// says its fill and that it has no stroke.
+TEST(PreviewTest, EveryTextSaysItsFillAndThatItHasNoStroke) {
+  std::vector<std::pair<std::string, MapPicture>> pictures;
+  for (const char* name : {"Duel", "Triangle", "Outpost"}) {
+    pictures.emplace_back(name, PictureOf(Example(name)));
+  }
+  // Past the items kept, the density's own note joins the legend.
+  MapPicture binned("binned");
+  binned.OnStartPoint(0, {-500, 0, 0});
+  for (std::size_t k = 0; k <= kMaxKeptItems; ++k) {
+    binned.OnAsteroid({static_cast<double>(k % 100), 0, static_cast<double>(k / 100)}, 10);
+  }
+  ASSERT_TRUE(binned.binned());
+  pictures.emplace_back("binned", std::move(binned));
+  for (const auto& [name, picture] : pictures) {
+    SCOPED_TRACE(name);
+    const std::string svg = DrawingToSvg(DrawMapPicture(picture));
+    const auto texts = StartTags(svg, "text");
+    ASSERT_EQ(texts.size(), static_cast<std::size_t>(Occurrences(svg, "<text")));
+    ASSERT_GE(texts.size(), 8u);  // title, view names, numbers, scale, legend
+    for (const auto& text : texts) {
+      SCOPED_TRACE(text.count("class") ? text.at("class") : "?");
+      ASSERT_TRUE(text.count("stroke"));
+      EXPECT_EQ(text.at("stroke"), "none");
+      ASSERT_TRUE(text.count("fill"));
+      EXPECT_EQ(text.at("fill").size(), 7u);
+      EXPECT_TRUE(text.at("fill").starts_with('#'));
+    }
   }
 }
 
