@@ -238,6 +238,8 @@ struct YesNoCase {
   bool yes;
 };
 
+void PrintTo(const YesNoCase& answer, std::ostream* out) { *out << answer.what; }
+
 class YesNoBoxTest : public ::testing::TestWithParam<YesNoCase> {};
 
 TEST_P(YesNoBoxTest, NoIsTheDefaultAndYesMustBeChosen) {
