@@ -217,6 +217,7 @@ class DestinationTest : public CommandsTest, public ::testing::WithParamInterfac
 TEST_P(DestinationTest, AsksOnlyBeforeReplacingAFile) {
   const std::filesystem::path destination = out_ / "x.level";
   GetParam().make(destination, out_);
+  if (IsSkipped()) return;  // no symbolic links on this system
   Open(Example("Duel"));
   dialogs_.yes_no_answers.push_back(true);
   Convert(destination.string());
