@@ -27,10 +27,13 @@ class QtDialogs : public WindowDialogs {
     return Ask(QFileDialog::AcceptSave, filter);
   }
   void ShowMessage(std::string_view text) override { ShowMessageBox(parent_, text); }
+  bool AskYesNo(std::string_view question) override { return AskYesNoBox(parent_, question); }
 
  private:
-  // The system's default title, no folder, no default suffix, no overwrite
-  // question; a name typed for a file that does not exist is taken as well.
+  // The system's default title, no folder, no default suffix; a name typed
+  // for a file that does not exist is taken as well. The commands add
+  // ".level" and ask before replacing a file, so the dialog asks nothing:
+  // it would ask about the name as typed, not the one saved.
   std::optional<std::filesystem::path> Ask(QFileDialog::AcceptMode mode, std::string_view filter) {
     QFileDialog dialog(parent_, QString(), QString(), ToQString(filter));
     dialog.setAcceptMode(mode);

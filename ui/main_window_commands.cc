@@ -10,6 +10,22 @@
 
 namespace quarvel::ui {
 
+namespace fs = std::filesystem;
+
+fs::path WithLevelExtension(const fs::path& name) {
+  fs::path::string_type file_name = name.filename().native();
+  // Windows drops the last dots of a name, and would save "Name." as "Name".
+  while (!file_name.empty() && file_name.back() == '.') file_name.pop_back();
+  if (file_name.empty()) return name;  // no name, or "." or "..": the save says why
+  fs::path saved = fs::path(name).replace_filename(file_name);
+  if (saved.has_extension()) return saved;
+  return saved += ".level";
+}
+
+std::string ReplaceQuestion(const fs::path& file) {
+  return EscapeControlBytes(PathText(file)) + " already exists.\nDo you want to replace it?";
+}
+
 std::filesystem::path ChooseWorkingFile(const std::filesystem::path& program_folder,
                                         const std::filesystem::path& fallback_folder,
                                         unsigned long process_id) {
@@ -51,7 +67,10 @@ void MainWindowCommands::Mnu_Open_Click() {
   if (!path) return;
   const auto error = RunConversionPass(state_, random_, *path, working_file_, list_lines_);
   ListChanged();
-  if (error) dialogs_.ShowMessage(error->Message());
+  // The chosen level file is named whole, as the command line names it: the
+  // folder of a mistyped path is what the user needs to see. The map's own
+  // files, found beside it, are named alone.
+  if (error) dialogs_.ShowMessage(error->Message(error->file == *path));
 }
 
 void MainWindowCommands::Mnu_Convert_Click() {
@@ -61,14 +80,33 @@ void MainWindowCommands::Mnu_Convert_Click() {
     dialogs_.ShowMessage(kNoConvertedMapMessage);
     return;
   }
-  const auto path = dialogs_.AskSaveFile(kSaveFilter);
-  if (!path) return;
-  const auto error = RunExportPass(state_, working_file_, background_, music_, *path);
+  fs::path destination;
+  for (;;) {
+    const auto answer = dialogs_.AskSaveFile(kSaveFilter);
+    if (!answer) return;
+    destination = WithLevelExtension(*answer);
+    if (!WouldReplace(destination) || dialogs_.AskYesNo(ReplaceQuestion(destination))) break;
+    // No: another name, as the system's save dialogs ask again.
+  }
+  const auto error = RunExportPass(state_, working_file_, background_, music_, destination);
   if (error) {
     dialogs_.ShowMessage(error->Message());
-  } else if (!path->empty()) {
+  } else if (!destination.empty()) {
     dialogs_.ShowMessage(kMapSavedMessage);
   }
+}
+
+bool MainWindowCommands::WouldReplace(const fs::path& destination) const {
+  if (destination.empty()) return false;
+  std::error_code ec;
+  // The save refuses a folder, and a link that leads nowhere, by itself.
+  const fs::file_status status = fs::status(destination, ec);
+  if (!fs::exists(status) || fs::is_directory(status)) return false;
+  // The save refuses a file of the opened map with its own message.
+  for (const fs::path& input : state_.open.input_files) {
+    if (fs::equivalent(destination, input, ec)) return false;
+  }
+  return true;
 }
 
 }  // namespace quarvel::ui

@@ -32,12 +32,25 @@ class WindowDialogs {
  public:
   virtual ~WindowDialogs() = default;
   // The chosen path, or nothing when the user cancelled. The file name
-  // starts empty; there is no default suffix and no overwrite question.
+  // starts empty. The dialog adds no suffix and asks nothing about an
+  // existing file: the commands do both, on the name that is saved.
   virtual std::optional<std::filesystem::path> AskOpenFile(std::string_view filter) = 0;
   virtual std::optional<std::filesystem::path> AskSaveFile(std::string_view filter) = 0;
   // A message box with an OK button only, no icon, and the title above.
   virtual void ShowMessage(std::string_view text) = 0;
+  // Yes and No, No the default, with a warning icon and the title above.
+  // True for Yes.
+  virtual bool AskYesNo(std::string_view question) = 0;
 };
+
+// The name a save writes: `name` with ".level" added when its file name has
+// no extension, as the game lists only *.level files. A name typed with an
+// extension, whatever it is, stays as typed. Last dots, which Windows would
+// drop, are dropped first.
+std::filesystem::path WithLevelExtension(const std::filesystem::path& name);
+
+// The question asked before a save replaces `file`.
+std::string ReplaceQuestion(const std::filesystem::path& file);
 
 // "output.<process id>.tmp" in `program_folder` when a file can be made
 // there, else in `fallback_folder` (created as needed), as for a copy
@@ -76,6 +89,9 @@ class MainWindowCommands {
 
  private:
   void ListChanged();
+  // Whether saving to `destination` would replace a file that the save
+  // itself does not refuse.
+  bool WouldReplace(const std::filesystem::path& destination) const;
 
   WindowDialogs& dialogs_;
   std::filesystem::path working_file_;

@@ -21,6 +21,16 @@ inline void ShowMessageBox(QWidget* parent, std::string_view text) {
   box.exec();
 }
 
+// Yes and No, No the default, a warning icon, the application's title.
+// True for Yes.
+inline bool AskYesNoBox(QWidget* parent, std::string_view question) {
+  QMessageBox box(QMessageBox::Warning, ToQString(kApplicationTitle), ToQString(question),
+                  QMessageBox::Yes | QMessageBox::No, parent);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 }  // namespace quarvel::ui
 
 #endif  // QUARVEL_UI_MESSAGE_BOX_H_

@@ -19,6 +19,9 @@ class FakeDialogs : public ui::WindowDialogs {
   std::deque<std::optional<std::filesystem::path>> save_answers;
   std::vector<std::string> filters_asked;
   std::vector<std::string> messages;
+  // Yes or No, in order; No once they run out, as No is the default.
+  std::deque<bool> yes_no_answers;
+  std::vector<std::string> questions;
 
   std::optional<std::filesystem::path> AskOpenFile(std::string_view filter) override {
     return Next(open_answers, filter);
@@ -27,6 +30,13 @@ class FakeDialogs : public ui::WindowDialogs {
     return Next(save_answers, filter);
   }
   void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+  bool AskYesNo(std::string_view question) override {
+    questions.emplace_back(question);
+    if (yes_no_answers.empty()) return false;
+    const bool yes = yes_no_answers.front();
+    yes_no_answers.pop_front();
+    return yes;
+  }
 
  private:
   std::optional<std::filesystem::path> Next(

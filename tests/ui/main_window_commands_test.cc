@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "conversion/export_pass.h"
 #include "tests/test_support.h"
 #include "tests/ui/fake_dialogs.h"
@@ -126,6 +128,130 @@ TEST_F(CommandsTest, AFailedSaveSaysWhy) {
   EXPECT_TRUE(dialogs_.messages[0].starts_with("x.level: cannot save: ")) << dialogs_.messages[0];
 }
 
+// The chosen level file is named as chosen, folder and all, whatever went
+// wrong with it; the map's other files are named alone (above).
+TEST_F(CommandsTest, AFailedOpenNamesTheChosenLevelFileWhole) {
+  std::filesystem::create_directories(out_ / "Duel.level");
+  WriteFile(out_ / "map" / "map.level", "");
+  struct Case {
+    std::filesystem::path level;
+    std::string reason;
+  };
+  for (const Case& c : {Case{out_ / "Mpas" / "Duel" / "Duel.level", "level file not found"},
+                        Case{out_ / "Duel.level", "is a folder, not a level file"},
+                        Case{out_ / "map" / "map.level", "no mothership sphere"}}) {
+    dialogs_.messages.clear();
+    Open(c.level.string());
+    EXPECT_EQ(dialogs_.messages, std::vector<std::string>{PathText(c.level) + ": " + c.reason});
+  }
+}
+
+TEST_F(CommandsTest, ANameWithoutAnExtensionIsSavedAsALevelFile) {
+  Open(Example("Duel"));
+  Convert((out_ / "Duel").string());
+  EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"Map Saved"});
+  EXPECT_FALSE(std::filesystem::exists(out_ / "Duel"));
+  EXPECT_NE(ReadFile(out_ / "Duel.level").find("function DetermChunk()"), std::string::npos);
+  // One typed with an extension is saved as typed.
+  Convert((out_ / "Duel.txt").string());
+  EXPECT_TRUE(std::filesystem::exists(out_ / "Duel.txt"));
+  EXPECT_FALSE(std::filesystem::exists(out_ / "Duel.txt.level"));
+}
+
+const std::string kKept = "a file that was here";
+
+TEST_F(CommandsTest, ReplacingAFileAsksFirstAndNoAsksForAnotherName) {
+  Open(Example("Duel"));
+  WriteFile(out_ / "mine.level", kKept);
+  // No, then a cancel: nothing is saved and nothing is said.
+  Convert((out_ / "mine.level").string());
+  EXPECT_EQ(dialogs_.questions,
+            std::vector<std::string>{PathText(out_ / "mine.level") +
+                                     " already exists.\nDo you want to replace it?"});
+  EXPECT_EQ(dialogs_.filters_asked.size(), 3u) << "No asks for another name";
+  EXPECT_TRUE(dialogs_.messages.empty());
+  EXPECT_EQ(ReadFile(out_ / "mine.level"), kKept);
+
+  // No, then another name, which is saved.
+  dialogs_.save_answers = {out_ / "mine.level", out_ / "other.level"};
+  commands_.Mnu_Convert_Click();
+  EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"Map Saved"});
+  EXPECT_EQ(ReadFile(out_ / "mine.level"), kKept);
+  EXPECT_TRUE(std::filesystem::exists(out_ / "other.level"));
+
+  // Yes replaces it.
+  dialogs_.yes_no_answers.push_back(true);
+  Convert((out_ / "mine.level").string());
+  EXPECT_EQ(dialogs_.messages.back(), "Map Saved");
+  EXPECT_EQ(ReadFile(out_ / "mine.level"), ReadFile(out_ / "other.level"));
+  EXPECT_EQ(dialogs_.questions.size(), 3u);
+}
+
+// The question is about the file that would be replaced: the name with
+// ".level" added, not the name as typed.
+TEST_F(CommandsTest, TheQuestionNamesTheFileThatIsSaved) {
+  Open(Example("Duel"));
+  WriteFile(out_ / "Duel", kKept);
+  Convert((out_ / "Duel").string());
+  EXPECT_TRUE(dialogs_.questions.empty()) << dialogs_.questions[0];
+  EXPECT_EQ(ReadFile(out_ / "Duel"), kKept);
+  EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"Map Saved"});
+
+  Convert((out_ / "Duel").string());
+  ASSERT_EQ(dialogs_.questions.size(), 1u);
+  EXPECT_TRUE(dialogs_.questions[0].starts_with(PathText(out_ / "Duel.level") + " already"));
+}
+
+// What stands at the destination, and whether the save asks first.
+struct Destination {
+  const char* what;
+  std::function<void(const std::filesystem::path& destination, const ScratchDir& dir)> make;
+  bool asks;
+  std::string message;  // after Yes
+};
+
+void PrintTo(const Destination& destination, std::ostream* out) { *out << destination.what; }
+
+class DestinationTest : public CommandsTest, public ::testing::WithParamInterface<Destination> {};
+
+TEST_P(DestinationTest, AsksOnlyBeforeReplacingAFile) {
+  const std::filesystem::path destination = out_ / "x.level";
+  GetParam().make(destination, out_);
+  if (IsSkipped()) return;  // no symbolic links on this system
+  Open(Example("Duel"));
+  dialogs_.yes_no_answers.push_back(true);
+  Convert(destination.string());
+  EXPECT_EQ(dialogs_.questions.size(), GetParam().asks ? 1u : 0u);
+  ASSERT_EQ(dialogs_.messages.size(), 1u);
+  EXPECT_TRUE(dialogs_.messages[0].starts_with(GetParam().message)) << dialogs_.messages[0];
+}
+
+void MakeLink(const std::filesystem::path& target, const std::filesystem::path& link) {
+  std::error_code ec;
+  std::filesystem::create_symlink(target, link, ec);
+  if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, DestinationTest,
+    ::testing::Values(
+        Destination{"Nothing", [](auto&, auto&) {}, false, "Map Saved"},
+        Destination{"AFile", [](auto& d, auto&) { WriteFile(d, kKept); }, true, "Map Saved"},
+        Destination{"AnEmptyFile", [](auto& d, auto&) { WriteFile(d, ""); }, true, "Map Saved"},
+        Destination{"ALinkToAFile",
+                    [](auto& d, auto& dir) {
+                      WriteFile(dir / "target", kKept);
+                      MakeLink(dir / "target", d);
+                    },
+                    true, "Map Saved"},
+        // The save refuses these without asking.
+        Destination{"ALinkThatLeadsNowhere",
+                    [](auto& d, auto& dir) { MakeLink(dir / "nowhere", d); }, false,
+                    "x.level: cannot save: "},
+        Destination{"AFolder", [](auto& d, auto&) { std::filesystem::create_directories(d); },
+                    false, "x.level: "}),
+    [](const ::testing::TestParamInfo<Destination>& row) { return std::string(row.param.what); });
+
 // Saving over the opened map would destroy it: a message box, no "Map Saved".
 TEST_F(CommandsTest, RefusesToSaveOverTheOpenedMap) {
   std::filesystem::copy(testing::SourceDir() / "examples" / "Duel", out_ / "Duel",
@@ -142,7 +268,46 @@ TEST_F(CommandsTest, RefusesToSaveOverTheOpenedMap) {
                                        ": the destination is a file of the opened map"});
     EXPECT_EQ(ReadFile(file), before) << input;
   }
+  EXPECT_TRUE(dialogs_.questions.empty()) << "a Yes would be refused all the same";
 }
+
+// The file name a save writes, from the name typed in the save dialog.
+struct SaveName {
+  std::u8string typed;
+  std::u8string saved;
+};
+
+void PrintTo(const SaveName& name, std::ostream* out) {
+  *out << '"' << PathText(name.typed) << "\" -> \"" << PathText(name.saved) << '"';
+}
+
+class SaveNameTest : public ::testing::TestWithParam<SaveName> {};
+
+TEST_P(SaveNameTest, AddsTheLevelExtensionOnlyWhereThereIsNone) {
+  EXPECT_EQ(WithLevelExtension(std::filesystem::path(GetParam().typed)),
+            std::filesystem::path(GetParam().saved));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveNameTest,
+    ::testing::Values(SaveName{u8"Name", u8"Name.level"}, SaveName{u8"Name.level", u8"Name.level"},
+                      SaveName{u8"Name.LEVEL", u8"Name.LEVEL"},
+                      SaveName{u8"Name.txt", u8"Name.txt"},
+                      SaveName{u8"Name.level.txt", u8"Name.level.txt"},
+                      SaveName{u8"My Map", u8"My Map.level"}, SaveName{u8"Карта", u8"Карта.level"},
+                      // A dot in a folder's name is no extension of the file.
+                      SaveName{u8"my.map/Name", u8"my.map/Name.level"},
+                      SaveName{u8"/home/u/maps.v2/Duel", u8"/home/u/maps.v2/Duel.level"},
+                      SaveName{u8"my.map/Name.level", u8"my.map/Name.level"},
+                      SaveName{u8"../Name", u8"../Name.level"},
+                      // Windows drops last dots: "Name." would be saved as "Name".
+                      SaveName{u8"Name.", u8"Name.level"}, SaveName{u8"Name..", u8"Name.level"},
+                      SaveName{u8"Name.level.", u8"Name.level"},
+                      // A dot file's name is all stem.
+                      SaveName{u8".hidden", u8".hidden.level"},
+                      // No file name: the save says why it cannot.
+                      SaveName{u8"", u8""}, SaveName{u8"folder/", u8"folder/"},
+                      SaveName{u8"folder/..", u8"folder/.."}, SaveName{u8".", u8"."}));
 
 TEST(ChooseWorkingFile, BesideTheProgramWhereItCanWriteElseInTheDataFolder) {
   ScratchDir dir;

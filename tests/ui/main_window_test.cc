@@ -5,20 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
 #include "tests/platform/fake_env.h"
 #include "tests/test_support.h"
 #include "tests/ui/fake_dialogs.h"
+#include "ui/message_box.h"
 
 namespace quarvel::ui {
 namespace {
@@ -146,6 +154,165 @@ TEST_F(WindowTest, MenusRunTheCommands) {
 
   Action("Mnu_Open")->trigger();  // cancelled
   EXPECT_EQ(list->count(), 0);
+}
+
+// The window wires Convert to the commands' name rule and question.
+TEST_F(WindowTest, ConvertAddsTheExtensionAndAsksBeforeReplacing) {
+  dialogs_.open_answers.push_back(
+      (testing::SourceDir() / "examples" / "Duel" / "Duel.level").string());
+  Action("Mnu_Open")->trigger();
+  ScratchDir out;
+  testing::WriteFile(out / "duel.level", "mine");
+  dialogs_.save_answers.push_back((out / "duel").string());
+  Action("Mnu_Convert")->trigger();  // No, then cancelled
+  ASSERT_EQ(dialogs_.questions.size(), 1u);
+  EXPECT_TRUE(dialogs_.questions[0].starts_with(PathText(out / "duel.level") + " already exists."));
+  EXPECT_EQ(testing::ReadFile(out / "duel.level"), "mine");
+  EXPECT_TRUE(dialogs_.messages.empty());
+
+  dialogs_.save_answers.push_back((out / "duel").string());
+  dialogs_.yes_no_answers.push_back(true);
+  Action("Mnu_Convert")->trigger();
+  EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"Map Saved"});
+  EXPECT_NE(testing::ReadFile(out / "duel.level").find("function DetermChunk()"),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(out / "duel"));
+}
+
+// Answers the program's modal dialogs as they open, one step each, and
+// closes any other with a failure. A step is taken again until its dialog
+// closes, as a file dialog takes a name only once it has read its folder;
+// it returns false for a dialog that is not the one it expects.
+class ModalScript {
+ public:
+  using Step = std::function<bool(QWidget* dialog)>;
+  explicit ModalScript(std::vector<Step> steps) : steps_(steps.begin(), steps.end()) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start(10);
+    clock_.start();
+  }
+  bool done() const { return steps_.empty(); }
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    if (modal != current_) {
+      current_ = modal;
+      step_ = nullptr;
+      if (!steps_.empty()) {
+        step_ = std::move(steps_.front());
+        steps_.pop_front();
+      }
+    }
+    // Taken from outside this timer: a step that opens another dialog runs
+    // a loop in which this timer must fire again.
+    QTimer::singleShot(0, modal, [this, modal] { Take(modal); });
+  }
+
+  void Take(QWidget* modal) {
+    if (modal != current_ || !modal->isVisible()) return;
+    if (step_ && clock_.elapsed() < 10000 && step_(modal)) return;
+    ADD_FAILURE() << "an unexpected " << modal->metaObject()->className();
+    step_ = [](QWidget*) { return true; };  // one failure for each
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+  }
+
+  std::deque<Step> steps_;
+  Step step_;
+  QPointer<QWidget> current_;
+  QTimer timer_;
+  QElapsedTimer clock_;
+};
+
+// A key pressed on a dialog, as the user would.
+void Press(QWidget* dialog, Qt::Key key) {
+  QWidget* target = dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog;
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+}
+
+struct YesNoCase {
+  const char* what;
+  std::function<void(QMessageBox*)> answer;
+  bool yes;
+};
+
+void PrintTo(const YesNoCase& answer, std::ostream* out) { *out << answer.what; }
+
+class YesNoBoxTest : public ::testing::TestWithParam<YesNoCase> {};
+
+TEST_P(YesNoBoxTest, NoIsTheDefaultAndYesMustBeChosen) {
+  QString text;
+  QString title;
+  bool warns = false;
+  bool no_is_default = false;
+  ModalScript script({[&](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    if (box == nullptr) return false;
+    text = box->text();
+    title = box->windowTitle();
+    warns = box->icon() == QMessageBox::Warning;
+    no_is_default = box->defaultButton() == box->button(QMessageBox::No);
+    GetParam().answer(box);
+    return true;
+  }});
+  EXPECT_EQ(AskYesNoBox(nullptr, "x.level already exists.\nDo you want to replace it?"),
+            GetParam().yes);
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(text, "x.level already exists.\nDo you want to replace it?");
+  EXPECT_EQ(title, "HW1/HW2 Quarvel");
+  EXPECT_TRUE(warns);
+  EXPECT_TRUE(no_is_default);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, YesNoBoxTest,
+    ::testing::Values(
+        YesNoCase{"Enter", [](QMessageBox* box) { Press(box, Qt::Key_Return); }, false},
+        YesNoCase{"Escape", [](QMessageBox* box) { Press(box, Qt::Key_Escape); }, false},
+        YesNoCase{"No", [](QMessageBox* box) { box->button(QMessageBox::No)->click(); }, false},
+        YesNoCase{"Yes", [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }, true}),
+    [](const ::testing::TestParamInfo<YesNoCase>& row) { return std::string(row.param.what); });
+
+// The system's own file dialog and message boxes: the save dialog must not
+// ask a question of its own besides the commands' one.
+TEST(QtDialogs, OneQuestionBeforeReplacingAFile) {
+  FakeEnv env;
+  ScratchDir work;
+  ScratchDir out;
+  MainWindow window(env, work / "output.tmp");
+  testing::WriteFile(out / "duel.level", "mine");
+  auto choose = [](std::filesystem::path file) {
+    return [file](QWidget* dialog) {
+      // Typed into the name field, as the user would.
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      if (qobject_cast<QFileDialog*>(dialog) == nullptr || name == nullptr) return false;
+      name->setText(QString::fromStdU16String(file.u16string()));
+      QMetaObject::invokeMethod(dialog, "accept");
+      return true;
+    };
+  };
+  std::vector<QString> boxes;
+  auto box_answer = [&](QMessageBox::StandardButton button) {
+    return [&boxes, button](QWidget* dialog) {
+      auto* box = qobject_cast<QMessageBox*>(dialog);
+      if (box == nullptr || box->button(button) == nullptr) return false;
+      boxes.push_back(box->text());
+      box->button(button)->click();
+      return true;
+    };
+  };
+  ModalScript script({choose(testing::SourceDir() / "examples" / "Duel" / "Duel.level"),
+                      choose(out / "duel.level"), box_answer(QMessageBox::Yes),
+                      box_answer(QMessageBox::Ok)});
+  window.findChild<QAction*>("Mnu_Open")->trigger();
+  window.findChild<QAction*>("Mnu_Convert")->trigger();
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(boxes,
+            (std::vector<QString>{ToQString(ReplaceQuestion(out / "duel.level")), "Map Saved"}));
+  EXPECT_NE(testing::ReadFile(out / "duel.level").find("function DetermChunk()"),
+            std::string::npos);
 }
 
 TEST_F(WindowTest, ExitClosesTheWindow) {

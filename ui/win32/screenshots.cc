@@ -14,7 +14,7 @@
 
 namespace {
 
-// Answers the open dialog with the example map and stays silent otherwise.
+// Answers the open dialog with the example map, and No to any question.
 class ScriptedDialogs : public quarvel::ui::WindowDialogs {
  public:
   explicit ScriptedDialogs(std::filesystem::path level) : level_(std::move(level)) {}
@@ -22,6 +22,7 @@ class ScriptedDialogs : public quarvel::ui::WindowDialogs {
   std::optional<std::filesystem::path> AskSaveFile(std::string_view) override {
     return std::nullopt;
   }
+  bool AskYesNo(std::string_view) override { return false; }
   void ShowMessage(std::string_view text) override {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
   }

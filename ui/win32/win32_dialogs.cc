@@ -11,9 +11,10 @@ namespace {
 
 enum class DialogKind { kOpen, kSave };
 
-// The system's default title, no folder, no default suffix, no overwrite
-// question, and a name typed for a file that does not exist is taken as
-// well. Nothing when the user cancels.
+// The system's default title, no folder, no default suffix, and a name
+// typed for a file that does not exist is taken as well. Nothing when the
+// user cancels. No OFN_OVERWRITEPROMPT: the commands add ".level" and ask
+// before replacing a file, about the name that is saved, not the one typed.
 std::optional<std::filesystem::path> Ask(HWND owner, DialogKind kind, std::string_view filter) {
   const std::wstring filter_text = FileDialogFilter(filter);
   // Room for long paths; the name starts empty.
@@ -54,6 +55,12 @@ std::wstring FileDialogFilter(std::string_view description) {
 void ShowMessageBox(HWND owner, std::string_view text) {
   ::MessageBoxW(owner, platform::Utf8ToWide(text).c_str(),
                 platform::Utf8ToWide(kApplicationTitle).c_str(), MB_OK);
+}
+
+bool AskYesNoBox(HWND owner, std::string_view question) {
+  return ::MessageBoxW(owner, platform::Utf8ToWide(question).c_str(),
+                       platform::Utf8ToWide(kApplicationTitle).c_str(),
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 std::optional<std::filesystem::path> Win32Dialogs::AskOpenFile(std::string_view filter) {

@@ -18,6 +18,10 @@ std::wstring FileDialogFilter(std::string_view description);
 // OK only, no icon, the application's title; modal over `owner`.
 void ShowMessageBox(HWND owner, std::string_view text);
 
+// Yes and No, No the default, a warning icon, the application's title;
+// modal over `owner`. True for Yes.
+bool AskYesNoBox(HWND owner, std::string_view question);
+
 class Win32Dialogs : public WindowDialogs {
  public:
   explicit Win32Dialogs(HWND owner) : owner_(owner) {}
@@ -25,6 +29,7 @@ class Win32Dialogs : public WindowDialogs {
   std::optional<std::filesystem::path> AskOpenFile(std::string_view filter) override;
   std::optional<std::filesystem::path> AskSaveFile(std::string_view filter) override;
   void ShowMessage(std::string_view text) override { ShowMessageBox(owner_, text); }
+  bool AskYesNo(std::string_view question) override { return AskYesNoBox(owner_, question); }
 
  private:
   HWND owner_;

@@ -3,8 +3,11 @@
 // The file dialogs and message boxes are scripted.
 #include "ui/win32/main_window.h"
 
+#include <dlgs.h>
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "ui/win32/control_ids.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/top_windows.h"
+#include "ui/win32/win32_dialogs.h"
 
 namespace quarvel::ui::win32 {
 namespace {
@@ -304,7 +308,179 @@ TEST_F(Win32WindowTest, AFailedOpenSaysWhyAndACancelledOneClearsTheList) {
   EXPECT_TRUE(ListLines(Control(List1)).empty());
   dialogs_.open_answers.push_back(work_.path() / L"Café" / L"Dueł.level");
   Command(Mnu_Open);
-  EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"Dueł.level: level file not found"});
+  // Named whole, so that the mistyped folder shows.
+  EXPECT_EQ(dialogs_.messages,
+            std::vector<std::string>{PathText(work_.path() / L"Café" / L"Dueł.level") +
+                                     ": level file not found"});
+}
+
+// The window wires Convert to the commands' name rule and question.
+TEST_F(Win32WindowTest, ConvertAddsTheExtensionAndAsksBeforeReplacing) {
+  dialogs_.open_answers.push_back(testing::SourceDir() / "examples" / "Duel" / "Duel.level");
+  Command(Mnu_Open);
+  testing::WriteFile(work_.path() / "duel.level", "mine");
+  dialogs_.save_answers.push_back(work_.path() / "duel");
+  Command(Mnu_Convert);  // No, then cancelled
+  EXPECT_EQ(dialogs_.questions,
+            std::vector<std::string>{ReplaceQuestion(work_.path() / "duel.level")});
+  EXPECT_EQ(testing::ReadFile(work_.path() / "duel.level"), "mine");
+  EXPECT_TRUE(dialogs_.messages.empty());
+
+  dialogs_.save_answers.push_back(work_.path() / "duel");
+  dialogs_.yes_no_answers.push_back(true);
+  Command(Mnu_Convert);
+  EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"Map Saved"});
+  EXPECT_NE(testing::ReadFile(work_.path() / "duel.level").find("function DetermChunk()"),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(work_.path() / "duel"));
+}
+
+// The enabled dialog of this thread: the one a modal loop now runs.
+HWND ActiveDialog() {
+  HWND found = nullptr;
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND window, LPARAM data) -> BOOL {
+        if (ClassOf(window) != "#32770" || !::IsWindowVisible(window) ||
+            !::IsWindowEnabled(window)) {
+          return TRUE;
+        }
+        *reinterpret_cast<HWND*>(data) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// Answers the dialogs that this thread opens, one step each, from a thread
+// timer that their modal loops run. A step is taken again until its dialog
+// closes, as a file dialog may not take a name at once; it returns false
+// for a dialog that it does not expect, which is then closed with a
+// failure. Steps post their input, so that no modal loop runs inside the
+// timer.
+class DialogScript {
+ public:
+  using Step = std::function<bool(HWND dialog)>;
+  explicit DialogScript(std::vector<Step> steps) : steps_(steps.begin(), steps.end()) {
+    running_ = this;
+    timer_ = ::SetTimer(nullptr, 0, 50, &DialogScript::Tick);
+  }
+  ~DialogScript() {
+    ::KillTimer(nullptr, timer_);
+    running_ = nullptr;
+  }
+  DialogScript(const DialogScript&) = delete;
+  DialogScript& operator=(const DialogScript&) = delete;
+  bool done() const { return steps_.empty(); }
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (running_ != nullptr) running_->Poll();
+  }
+
+  void Poll() {
+    HWND dialog = ActiveDialog();
+    if (dialog == nullptr) return;
+    if (dialog != current_) {
+      current_ = dialog;
+      step_ = nullptr;
+      if (!steps_.empty()) {
+        step_ = std::move(steps_.front());
+        steps_.pop_front();
+      }
+    }
+    if (step_ && ++ticks_ < 200 && step_(dialog)) return;
+    ADD_FAILURE() << "an unexpected dialog: " << TextOf(dialog);
+    step_ = [](HWND) { return true; };  // one failure for each
+    // A message box with Yes and No takes no Cancel.
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+  }
+
+  static inline DialogScript* running_ = nullptr;
+  std::deque<Step> steps_;
+  Step step_;
+  HWND current_ = nullptr;
+  UINT_PTR timer_ = 0;
+  int ticks_ = 0;
+};
+
+struct YesNoCase {
+  const char* what;
+  void (*answer)(HWND box);
+  bool yes;
+};
+
+void PressButton(HWND box, int id) {
+  ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(box, id)));
+}
+
+void PrintTo(const YesNoCase& answer, std::ostream* out) { *out << answer.what; }
+
+class Win32YesNoBoxTest : public Win32WindowTest,
+                          public ::testing::WithParamInterface<YesNoCase> {};
+
+TEST_P(Win32YesNoBoxTest, NoIsTheDefaultAndYesMustBeChosen) {
+  std::string text;
+  std::string title;
+  int default_button = 0;
+  DialogScript script({[&](HWND box) {
+    if (::GetDlgItem(box, IDYES) == nullptr || ::GetDlgItem(box, IDNO) == nullptr) return false;
+    if (title.empty()) {
+      text = TextOf(::GetDlgItem(box, 0xFFFF));  // a message box's text
+      title = TextOf(box);
+      for (int id : {IDYES, IDNO}) {
+        if ((::GetWindowLongPtrW(::GetDlgItem(box, id), GWL_STYLE) & 0xF) == BS_DEFPUSHBUTTON) {
+          default_button = id;
+        }
+      }
+      GetParam().answer(box);
+    }
+    return true;
+  }});
+  EXPECT_EQ(AskYesNoBox(window_->hwnd(), "x.level already exists.\nDo you want to replace it?"),
+            GetParam().yes);
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(text, "x.level already exists.\nDo you want to replace it?");
+  EXPECT_EQ(title, "HW1/HW2 Quarvel");
+  EXPECT_EQ(default_button, IDNO);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Win32YesNoBoxTest,
+    ::testing::Values(YesNoCase{"Enter",
+                                [](HWND box) {
+                                  HWND focus = ::GetFocus();
+                                  if (focus == nullptr || ::GetParent(focus) != box) focus = box;
+                                  ::PostMessageW(focus, WM_KEYDOWN, VK_RETURN, 0);
+                                },
+                                false},
+                      YesNoCase{"No", [](HWND box) { PressButton(box, IDNO); }, false},
+                      YesNoCase{"Yes", [](HWND box) { PressButton(box, IDYES); }, true}),
+    [](const ::testing::TestParamInfo<YesNoCase>& row) { return std::string(row.param.what); });
+
+// The system's save dialog takes the name as typed and asks nothing of its
+// own: the commands add the extension and ask, about the name saved.
+TEST_F(Win32WindowTest, TheSaveDialogTakesANameAsTypedAndAsksNothing) {
+  testing::WriteFile(work_.path() / "duel.level", "mine");
+  Win32Dialogs dialogs(window_->hwnd());
+  for (const std::filesystem::path& typed : {work_.path() / "duel.level", work_.path() / "duel"}) {
+    DialogScript script({[&typed](HWND dialog) {
+      // The name field: a combo box in the Explorer-style dialog.
+      HWND name = ::GetDlgItem(dialog, cmb13);
+      if (name == nullptr) name = ::GetDlgItem(dialog, edt1);
+      if (name == nullptr) return false;
+      ::SetWindowTextW(name, typed.wstring().c_str());
+      PressButton(dialog, IDOK);
+      return true;
+    }});
+    const auto chosen = dialogs.AskSaveFile(kSaveFilter);
+    EXPECT_TRUE(script.done());
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->filename(), typed.filename());
+    EXPECT_EQ(testing::ReadFile(work_.path() / "duel.level"), "mine");
+  }
 }
 
 TEST_F(Win32WindowTest, ConvertBeforeAnyOpenSaysSoWithoutAskingForAName) {
