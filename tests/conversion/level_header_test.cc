@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -115,6 +116,42 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"; Info: \x1F"s + "12\x7F" + "9\t", R"("\03112\1279\9")"},
         // Not the key: no description.
         DescriptionCase{"; info: skipped", ""}, DescriptionCase{" ; Info: skipped", ""}));
+
+// Lua reads every byte of a description back as the map wrote it: each
+// control byte and NUL, before a digit, a letter and the end.
+TEST(LevelScan, LuaReadsEveryDescriptionByteBack) {
+  const std::string lua = QUARVEL_LUA;
+  if (lua.empty()) GTEST_SKIP() << "no lua5.1 here";
+  std::string text;
+  for (int byte = 1; byte < 256; ++byte) {
+    if (byte == '\r' || byte == '\n') continue;
+    text += static_cast<char>(byte);
+    text += "7";
+    text += static_cast<char>(byte);
+    text += "x";
+  }
+  text += '\0';
+  text += std::string("\0", 1) + "0" + '\x1B';
+  testing::ScratchDir dir;
+  testing::WriteFile(dir / "m0.missphere", kMothership);
+  testing::WriteFile(dir / "res.missphere", "");
+  testing::WriteFile(dir / "map.level", "; Info: " + text + "\r\n" + kSpheres + kBounds);
+  testing::Session session;
+  ASSERT_EQ(session.Open(dir / "map.level"), std::nullopt);
+  ASSERT_EQ(session.Convert(dir / "out.level"), std::nullopt);
+  EXPECT_EQ(session.Script().find('\0'), std::string::npos);
+  testing::WriteFile(dir / "read.lua",
+                     "local chunk = assert(loadfile(arg[1]))\n"
+                     "local env = {}\n"
+                     "setfenv(chunk, env)\n"
+                     "chunk()\n"
+                     "io.open(arg[2], 'wb'):write(env.levelDesc)\n");
+  const std::string command = "'" + lua + "' '" + (dir / "read.lua").string() + "' '" +
+                              (dir / "out.level").string() + "' '" + (dir / "read.txt").string() +
+                              "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(testing::ReadFile(dir / "read.txt"), text);
+}
 
 TEST(LevelScan, SpherePositionsRoundHalfToEven) {
   MapFolder map;
