@@ -104,8 +104,9 @@ class ThreadLimitTest : public ::testing::TestWithParam<LimitCase> {};
 TEST_P(ThreadLimitTest, ConvertsAsAnUnlimitedRunAndLeavesNothing) {
   const LimitCase& c = GetParam();
 #ifdef QUARVEL_SANITIZED
-  // The sanitizers' shadow memory does not fit under such a limit.
-  if (c.resource == RLIMIT_AS) GTEST_SKIP() << "sanitizers cannot run under a memory limit";
+  // The sanitizers' shadow memory does not fit under such a limit, and the
+  // leak checker needs a thread of its own at the end.
+  GTEST_SKIP() << "a sanitized program cannot run under these limits";
 #endif
   ScratchDir dir;
   const fs::path level = WriteMap(dir / "map");
