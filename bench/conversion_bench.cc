@@ -8,6 +8,7 @@
 
 #include "conversion/conversion_pass.h"
 #include "conversion/field_splitter.h"
+#include "conversion/line_io.h"
 #include "conversion/resource_records.h"
 #include "conversion/script_text.h"
 
@@ -52,10 +53,39 @@ void BM_FormatScriptNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatScriptNumber);
 
+// The line ends of a file: CR LF, LF or a lone CR.
+const char* LineEnd(std::int64_t kind) {
+  static constexpr const char* kEnds[] = {"\r\n", "\n", "\r"};
+  return kEnds[kind];
+}
+
+// A resource block's worth of lines split at every line end, as a block
+// worker does: the time per byte is the same whatever the line ends, also
+// for empty lines (3: nothing but LFs, 4: nothing but CRs).
+void BM_FindLineEnds(benchmark::State& state) {
+  std::string block;
+  while (block.size() < 128 * 1024) {
+    block += state.range(0) >= 3 ? std::string(LineEnd(state.range(0) - 1))
+                                 : std::string(kAsteroidLine) + LineEnd(state.range(0));
+  }
+  for (auto _ : state) {
+    const char* const stop = block.data() + block.size();
+    int lines = 0;
+    for (const char* p = block.data(); p < stop; ++lines) {
+      p = FindLineEnd(p, stop);
+      if (p < stop) p += (*p == '\r' && p + 1 < stop && p[1] == '\n') ? 2 : 1;
+    }
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(block.size()));
+}
+BENCHMARK(BM_FindLineEnds)->ArgName("crlf_lf_cr_lfs_crs")->DenseRange(0, 4);
+
 // A two-player map whose resource file has `lines` lines, in a fresh folder.
 class BigMap {
  public:
-  explicit BigMap(int lines) : dir_(fs::temp_directory_path() / "quarvel-bench-map") {
+  explicit BigMap(int lines, const char* line_end = "\r\n")
+      : dir_(fs::temp_directory_path() / "quarvel-bench-map") {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     std::ofstream(dir_ / "big.level")
@@ -74,7 +104,7 @@ class BigMap {
       const char* kind = i % 10 == 9 ? "DustCloud" : "Asteroid";
       resources << "Resources    " << kind << "," << coordinate(random) / 10.0 << ","
                 << coordinate(random) / 10.0 << "," << coordinate(random) / 10.0
-                << ",Cylinder,AsteroidDust.dist,15,8000.0,46850.0,-30.6,-102.8,0,?\r\n";
+                << ",Cylinder,AsteroidDust.dist,15,8000.0,46850.0,-30.6,-102.8,0,?" << line_end;
     }
   }
   ~BigMap() { fs::remove_all(dir_); }
@@ -100,6 +130,31 @@ void BM_OpenMillionLineMap(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1'000'000);
 }
 BENCHMARK(BM_OpenMillionLineMap)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The whole Open on one thread and on the default threads, whatever the
+// resource file's line ends.
+void BM_OpenMapByLineEnd(benchmark::State& state) {
+  constexpr int kLines = 300'000;
+  const BigMap map(kLines, LineEnd(state.range(0)));
+  ConversionState conversion;
+  RandomSource random;
+  std::vector<std::string> summary;
+  ResourcePassOptions options;
+  options.threads = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    if (auto error = RunConversionPass(conversion, random, map.level(), map.working_file(), summary,
+                                       options)) {
+      state.SkipWithError(error->Message().c_str());
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_OpenMapByLineEnd)
+    ->ArgNames({"crlf_lf_cr", "threads"})
+    ->ArgsProduct({{0, 1, 2}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace quarvel

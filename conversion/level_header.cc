@@ -30,7 +30,7 @@ void ReadSphere(LevelHeader& header, const LineContext& where, const Fields& fie
   PlayerSphere& sphere = header.players.emplace_back();
   sphere.line = where.line;
   for (std::size_t axis = 0; axis < 3; ++axis) {
-    sphere.position[axis] = FieldInt32(fields, 3 + axis, 0.0, where);
+    sphere.position[axis] = FieldInt32(fields, 3 + axis, where);
   }
   sphere.mission_file = file.name;
 }
@@ -68,10 +68,11 @@ LevelHeader ReadLevelHeader(LineReader& level,
     const LineContext where = level.where();
     if (where.line == 1 && line.starts_with(kEditorMark)) header.absolute_positions = true;
     if (line.starts_with(kInfoKey)) {
-      // The character after the colon is dropped, whatever it is.
-      description(line.size() > kInfoKey.size() + 1
-                      ? std::string_view(line).substr(kInfoKey.size() + 1)
-                      : std::string_view());
+      // The blank that usually follows the colon is no part of the text; a
+      // text written against the colon starts there.
+      std::string_view text = std::string_view(line).substr(kInfoKey.size());
+      if (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+      description(text);
       continue;
     }
     if (!header.homeworld2_script) header.homeworld2_script = IsDetermChunkLine(line);

@@ -111,11 +111,22 @@ void ReportWorldBounds(const LevelHeader& level, MapListener& listener) {
   listener.OnWorldBounds(WorldExtent(level));
 }
 
+// As the resource lines: a map of no more descriptions is written as it
+// always was.
 void LevelScript::WriteDescription(std::string_view description) {
+  if (descriptions_in_part_ == kDescriptionLinesPerPart) {
+    if (in_description_part_) out_.WriteLine(kPartEnd);
+    out_.WriteLine(kPartBegin);
+    in_description_part_ = true;
+    descriptions_in_part_ = 0;
+  }
   out_.WriteLine("levelDesc = " + QuoteScriptText(description));
+  ++descriptions_in_part_;
 }
 
 void LevelScript::WriteHead(int player_count) {
+  if (in_description_part_) out_.WriteLine(kPartEnd);
+  in_description_part_ = false;
   out_.WriteLine("maxPlayers = " + FormatScriptNumber(player_count));
   out_.WriteLine("");
   out_.WriteLine("player = {}");

@@ -25,6 +25,10 @@ namespace quarvel {
 // holds this many resource lines itself, beside the start points and a few
 // names, and goes on in local functions of as many lines each.
 inline constexpr int kResourceLinesPerPart = 20000;
+// A description line adds one distinct string to the main chunk, beside a
+// few names of the head: the main chunk holds this many, and goes on in
+// local functions of as many each.
+inline constexpr int kDescriptionLinesPerPart = 200000;
 
 // A resource's place in Homeworld 2 units, in the script's axis order X, Z, Y.
 using ScriptPosition = std::array<double, 3>;
@@ -54,7 +58,8 @@ class LevelScript {
   explicit LevelScript(LineWriter& out) : out_(out) {}
 
   // The head: a levelDesc line per description, then the player count and
-  // the empty player table.
+  // the empty player table. Descriptions beyond kDescriptionLinesPerPart go
+  // into local functions called at once, which set the same global.
   void WriteDescription(std::string_view description);
   void WriteHead(int player_count);
 
@@ -97,6 +102,8 @@ class LevelScript {
   std::string line_;  // reused, so resource lines allocate nothing once warm
   int lines_in_part_ = 0;
   bool in_part_function_ = false;
+  int descriptions_in_part_ = 0;
+  bool in_description_part_ = false;
 };
 
 }  // namespace quarvel

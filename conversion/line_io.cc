@@ -9,6 +9,8 @@ namespace quarvel {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
+// Longer than most map lines, which are a few hundred bytes at most.
+constexpr std::size_t kFirstLineEndWindow = 512;
 
 bool StartsWith(const std::vector<char>& buffer, std::size_t size, std::string_view prefix) {
   return size >= prefix.size() && std::memcmp(buffer.data(), prefix.data(), prefix.size()) == 0;
@@ -16,13 +18,25 @@ bool StartsWith(const std::vector<char>& buffer, std::size_t size, std::string_v
 
 }  // namespace
 
-// Two memchr scans, which beat a byte-by-byte loop on long buffers.
+// Two memchr scans, which beat a byte-by-byte loop on long buffers, over a
+// window that doubles from a few lines' length: without it the scan for LF
+// would cross the whole rest of a buffer whose lines end in a lone CR, at
+// every line. So each byte is looked at at most twice per window it falls
+// in, whatever the line ends, and a line that ends in LF or CR LF within
+// the first window costs the two scans it always did.
 const char* FindLineEnd(const char* begin, const char* stop) {
-  const auto size = static_cast<std::size_t>(stop - begin);
-  const void* lf = std::memchr(begin, '\n', size);
-  const char* end = lf != nullptr ? static_cast<const char*>(lf) : stop;
-  const void* cr = std::memchr(begin, '\r', static_cast<std::size_t>(end - begin));
-  return cr != nullptr ? static_cast<const char*>(cr) : end;
+  std::size_t window = kFirstLineEndWindow;
+  for (const char* p = begin; p < stop;) {
+    const std::size_t size = std::min(window, static_cast<std::size_t>(stop - p));
+    const void* lf = std::memchr(p, '\n', size);
+    const char* end = lf != nullptr ? static_cast<const char*>(lf) : p + size;
+    const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
+    if (cr != nullptr) return static_cast<const char*>(cr);
+    if (lf != nullptr) return end;
+    p += size;
+    window = std::min(2 * window, kBufferSize);
+  }
+  return stop;
 }
 
 std::string LineTooLongReason() {

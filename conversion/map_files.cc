@@ -29,21 +29,32 @@ bool IsParentStep(std::string_view component) {
          std::count(component.begin(), component.end(), '.') > 1;
 }
 
-// A name that does not stay below the folder it is read in: from the root
-// ("\x", "/x"), on a drive ("C:x"), or up through "..". A name is checked
-// before any of it is looked up, so nothing outside is even touched.
-bool LeavesTheFolder(std::string_view name) {
-  if (!name.empty() && IsSeparator(name.front())) return true;
-  if (name.size() >= 2 && name[1] == ':') return true;
+}  // namespace
+
+// A name is checked before any of it is looked up, so nothing outside is
+// even touched. ".." takes back the step before it as Windows does, by the
+// name alone: a ".." after a linked folder stays in the map's folder too.
+std::optional<std::vector<std::string_view>> StepsInsideTheFolder(std::string_view name) {
+  if (!name.empty() && IsSeparator(name.front())) return std::nullopt;
+  if (name.size() >= 2 && name[1] == ':') return std::nullopt;
+  std::vector<std::string_view> steps;
   std::size_t begin = 0;
   while (begin <= name.size()) {
     std::size_t end = begin;
     while (end < name.size() && !IsSeparator(name[end])) ++end;
-    if (IsParentStep(name.substr(begin, end - begin))) return true;
+    const std::string_view component = name.substr(begin, end - begin);
+    if (IsParentStep(component)) {
+      if (steps.empty()) return std::nullopt;
+      steps.pop_back();
+    } else if (!component.empty() && component != ".") {
+      steps.push_back(component);
+    }
     begin = end + 1;
   }
-  return false;
+  return steps;
 }
+
+namespace {
 
 // `folder / component`, or the one differently cased entry of `folder`.
 MapFileLookup FindEntry(const std::filesystem::path& folder, std::string_view component) {
@@ -53,7 +64,6 @@ MapFileLookup FindEntry(const std::filesystem::path& folder, std::string_view co
   if (std::filesystem::exists(std::filesystem::symlink_status(exact, ec))) {
     return {Result::kFound, std::move(exact), {}};
   }
-  if (component == ".") return {};
   std::filesystem::directory_iterator it(folder, ec);
   if (ec) return {};
   std::vector<std::filesystem::path> found;
@@ -79,22 +89,14 @@ std::optional<std::filesystem::path> MapDirectoryOf(const std::filesystem::path&
 
 MapFileLookup LookUpMapFile(const std::filesystem::path& map_directory, std::string_view name) {
   if (map_directory.empty()) return {};
-  if (LeavesTheFolder(name)) return {Result::kOutside, {}, {}};
+  const std::optional<std::vector<std::string_view>> steps = StepsInsideTheFolder(name);
+  if (!steps) return {Result::kOutside, {}, {}};
+  if (steps->empty()) return {};
   MapFileLookup lookup{Result::kMissing, map_directory, {}};
-  bool any = false;
-  std::size_t begin = 0;
-  while (begin <= name.size()) {
-    std::size_t end = begin;
-    while (end < name.size() && !IsSeparator(name[end])) ++end;
-    const std::string_view component = name.substr(begin, end - begin);
-    if (!component.empty()) {
-      lookup = FindEntry(lookup.path, component);
-      if (lookup.result != Result::kFound) return lookup;
-      any = true;
-    }
-    begin = end + 1;
+  for (const std::string_view step : *steps) {
+    lookup = FindEntry(lookup.path, step);
+    if (lookup.result != Result::kFound) return lookup;
   }
-  if (!any) return {};
   return lookup;
 }
 
@@ -119,6 +121,6 @@ std::optional<std::filesystem::path> FoundMapFile(MapFileLookup lookup, std::str
   return std::move(lookup.path);
 }
 
-bool NameLeavesTheFolder(std::string_view name) { return LeavesTheFolder(name); }
+bool NameLeavesTheFolder(std::string_view name) { return !StepsInsideTheFolder(name); }
 
 }  // namespace quarvel

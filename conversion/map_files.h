@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "conversion/line_io.h"
 
@@ -39,8 +40,14 @@ std::optional<std::filesystem::path> FoundMapFile(MapFileLookup lookup, std::str
                                                   std::string_view what,
                                                   const LineContext& named_at);
 
-// Whether `name` does not stay below the folder it is read in: from the
-// root ("\x", "/x"), on a drive ("C:x"), or up through "..".
+// The steps of `name` below the folder it is read in, a backslash or a
+// slash between them: "." and empty steps left out, and each ".." taking
+// back the step before it. Nothing when the name leaves that folder: from
+// the root ("\x", "/x"), on a drive ("C:x"), or up through more ".." than
+// steps before them.
+std::optional<std::vector<std::string_view>> StepsInsideTheFolder(std::string_view name);
+
+// Whether StepsInsideTheFolder gives nothing for `name`.
 bool NameLeavesTheFolder(std::string_view name);
 
 }  // namespace quarvel

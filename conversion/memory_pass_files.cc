@@ -56,8 +56,6 @@ class MemoryOutput : public platform::OutputFile {
   OpenCount count_;
 };
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
@@ -85,18 +83,12 @@ std::optional<MapFile> MemoryPassFiles::OpenMapFile(const fs::path& folder, std:
                                                     std::string_view what,
                                                     const LineContext& named_at) {
   MapFileLookup lookup;
-  if (NameLeavesTheFolder(name)) {
+  const std::optional<std::vector<std::string_view>> steps = StepsInsideTheFolder(name);
+  if (!steps) {
     lookup.result = MapFileLookup::Result::kOutside;
   } else {
     fs::path wanted = folder;
-    std::size_t begin = 0;
-    while (begin <= name.size()) {
-      std::size_t end = begin;
-      while (end < name.size() && !IsSeparator(name[end])) ++end;
-      const std::string component(name.substr(begin, end - begin));
-      if (!component.empty() && component != ".") wanted /= component;
-      begin = end + 1;
-    }
+    for (const std::string_view step : *steps) wanted /= std::string(step);
     std::vector<fs::path> found;
     for (const auto& entry : files) {
       if (entry.first == wanted) {

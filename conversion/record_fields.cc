@@ -42,10 +42,24 @@ double ReadNumber(std::string_view text, std::string_view what, const LineContex
   return Checked(what, text, where, [&] { return TextToDouble(text); });
 }
 
-std::int32_t FieldInt32(const Fields& fields, std::size_t index, double base,
-                        const LineContext& where) {
+std::int32_t FieldInt32(const Fields& fields, std::size_t index, const LineContext& where) {
   const std::string_view text = FieldAt(fields, index, where);
-  return Checked(FieldName(index), text, where, [&] { return ToInt32(base + TextToDouble(text)); });
+  return Checked(FieldName(index), text, where, [&] { return ToInt32(TextToDouble(text)); });
+}
+
+std::int32_t FieldInt32(const Fields& fields, std::size_t index, const FieldBase& base,
+                        const LineContext& where) {
+  if (base.value == 0) return FieldInt32(fields, index, where);
+  const std::string_view text = FieldAt(fields, index, where);
+  const double sum = static_cast<double>(base.value) + ReadNumber(text, FieldName(index), where);
+  try {
+    return ToInt32(sum);
+  } catch (const NumberError&) {
+    Fail(where.file, where.line,
+         FieldName(index) + " plus " + std::string(base.what) + " is out of range: \"" +
+             std::string(text) + "\" + " + FormatScriptNumber(base.value) + " = " +
+             FormatScriptNumber(sum));
+  }
 }
 
 std::int16_t FieldInt16(const Fields& fields, std::size_t index, const LineContext& where) {

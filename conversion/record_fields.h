@@ -20,9 +20,21 @@ using Fields = std::vector<std::string_view>;
 [[nodiscard]] std::string_view FieldAt(const Fields& fields, std::size_t index,
                                        const LineContext& where);
 
-// `base` plus field `index`, rounded half to even into 32 bits.
-[[nodiscard]] std::int32_t FieldInt32(const Fields& fields, std::size_t index, double base,
+// Field `index`, rounded half to even into 32 bits.
+[[nodiscard]] std::int32_t FieldInt32(const Fields& fields, std::size_t index,
                                       const LineContext& where);
+
+// A value that a field is added to, and what it is ("its sphere's
+// position"), for the message of a sum out of range.
+struct FieldBase {
+  std::int32_t value = 0;
+  std::string_view what;
+};
+
+// `base` plus field `index`, rounded half to even into 32 bits. A sum out of
+// range is named as the sum, since the field alone may fit.
+[[nodiscard]] std::int32_t FieldInt32(const Fields& fields, std::size_t index,
+                                      const FieldBase& base, const LineContext& where);
 
 // Field `index` rounded half to even into 16 bits.
 [[nodiscard]] std::int16_t FieldInt16(const Fields& fields, std::size_t index,

@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -21,12 +23,42 @@ std::size_t BlocksInFlight(int threads) {
   return std::min<std::size_t>(static_cast<std::size_t>(2 * threads), 16);
 }
 
+// Room for a thread's stack (8 MB by default on Linux) and the blocks it
+// works on, with some to spare; more than the largest size that allocators
+// keep for themselves once it is freed (32 MB), so that it goes back to the
+// system at once.
+constexpr std::size_t kThreadHeadroom = 40 << 20;
+
+// `size` bytes of memory, which the compiler may not leave out as it may
+// the allocation of a new-expression that nothing reads.
+void* ProbedRoom(std::size_t size) {
+  void* volatile room = ::operator new(size);
+  return room;
+}
+
 // Threads that work on blocks as they are handed in; a block is done once
 // its `done` flag is set. The destructor waits for every thread.
 class BlockWorkers {
  public:
-  BlockWorkers(int threads, const std::filesystem::path& file) : file_(file) {
-    for (int k = 0; k < threads; ++k) threads_.emplace_back([this] { Run(); });
+  // A thread that the system cannot start (for want of memory or of
+  // processes) leaves the work to those that started; with none, each block
+  // is worked on as it is handed in, on the calling thread. The bytes are
+  // the same either way.
+  BlockWorkers(int threads, int startable, const std::filesystem::path& file) : file_(file) {
+    try {
+      for (int k = 0; k < threads; ++k) {
+        if (k == startable) {
+          throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        }
+        // Under a limit of address space a thread may start and yet leave
+        // too little for the pass: one starts only while there is room for
+        // its stack and the blocks' memory beside it.
+        ::operator delete(ProbedRoom(kThreadHeadroom));
+        threads_.emplace_back([this] { Run(); });
+      }
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
   }
   ~BlockWorkers() {
     {
@@ -40,6 +72,12 @@ class BlockWorkers {
   BlockWorkers& operator=(const BlockWorkers&) = delete;
 
   void Submit(ResourceBlock* block) {
+    if (threads_.empty()) {
+      WorkOnBlock(*block, file_);
+      const std::lock_guard lock(mutex_);
+      done_[block] = true;
+      return;
+    }
     {
       const std::lock_guard lock(mutex_);
       done_[block] = false;
@@ -191,7 +229,7 @@ void WriteInBlocks(LineReader& resources, LevelScript& script, RandomSource& ran
   }
   std::deque<ResourceBlock*> in_flight;
   // After the blocks, so that its threads end before the blocks go.
-  BlockWorkers workers(options.threads, resources.path());
+  BlockWorkers workers(options.threads, options.startable_threads, resources.path());
   workers.Submit(first);
   in_flight.push_back(first);
   while (more || !in_flight.empty()) {

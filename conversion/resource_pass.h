@@ -23,6 +23,9 @@ struct ResourcePassOptions {
   int threads = DefaultThreads();
   // The bytes of whole lines per block; tests make it small.
   std::size_t block_size = 128 * 1024;
+  // Tests: the threads past this many fail to start, as the system's may
+  // under a limit of memory or processes; -1 for no such failure.
+  int startable_threads = -1;
 };
 
 // A resource whose line is in the script.

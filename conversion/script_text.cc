@@ -60,9 +60,23 @@ std::string QuoteScriptText(std::string_view text) {
   std::string quoted;
   quoted.reserve(text.size() + 2);
   quoted += '"';
-  for (char c : text) {
-    if (c == '\\' || c == '"') quoted += '\\';
-    quoted += c;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const auto byte = static_cast<unsigned char>(text[k]);
+    if (byte < 0x20 || byte == 0x7F) {
+      // A control byte or NUL as a decimal escape: a loader that reads the
+      // script as a C string would stop at a raw NUL. Three digits where a
+      // digit follows, which would otherwise join the escape.
+      const bool digit_next = k + 1 < text.size() && IsDigit(text[k + 1]);
+      std::array<char, 4> digits{};
+      const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), byte).ptr;
+      const auto length = static_cast<std::size_t>(end - digits.data());
+      quoted += '\\';
+      if (digit_next) quoted.append(3 - length, '0');
+      quoted.append(digits.data(), length);
+      continue;
+    }
+    if (byte == '\\' || byte == '"') quoted += '\\';
+    quoted += text[k];
   }
   quoted += '"';
   return quoted;

@@ -23,7 +23,8 @@ class NumberError : public std::runtime_error {
 };
 
 // The text between double quotes, with backslash and double quote escaped
-// so that no text read from a map can end the script string early.
+// so that no text read from a map can end the script string early, and
+// control bytes and NUL written as decimal escapes ("\0", "\027").
 std::string QuoteScriptText(std::string_view text);
 
 // Reads blanks, an optional "-", digits with an optional "." and fraction

@@ -44,7 +44,7 @@ StartPoint StartOf(const Fields& fields, const LineContext& where, const PlayerS
   StartPoint start;
   start.line = where.line;
   for (std::size_t axis = 0; axis < 3; ++axis) {
-    const double base = absolute_positions ? 0.0 : static_cast<double>(sphere.position[axis]);
+    const FieldBase base{absolute_positions ? 0 : sphere.position[axis], "its sphere's position"};
     start.position[axis] = FieldInt32(fields, 1 + axis, base, where);
   }
   start.heading = Heading(fields, where);

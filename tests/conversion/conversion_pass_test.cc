@@ -66,7 +66,7 @@ TEST(ConversionPass, WritesTheWholeScript) {
   ASSERT_EQ(session.Convert(out / "duel.level", "planet", "battle_01"), std::nullopt);
   const std::string expected = CrLf({
       "levelDesc = \"Two bases\"",
-      "levelDesc = \"\"",
+      "levelDesc = \"x\"",
       "maxPlayers = 2",
       "",
       "player = {}",

@@ -6,6 +6,7 @@
 #endif
 
 #include "conversion/map_files.h"
+#include "tests/conversion/memory_map.h"
 #include "tests/conversion/pass_runner.h"
 
 namespace quarvel {
@@ -70,13 +71,63 @@ INSTANTIATE_TEST_SUITE_P(
                     "map.level:2: mission file name leaves the map's folder: C:\\Windows\\win.ini"},
         OutsideCase{"m0.missphere", "..\\secret.missphere",
                     "map.level:1: resource file name leaves the map's folder: "
-                    "..\\secret.missphere"}));
+                    "..\\secret.missphere"},
+        // Back in through the folder's own name is still out first.
+        OutsideCase{"..\\map\\m0.missphere", "res.missphere",
+                    "map.level:2: mission file name leaves the map's folder: "
+                    "..\\map\\m0.missphere"},
+        OutsideCase{"Missions\\..\\..\\secret.missphere", "res.missphere",
+                    "map.level:2: mission file name leaves the map's folder: "
+                    "Missions\\..\\..\\secret.missphere"}));
 
-TEST(InsideNames, StillWork) {
-  NamedMap map(".\\m0.missphere", "res.missphere");
+class InsideNameTest : public ::testing::TestWithParam<std::string> {};
+
+// A ".." that stays in the map's folder takes back the step before it, as
+// Windows reads the name; the decoys beside the folder have no mothership,
+// so a conversion that read one would fail.
+TEST_P(InsideNameTest, FindsTheFileItNames) {
+  NamedMap map(GetParam(), "res.missphere");
+  WriteFile(map.dir / "map" / "Missions" / "Mothership_0.missphere",
+            CrLf({"Ships,10,0,0,0,R1,Mothership,1"}));
+  WriteFile(map.dir / "secret.missphere", "; no ships\r\n");
+  WriteFile(map.dir / "Mothership_0.missphere", "; no ships\r\n");
   Session session;
-  EXPECT_EQ(session.Open(map.level), std::nullopt);
+  const auto error = session.Open(map.level);
+  EXPECT_EQ(error, std::nullopt) << error->Message();
+
+  // The web page's files, in memory, read the name the same way.
+  testing::MemoryMap memory;
+  memory.File("Missions/Mothership_0.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}))
+      .File("m0.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}))
+      .File("res.missphere", "");
+  testing::MemorySession in_memory;
+  const auto memory_error = in_memory.Open(memory.Level(testing::ReadFile(map.level)));
+  EXPECT_EQ(memory_error, std::nullopt) << memory_error->Message();
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, InsideNameTest,
+                         ::testing::Values("Missions\\..\\Missions\\Mothership_0.missphere",
+                                           "Missions/../Missions/Mothership_0.missphere",
+                                           "missions\\..\\MISSIONS\\mothership_0.missphere",
+                                           ".\\Missions\\.\\..\\m0.missphere",
+                                           "Missions\\..\\m0.missphere",
+                                           // Steps taken back need not exist.
+                                           "none\\deeper\\..\\..\\m0.missphere",
+                                           ".\\m0.missphere"));
+
+#ifndef _WIN32
+// By the name alone: a ".." after a folder that links out of the map comes
+// back to the map's folder, not to the parent of the link's target.
+TEST(InsideNames, AStepBackAfterALinkStaysInTheMap) {
+  NamedMap map("outward\\..\\m0.missphere", "res.missphere");
+  WriteFile(map.dir / "elsewhere" / "deep" / "x", "");
+  WriteFile(map.dir / "elsewhere" / "m0.missphere", "; no ships\r\n");
+  fs::create_directory_symlink(map.dir / "elsewhere" / "deep", map.dir / "map" / "outward");
+  Session session;
+  const auto error = session.Open(map.level);
+  EXPECT_EQ(error, std::nullopt) << error->Message();
+}
+#endif
 
 #ifndef _WIN32
 // Names that differ only in case are one file on Windows.

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <ostream>
+#include <string>
 
 #include "tests/conversion/memory_map.h"
 #include "tests/conversion/pass_runner.h"
@@ -67,16 +70,87 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueKeyCase{"smZoomMax 5000x\r\n",
                                    "error:map.level:4: smZoomMax is not a number: \"5000x\""}));
 
-TEST(LevelScan, DescriptionsDropTheCharacterAfterTheColon) {
+struct DescriptionCase {
+  std::string line;         // of the level file
+  std::string description;  // the levelDesc line's string, quoted; empty: no line
+};
+
+void PrintTo(const DescriptionCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.line);
+}
+
+class DescriptionTest : public ::testing::TestWithParam<DescriptionCase> {};
+
+TEST_P(DescriptionTest, KeepsTheTextAfterTheColonAndItsBlank) {
   MapFolder map;
   Session session;
-  ASSERT_EQ(session.Open(SimpleMap(map, CrLf({"; Info: Two bases", "; Info:Two bases", "; Info:",
-                                              "; Info:x", "; info: skipped", " ; Info: skipped"}))),
-            std::nullopt);
+  ASSERT_EQ(session.Open(SimpleMap(map, GetParam().line + "\r\n")), std::nullopt);
   const auto lines = Lines(session.Script());
-  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
-            (std::vector<std::string>{"levelDesc = \"Two bases\"", "levelDesc = \"wo bases\"",
-                                      "levelDesc = \"\"", "levelDesc = \"\"", "maxPlayers = 1"}));
+  const std::vector<std::string> expected =
+      GetParam().description.empty()
+          ? std::vector<std::string>{"maxPlayers = 1"}
+          : std::vector<std::string>{"levelDesc = " + GetParam().description, "maxPlayers = 1"};
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + std::ssize(expected)),
+            expected);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DescriptionTest,
+    ::testing::Values(
+        // The usual blank after the colon is dropped, and only a blank.
+        DescriptionCase{"; Info: Two bases", R"("Two bases")"},
+        DescriptionCase{"; Info:\tTwo bases", R"("Two bases")"},
+        DescriptionCase{"; Info:Two bases", R"("Two bases")"},
+        DescriptionCase{"; Info:  Two bases", R"(" Two bases")"},
+        DescriptionCase{"; Info:\xC3\x89vasion", "\"\xC3\x89vasion\""},
+        DescriptionCase{"; Info:x", R"("x")"}, DescriptionCase{"; Info:", R"("")"},
+        DescriptionCase{"; Info: ", R"("")"},
+        DescriptionCase{"; Info: say \"hi\" C:\\x", R"("say \"hi\" C:\\x")"},
+        // Control bytes and NUL as decimal escapes; three digits before a digit.
+        DescriptionCase{"; Info: a\x01z"s, R"("a\1z")"},
+        DescriptionCase{"; Info: a\0z"s, R"("a\0z")"},
+        DescriptionCase{"; Info: a\0"s + "7", R"("a\0007")"},
+        DescriptionCase{"; Info: \x1B]0;owned\x07", R"("\27]0;owned\7")"},
+        DescriptionCase{"; Info: \x1F"s + "12\x7F" + "9\t", R"("\03112\1279\9")"},
+        // Not the key: no description.
+        DescriptionCase{"; info: skipped", ""}, DescriptionCase{" ; Info: skipped", ""}));
+
+// Lua reads every byte of a description back as the map wrote it: each
+// control byte and NUL, before a digit, a letter and the end.
+TEST(LevelScan, LuaReadsEveryDescriptionByteBack) {
+  const std::string lua = QUARVEL_LUA;
+  if (lua.empty()) GTEST_SKIP() << "no lua5.1 here";
+  std::string text;
+  for (int byte = 1; byte < 256; ++byte) {
+    if (byte == '\r' || byte == '\n') continue;
+    text += static_cast<char>(byte);
+    text += "7";
+    text += static_cast<char>(byte);
+    text += "x";
+  }
+  text += '\0';
+  text += std::string("\0", 1) + "0" + '\x1B';
+  testing::ScratchDir dir;
+  testing::WriteFile(dir / "m0.missphere", kMothership);
+  testing::WriteFile(dir / "res.missphere", "");
+  testing::WriteFile(dir / "map.level", "; Info: " + text + "\r\n" + kSpheres + kBounds);
+  testing::Session session;
+  ASSERT_EQ(session.Open(dir / "map.level"), std::nullopt);
+  ASSERT_EQ(session.Convert(dir / "out.level"), std::nullopt);
+  EXPECT_EQ(session.Script().find('\0'), std::string::npos);
+  testing::WriteFile(dir / "read.lua",
+                     "local chunk = assert(loadfile(arg[1]))\n"
+                     "local env = {}\n"
+                     "setfenv(chunk, env)\n"
+                     "chunk()\n"
+                     "io.open(arg[2], 'wb'):write(env.levelDesc)\n");
+  const std::string command = "'" + lua + "' '" + (dir / "read.lua").string() + "' '" +
+                              (dir / "out.level").string() + "' '" + (dir / "read.txt").string() +
+                              "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(testing::ReadFile(dir / "read.txt"), text);
 }
 
 TEST(LevelScan, SpherePositionsRoundHalfToEven) {

@@ -123,6 +123,35 @@ TEST(ParallelResources, GeneratedMapsConvertAlike) {
   }
 }
 
+struct UnstartedCase {
+  int threads;
+  int startable;  // of those, the threads that the system starts
+};
+
+class UnstartedThreadsTest : public ::testing::TestWithParam<UnstartedCase> {};
+
+// Threads that the system cannot start leave the work to those that did,
+// down to the calling thread alone: the same bytes, draws and failures.
+TEST_P(UnstartedThreadsTest, GiveWhatOneThreadGives) {
+  ResourcePassOptions options{GetParam().threads, 64};
+  options.startable_threads = GetParam().startable;
+  std::string failing = GeneratedResources(7, 400);
+  failing.insert(StartOfLine(failing, 350), "Resources    Asteroid,1,x,3\r\n");
+  for (const std::string& text : {GeneratedResources(7, 400), failing}) {
+    const Outcome one = OpenInMemory(text, {1, 1});
+    const Outcome fewer = OpenInMemory(text, options);
+    EXPECT_EQ(fewer.error, one.error);
+    EXPECT_EQ(fewer.summary, one.summary);
+    EXPECT_TRUE(fewer.script == one.script);
+    EXPECT_EQ(fewer.next_draw, one.next_draw);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, UnstartedThreadsTest,
+                         ::testing::Values(UnstartedCase{8, 0}, UnstartedCase{2, 0},
+                                           UnstartedCase{8, 1}, UnstartedCase{8, 3},
+                                           UnstartedCase{3, 2}));
+
 TEST(ParallelResources, CarriedFieldsAcrossBlocks) {
   // Only the first line gives fields 6, 7 and 8; every later line takes them.
   std::string text =

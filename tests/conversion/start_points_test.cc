@@ -124,5 +124,57 @@ TEST(PlayerBlocks, StartPositionsOutOfRangeFail) {
   EXPECT_EQ(heading->Message(), "m0.missphere:1: field 4 is not a number: \"1e400\"");
 }
 
+struct StartSumCase {
+  std::string level_first_line;  // "" or the editor's mark
+  std::string sphere;            // the sphere's position, X,Y,Z
+  std::string ship;              // the ship's position, X,Y,Z
+  std::string outcome;  // the start point's position in the script, or "error:" and the message
+};
+
+class StartSumTest : public ::testing::TestWithParam<StartSumCase> {};
+
+// A ship's place is its sphere's plus its own: a sum out of range is named
+// as the sum, not as the field, which may fit.
+TEST_P(StartSumTest, NamesTheSumThatIsOutOfRange) {
+  const StartSumCase& c = GetParam();
+  MapFolder map;
+  Session session;
+  map.File("m0.missphere", "Ships," + c.ship + ",0,R1,Mothership\r\n").File("res.missphere", "");
+  const auto error = session.Open(
+      map.Level(c.level_first_line +
+                "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\r\n"
+                "MissionSphere    0,R1,Mothership," +
+                c.sphere + ",30000,0,m0.missphere,0\r\n" + std::string(kBounds)));
+  if (c.outcome.starts_with("error:")) {
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->Message(), c.outcome.substr(6));
+    return;
+  }
+  ASSERT_EQ(error, std::nullopt) << error->Message();
+  EXPECT_EQ(Between(session.Script(), "addPoint(\"StartPos0\", ", ", {0,"), c.outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, StartSumTest,
+    ::testing::Values(
+        StartSumCase{"", "-20000,0,0", "-2147483648,0,0",
+                     "error:m0.missphere:1: field 1 plus its sphere's position is out of range: "
+                     "\"-2147483648\" + -20000 = -2147503648"},
+        StartSumCase{"", "0,0,20000", "0,0,2147463648",
+                     "error:m0.missphere:1: field 3 plus its sphere's position is out of range: "
+                     "\"2147463648\" + 20000 = 2147483648"},
+        StartSumCase{"", "0,0,20000", "0,0,2147463647.5",
+                     "error:m0.missphere:1: field 3 plus its sphere's position is out of range: "
+                     "\"2147463647.5\" + 20000 = 2147483647.5"},
+        // A field out of range by itself is named alone, with its sphere at 0.
+        StartSumCase{"", "0,0,0", "0,-2147483649,0",
+                     "error:m0.missphere:1: field 2 is out of range: \"-2147483649\""},
+        // A sum that fits is the start, whatever the field alone.
+        StartSumCase{"", "-20000,0,0", "-2147463648,0,0", "{-1321561436.9792, 0, 0}"},
+        StartSumCase{"", "20000,0,0", "-2147483649,0,0", "{-1321549129.5946, 0, 0}"},
+        // Editor-made maps place ships as they stand: there is no sum.
+        StartSumCase{"; MissionMan\r\n", "-20000,0,0", "-2147483648,0,0",
+                     "{-1321561436.9792, 0, 0}"}));
+
 }  // namespace
 }  // namespace quarvel
