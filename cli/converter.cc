@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <random>
 #include <set>
@@ -401,13 +402,17 @@ bool WriteScript(const fs::path& working_file, std::ostream& out, std::ostream& 
   return Delivered(out, err);
 }
 
-// Runs `step`, turning its failure into the error to report.
+// Runs `step` on `file`, turning its failure into the error to report.
 template <typename Step>
-std::optional<ConversionError> Attempt(const Step& step) {
+std::optional<ConversionError> Attempt(const fs::path& file, const Step& step) {
   try {
     step();
   } catch (const ConversionFailure& failure) {
     return failure.error();
+  } catch (const std::bad_alloc&) {
+    return ConversionError{file, 0, std::string(kOutOfMemoryReason)};
+  } catch (const std::exception& e) {
+    return ConversionError{file, 0, e.what()};
   }
   return std::nullopt;
 }
@@ -503,7 +508,8 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
     // The picture's new file is made first, so that a picture that cannot
     // be saved fails before the result is touched.
     std::optional<Replacement> picture_file;
-    if (!job.preview.empty()) error = Attempt([&] { picture_file.emplace(job.preview); });
+    if (!job.preview.empty())
+      error = Attempt(job.preview, [&] { picture_file.emplace(job.preview); });
     // A result saved to a file is written beside it and renamed into place;
     // the script for standard output stays in the scratch folder.
     SaveInPlacePassFiles in_place(scratch_file, job.output);
@@ -533,10 +539,10 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
       }
     }
     if (!error && picture) {
-      error = Attempt([&] { WriteText(*picture_file, ToSvg(*picture), job.preview); });
+      error = Attempt(job.preview, [&] { WriteText(*picture_file, ToSvg(*picture), job.preview); });
     }
     if (!error) error = RunExportPass(files, state, options.background, options.music, job.output);
-    if (!error && picture_file) error = Attempt([&] { picture_file->Commit(); });
+    if (!error && picture_file) error = Attempt(job.preview, [&] { picture_file->Commit(); });
     if (error) {
       fail(*error);
     } else if (script_to_out && !WriteScript(files.working_file(), out, err)) {

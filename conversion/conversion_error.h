@@ -9,6 +9,10 @@
 
 namespace quarvel {
 
+// What a step that ran out of memory says, for a user rather than as the
+// exception's own name.
+inline constexpr std::string_view kOutOfMemoryReason = "not enough memory";
+
 struct ConversionError {
   std::filesystem::path file;  // the file concerned; may be empty
   int line = 0;                // 1-based; 0 when no single line is to blame

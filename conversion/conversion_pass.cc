@@ -1,5 +1,6 @@
 #include "conversion/conversion_pass.h"
 
+#include <new>
 #include <span>
 
 #include "conversion/level_script.h"
@@ -118,6 +119,8 @@ std::optional<ConversionError> RunConversionPass(PassFiles& files, ConversionSta
     RunStages(files, state, random, level_file, summary, options, listener);
   } catch (const ConversionFailure& failure) {
     return failure.error();
+  } catch (const std::bad_alloc&) {
+    return ConversionError{level_file, 0, std::string(kOutOfMemoryReason)};
   } catch (const std::exception& e) {
     return ConversionError{level_file, 0, e.what()};
   }

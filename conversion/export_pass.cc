@@ -1,5 +1,6 @@
 #include "conversion/export_pass.h"
 
+#include <new>
 #include <string>
 
 #include "conversion/level_script.h"
@@ -27,6 +28,8 @@ std::optional<ConversionError> RunExportPass(PassFiles& files, const ConversionS
     if (!destination.empty()) files.SaveWorkingFile(destination);
   } catch (const ConversionFailure& failure) {
     return failure.error();
+  } catch (const std::bad_alloc&) {
+    return ConversionError{destination, 0, std::string(kOutOfMemoryReason)};
   } catch (const std::exception& e) {
     return ConversionError{destination, 0, e.what()};
   }
