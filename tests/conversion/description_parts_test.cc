@@ -15,6 +15,7 @@ namespace quarvel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::LuaLoads;
 using testing::ReadFile;
 using testing::ScratchDir;
 using testing::Session;
@@ -99,15 +100,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DescriptionPartsTest,
                                            // empty part.
                                            PartsCase{2 * kPart, {kPart, kPart}},
                                            PartsCase{2 * kPart + 1, {kPart, kPart, 1}}));
-
-// Whether Lua 5.1 loads `script`, when its compiler is at hand (not in a
-// cross build, whose tests run under an emulator).
-bool LuaLoads(const fs::path& script) {
-  const std::string luac = QUARVEL_LUAC;
-  if (luac.empty()) return true;
-  const std::string command = "'" + luac + "' -p '" + script.string() + "'";
-  return std::system(command.c_str()) == 0;
-}
 
 // Each distinct description is a constant of the function it stands in:
 // more than Lua's 2^18 in the main chunk would not load.

@@ -3,6 +3,7 @@
 #define QUARVEL_TESTS_CONVERSION_PASS_RUNNER_H_
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,17 @@
 #include "tests/test_support.h"
 
 namespace quarvel::testing {
+
+#ifdef QUARVEL_LUAC
+// Whether Lua 5.1 loads `script`, when its compiler is at hand (not in a
+// cross build, whose tests run under an emulator).
+inline bool LuaLoads(const std::filesystem::path& script) {
+  const std::string luac = QUARVEL_LUAC;
+  if (luac.empty()) return true;
+  const std::string command = "'" + luac + "' -p '" + script.string() + "'";
+  return std::system(command.c_str()) == 0;
+}
+#endif
 
 // The level files below `root`, sorted; none when it is absent.
 inline std::vector<std::filesystem::path> LevelFilesUnder(const std::filesystem::path& root) {

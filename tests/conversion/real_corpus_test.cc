@@ -14,6 +14,7 @@ namespace quarvel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::LuaLoads;
 using testing::ReadFile;
 using testing::ScratchDir;
 using testing::Session;
@@ -51,15 +52,6 @@ int CountOf(const std::string& text, const std::string& what) {
     ++count;
   }
   return count;
-}
-
-// Whether Lua 5.1 loads `script`, when its compiler is at hand (not in a
-// cross build, whose tests run under an emulator).
-bool LuaLoads(const fs::path& script) {
-  const std::string luac = QUARVEL_LUAC;
-  if (luac.empty()) return true;
-  const std::string command = "'" + luac + "' -p '" + script.string() + "'";
-  return std::system(command.c_str()) == 0;
 }
 
 TEST(RealCorpus, EveryMapThatTheGamePlaysConverts) {
