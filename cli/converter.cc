@@ -228,7 +228,8 @@ void CollectFolder(const fs::path& top, const fs::path& into, std::vector<MapJob
       // sub-folder too deep to name still shows as a folder.
       std::error_code entry_ec;
       const bool is_link = it->is_symlink(entry_ec);
-      const bool is_folder = !entry_ec && it->is_directory(entry_ec);
+      std::error_code target_ec;  // a link that leads nowhere is no folder, and is said below
+      const bool is_folder = !entry_ec && it->is_directory(target_ec);
       if (entry_ec) {
         found.push_back(Refused(path, "cannot read: " + entry_ec.message()));
       } else if (is_folder && is_link) {
@@ -508,8 +509,9 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
     // The picture's new file is made first, so that a picture that cannot
     // be saved fails before the result is touched.
     std::optional<Replacement> picture_file;
-    if (!job.preview.empty())
+    if (!job.preview.empty()) {
       error = Attempt(job.preview, [&] { picture_file.emplace(job.preview); });
+    }
     // A result saved to a file is written beside it and renamed into place;
     // the script for standard output stays in the scratch folder.
     SaveInPlacePassFiles in_place(scratch_file, job.output);

@@ -14,6 +14,8 @@
 #include "tests/cli/run_program.h"
 #ifndef _WIN32
 #include <sys/stat.h>
+
+#include <cerrno>
 #endif
 #include "tests/test_support.h"
 
@@ -219,95 +221,113 @@ std::string ConvertedScript() {
   return ReadFile(dir / "script.level");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Trees, InputTreeTest,
-    ::testing::Values(
-        // Map A's result would replace map B's mission file.
-        TreeCase{"LinkInTheOutputFolder",
-                 [](const fs::path& dir) {
-                   CopyDuel(dir / "in" / "A");
-                   CopyDuel(dir / "in" / "B");
-                   fs::create_directories(dir / "out" / "A");
-                   fs::create_symlink("../../in/B/Mothership_0.missphere",
-                                      dir / "out" / "A" / "Duel.level");
-                   return std::vector<std::string>{"--into", "{dir}/out", "{dir}/in"};
-                 },
-                 kExitMapFailed,
-                 {"A/Duel.level: the result would be written through a symbolic link in the "
-                  "output folder: ",
-                  "1 map converted, 1 failed"},
-                 [](const fs::path& dir) {
-                   EXPECT_EQ(ReadFile(dir / "in" / "B" / "Mothership_0.missphere"),
-                             ReadFile(testing::SourceDir() / "examples" / "Duel" /
-                                      "Mothership_0.missphere"));
-                   EXPECT_TRUE(fs::is_symlink(dir / "out" / "A" / "Duel.level"));
-                 }},
-        TreeCase{"LinkedFolderInTheOutputFolder",
-                 [](const fs::path& dir) {
-                   CopyDuel(dir / "in" / "A");
-                   fs::create_directories(dir / "out");
-                   fs::create_directory_symlink("../in/A", dir / "out" / "A");
-                   return std::vector<std::string>{"--into", "{dir}/out", "{dir}/in"};
-                 },
-                 kExitMapFailed,
-                 {"written through a symbolic link in the output folder: "},
-                 [](const fs::path& dir) {
-                   EXPECT_EQ(ReadFile(dir / "in" / "A" / "Duel.level"),
-                             ReadFile(testing::SourceDir() / "examples" / "Duel" / "Duel.level"));
-                 }},
-        TreeCase{"LinkToAMapFolder",
-                 [](const fs::path& dir) {
-                   CopyDuel(dir / "in" / "real");
-                   CopyDuel(dir / "elsewhere" / "Duel");
-                   fs::create_directory_symlink(dir / "elsewhere" / "Duel", dir / "in" / "linked");
-                   return std::vector<std::string>{"--into", "{dir}/out", "{dir}/in"};
-                 },
-                 kExitOk,
-                 {"linked: skipped: a symbolic link to a folder is not followed",
-                  "1 map converted, 0 failed"}},
-        TreeCase{"EmptyFolder",
-                 [](const fs::path& dir) {
-                   fs::create_directories(dir / "in");
-                   return std::vector<std::string>{"--into", "{dir}/out", "{dir}/in"};
-                 },
-                 kExitMapFailed,
-                 {"in: no level file in this folder", "0 maps converted, 1 failed"},
-                 [](const fs::path& dir) { EXPECT_FALSE(fs::exists(dir / "out")); }},
-        TreeCase{"OnlyALinkToAFolder",
-                 [](const fs::path& dir) {
-                   CopyDuel(dir / "elsewhere" / "Duel");
-                   fs::create_directories(dir / "in");
-                   fs::create_directory_symlink(dir / "elsewhere" / "Duel", dir / "in" / "linked");
-                   return std::vector<std::string>{"--into", "{dir}/out", "{dir}/in"};
-                 },
-                 kExitMapFailed,
-                 {"linked: skipped: a symbolic link to a folder is not followed",
-                  "in: no level file in this folder"}},
-        // The output folder chosen is a map folder of the input.
-        TreeCase{"OutputFolderHoldsAMap",
-                 [](const fs::path& dir) {
-                   CopyDuel(dir / "x" / "A");
-                   return std::vector<std::string>{"--into", "{dir}/x/A", "{dir}/x"};
-                 },
-                 kExitOk,
-                 {"1 map converted, 0 failed"},
-                 [](const fs::path& dir) {
-                   EXPECT_NE(ReadFile(dir / "x" / "A" / "A" / "Duel.level").find("DetermChunk"),
-                             std::string::npos);
-                 }},
-        TreeCase{"ScriptSavedBesideItsMap",
-                 [](const fs::path& dir) {
-                   CopyDuel(dir / "in" / "Duel");
-                   WriteFile(dir / "in" / "Duel" / "Duel_hw2.level", ConvertedScript());
-                   return std::vector<std::string>{"--into", "{dir}/out", "{dir}/in"};
-                 },
-                 kExitOk,
-                 {"Duel_hw2.level: skipped: a Homeworld 2 level script, not a Homeworld map",
-                  "1 map converted, 1 Homeworld 2 script skipped, 0 failed"},
-                 [](const fs::path& dir) {
-                   EXPECT_FALSE(fs::exists(dir / "out" / "Duel" / "Duel_hw2.level"));
-                 }}),
-    [](const auto& test) { return test.param.name; });
+const TreeCase kTreeCases[] = {
+    // Map A's result would replace map B's mission file.
+    TreeCase{"LinkInTheOutputFolder",
+             [](const fs::path& dir) {
+               CopyDuel(dir / "in" / "A");
+               CopyDuel(dir / "in" / "B");
+               fs::create_directories(dir / "out" / "A");
+               fs::create_symlink("../../in/B/Mothership_0.missphere",
+                                  dir / "out" / "A" / "Duel.level");
+               return std::vector<std::string>{"--into", "{dir}/out", "{dir}/in"};
+             },
+             kExitMapFailed,
+             {"A/Duel.level: the result would be written through a symbolic link in the "
+              "output folder: ",
+              "1 map converted, 1 failed"},
+             [](const fs::path& dir) {
+               EXPECT_EQ(
+                   ReadFile(dir / "in" / "B" / "Mothership_0.missphere"),
+                   ReadFile(testing::SourceDir() / "examples" / "Duel" / "Mothership_0.missphere"));
+               EXPECT_TRUE(fs::is_symlink(dir / "out" / "A" / "Duel.level"));
+             }},
+    TreeCase{"LinkedFolderInTheOutputFolder",
+             [](const fs::path& dir) {
+               CopyDuel(dir / "in" / "A");
+               fs::create_directories(dir / "out");
+               fs::create_directory_symlink("../in/A", dir / "out" / "A");
+               return std::vector<std::string>{"--into", "{dir}/out", "{dir}/in"};
+             },
+             kExitMapFailed,
+             {"written through a symbolic link in the output folder: "},
+             [](const fs::path& dir) {
+               EXPECT_EQ(ReadFile(dir / "in" / "A" / "Duel.level"),
+                         ReadFile(testing::SourceDir() / "examples" / "Duel" / "Duel.level"));
+             }},
+    TreeCase{"LinkToAMapFolder",
+             [](const fs::path& dir) {
+               CopyDuel(dir / "in" / "real");
+               CopyDuel(dir / "elsewhere" / "Duel");
+               fs::create_directory_symlink(dir / "elsewhere" / "Duel", dir / "in" / "linked");
+               return std::vector<std::string>{"--into", "{dir}/out", "{dir}/in"};
+             },
+             kExitOk,
+             {"linked: skipped: a symbolic link to a folder is not followed",
+              "1 map converted, 0 failed"}},
+    TreeCase{"EmptyFolder",
+             [](const fs::path& dir) {
+               fs::create_directories(dir / "in");
+               return std::vector<std::string>{"--into", "{dir}/out", "{dir}/in"};
+             },
+             kExitMapFailed,
+             {"in: no level file in this folder", "0 maps converted, 1 failed"},
+             [](const fs::path& dir) { EXPECT_FALSE(fs::exists(dir / "out")); }},
+    TreeCase{"OnlyALinkToAFolder",
+             [](const fs::path& dir) {
+               CopyDuel(dir / "elsewhere" / "Duel");
+               fs::create_directories(dir / "in");
+               fs::create_directory_symlink(dir / "elsewhere" / "Duel", dir / "in" / "linked");
+               return std::vector<std::string>{"--into", "{dir}/out", "{dir}/in"};
+             },
+             kExitMapFailed,
+             {"linked: skipped: a symbolic link to a folder is not followed",
+              "in: no level file in this folder"}},
+    TreeCase{"EntriesThatAreNoFiles",
+             [](const fs::path& dir) {
+               CopyDuel(dir / "in" / "Duel");
+               fs::create_symlink("nowhere.level", dir / "in" / "dangling.level");
+#ifndef _WIN32
+               if (mkfifo((dir / "in" / "fifo.level").c_str(), 0600) != 0) {
+                 throw fs::filesystem_error("mkfifo",
+                                            std::error_code(errno, std::generic_category()));
+               }
+#endif
+               return std::vector<std::string>{"--into", "{dir}/out", "{dir}/in"};
+             },
+             kExitMapFailed,
+             {
+#ifndef _WIN32
+                 "fifo.level: skipped: not a regular file",
+#endif
+                 "dangling.level: cannot read the level file: ", "1 map converted, 1 failed"}},
+    // The output folder chosen is a map folder of the input.
+    TreeCase{"OutputFolderHoldsAMap",
+             [](const fs::path& dir) {
+               CopyDuel(dir / "x" / "A");
+               return std::vector<std::string>{"--into", "{dir}/x/A", "{dir}/x"};
+             },
+             kExitOk,
+             {"1 map converted, 0 failed"},
+             [](const fs::path& dir) {
+               EXPECT_NE(ReadFile(dir / "x" / "A" / "A" / "Duel.level").find("DetermChunk"),
+                         std::string::npos);
+             }},
+    TreeCase{"ScriptSavedBesideItsMap",
+             [](const fs::path& dir) {
+               CopyDuel(dir / "in" / "Duel");
+               WriteFile(dir / "in" / "Duel" / "Duel_hw2.level", ConvertedScript());
+               return std::vector<std::string>{"--into", "{dir}/out", "{dir}/in"};
+             },
+             kExitOk,
+             {"Duel_hw2.level: skipped: a Homeworld 2 level script, not a Homeworld map",
+              "1 map converted, 1 Homeworld 2 script skipped, 0 failed"},
+             [](const fs::path& dir) {
+               EXPECT_FALSE(fs::exists(dir / "out" / "Duel" / "Duel_hw2.level"));
+             }}};
+
+INSTANTIATE_TEST_SUITE_P(Trees, InputTreeTest, ::testing::ValuesIn(kTreeCases),
+                         [](const auto& test) { return test.param.name; });
 
 // One script named as the map gives a message that says what it is.
 TEST(Homeworld2Script, AsTheOnlyMapIsNamedForWhatItIs) {
