@@ -147,6 +147,7 @@ struct MapJob {
   std::optional<ConversionError> failure;  // set when the job cannot run at all
   fs::path preview = {};                   // the picture's file, when one is asked for
   bool homeworld2_script = false;          // skipped at its turn, with a note
+  std::size_t input = 0;                   // the PATH it was found under
 };
 
 // Notes on what a run leaves out, and why; printed before the first map.
@@ -271,11 +272,11 @@ std::vector<MapJob> CollectJobs(const Options& options, Notes& notes) {
     return jobs;
   }
   const fs::path into = Absolute(*options.into);
-  for (const fs::path& given : options.paths) {
-    const fs::path path = Absolute(given);
+  for (std::size_t input = 0; input < options.paths.size(); ++input) {
+    const fs::path path = Absolute(options.paths[input]);
+    const std::size_t before = jobs.size();
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
-      const std::size_t before = jobs.size();
       CollectFolder(path, into, jobs, notes);
       // A mistyped or empty folder is no success.
       if (jobs.size() == before) jobs.push_back(Refused(path, "no level file in this folder"));
@@ -284,6 +285,7 @@ std::vector<MapJob> CollectJobs(const Options& options, Notes& notes) {
     } else {
       jobs.push_back(Refused(path, "no such level file or folder"));
     }
+    for (std::size_t k = before; k < jobs.size(); ++k) jobs[k].input = input;
   }
   if (options.previews) {
     for (MapJob& job : jobs) {
@@ -473,6 +475,8 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
   std::vector<std::string> summary;
   RunTally tally;
   bool any_failed = false;
+  // Per PATH, the maps found under it, converted or failed: not its scripts.
+  std::vector<int> maps(options.paths.size(), 0);
   for (std::size_t k = 0; k < jobs.size(); ++k) {
     const MapJob& job = jobs[k];
     if (progress && jobs.size() > 1) {
@@ -483,6 +487,7 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
       ReportFailure(err, error);
       tally.Failed(error.reason);
       any_failed = true;
+      ++maps[job.input];
     };
     const auto skip = [&] {
       // A result saved among the maps, by this program or another.
@@ -552,10 +557,22 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
     } else {
       folders.Keep();
       tally.Converted();
+      ++maps[job.input];
     }
     if (!Delivered(out, err)) return kExitMapFailed;
   }
-  if (options.into) err << "quarvel-convert: " << tally.Line() << '\n';
+  if (options.into) {
+    // A folder of nothing but scripts holds no map: likely the wrong folder.
+    for (std::size_t input = 0; input < options.paths.size(); ++input) {
+      if (maps[input] > 0) continue;
+      const ConversionError error{Absolute(options.paths[input]), 0,
+                                  "no Homeworld map here, only Homeworld 2 level scripts"};
+      ReportFailure(err, error);
+      tally.Failed(error.reason);
+      any_failed = true;
+    }
+    err << "quarvel-convert: " << tally.Line() << '\n';
+  }
   if (!Delivered(out, err)) return kExitMapFailed;
   return any_failed ? kExitMapFailed : kExitOk;
 }

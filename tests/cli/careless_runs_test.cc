@@ -324,7 +324,19 @@ const TreeCase kTreeCases[] = {
               "1 map converted, 1 Homeworld 2 script skipped, 0 failed"},
              [](const fs::path& dir) {
                EXPECT_FALSE(fs::exists(dir / "out" / "Duel" / "Duel_hw2.level"));
-             }}};
+             }},
+    // A folder of results given as the input by mistake.
+    TreeCase{"OnlyScripts",
+             [](const fs::path& dir) {
+               WriteFile(dir / "in" / "Duel.level", ConvertedScript());
+               return std::vector<std::string>{"--into", "{dir}/out", "{dir}/in"};
+             },
+             kExitMapFailed,
+             {"Duel.level: skipped: a Homeworld 2 level script",
+              "in: no Homeworld map here, only Homeworld 2 level scripts",
+              "0 maps converted, 1 Homeworld 2 script skipped, 1 failed"},
+             [](const fs::path& dir) { EXPECT_FALSE(fs::exists(dir / "out")); }},
+};
 
 INSTANTIATE_TEST_SUITE_P(Trees, InputTreeTest, ::testing::ValuesIn(kTreeCases),
                          [](const auto& test) { return test.param.name; });
