@@ -436,10 +436,6 @@ std::optional<ConversionError> RefuseMapFiles(PassFiles& files,
   return std::nullopt;
 }
 
-std::string ToSvg(const preview::MapPicture& picture) {
-  return preview::DrawingToSvg(preview::DrawMapPicture(picture));
-}
-
 void WriteText(Replacement& file, std::string_view text, const fs::path& destination) {
   std::error_code ec;
   file.file().Write(text.data(), text.size(), ec);
@@ -546,7 +542,9 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
       }
     }
     if (!error && picture) {
-      error = Attempt(job.preview, [&] { WriteText(*picture_file, ToSvg(*picture), job.preview); });
+      error = Attempt(job.preview, [&] {
+        WriteText(*picture_file, preview::PictureToSvg(*picture), job.preview);
+      });
     }
     if (!error) error = RunExportPass(files, state, options.background, options.music, job.output);
     if (!error && picture_file) error = Attempt(job.preview, [&] { picture_file->Commit(); });

@@ -177,27 +177,12 @@ std::string DrawingToSvg(const Drawing& drawing) {
   return out;
 }
 
-void SavePreviewSvg(const MapPicture& picture, const std::filesystem::path& destination) {
-  ReplaceFileWithText(DrawingToSvg(DrawMapPicture(picture)), destination);
+std::string PictureToSvg(const MapPicture& picture) {
+  return DrawingToSvg(DrawMapPicture(picture));
 }
 
-std::optional<ConversionError> SavePreview(const MapPicture& picture,
-                                           const std::vector<std::filesystem::path>& map_files,
-                                           const std::filesystem::path& destination) {
-  try {
-    for (const std::filesystem::path& file : map_files) {
-      std::error_code ec;
-      if (std::filesystem::equivalent(destination, file, ec)) {
-        Fail(destination, 0, "the preview would overwrite a file of the map");
-      }
-    }
-    SavePreviewSvg(picture, destination);
-  } catch (const ConversionFailure& failure) {
-    return failure.error();
-  } catch (const std::exception& e) {
-    return ConversionError{destination, 0, e.what()};
-  }
-  return std::nullopt;
+void SavePreviewSvg(const MapPicture& picture, const std::filesystem::path& destination) {
+  ReplaceFileWithText(PictureToSvg(picture), destination);
 }
 
 }  // namespace quarvel::preview

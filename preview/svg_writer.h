@@ -23,15 +23,12 @@ std::string DrawingToSvg(const Drawing& drawing);
 // `text` made fit for XML character data and attribute values.
 std::string XmlText(std::string_view text);
 
-// The picture at its default size, saved over `destination` the way the
-// script is: never half written. Throws ConversionFailure naming the file.
-void SavePreviewSvg(const MapPicture& picture, const std::filesystem::path& destination);
+// The picture at its default size, as an SVG document.
+std::string PictureToSvg(const MapPicture& picture);
 
-// The same, refusing a destination that is one of `map_files` (the files
-// of the map it shows) under any spelling or link; the error says why.
-[[nodiscard]] std::optional<ConversionError> SavePreview(
-    const MapPicture& picture, const std::vector<std::filesystem::path>& map_files,
-    const std::filesystem::path& destination);
+// The same, saved over `destination` the way the script is: never half
+// written. Throws ConversionFailure naming the file.
+void SavePreviewSvg(const MapPicture& picture, const std::filesystem::path& destination);
 
 }  // namespace quarvel::preview
 
