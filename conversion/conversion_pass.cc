@@ -26,7 +26,7 @@ void CountResource(ResourceCounts& counts, ResourceKind kind) {
 
 void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
                const std::filesystem::path& level_file, std::vector<std::string>& summary,
-               const ResourcePassOptions& options, MapListener* listener) {
+               const ResourcePassOptions& options, MapListener* listener, GameEdition edition) {
   state.map = MapValues{};
   MapValues& map = state.map;
   OpenResult& open = state.open;
@@ -41,8 +41,8 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
   map.folder = *folder;
 
   // The head: descriptions as they are read, then the player count.
-  map.level =
-      ReadLevelHeader(level_reader, [&](std::string_view text) { script.WriteDescription(text); });
+  map.level = ReadLevelHeader(
+      level_reader, [&](std::string_view text) { script.WriteDescription(text); }, edition);
   const LevelHeader& level = map.level;
   const int players = static_cast<int>(level.players.size());
   summary.push_back(FormatScriptNumber(players) + " Starting points found");
@@ -59,7 +59,7 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
     open.input_files.push_back(mission->path);
     map.starts[static_cast<std::size_t>(k)] =
         ReadStartPoint(mission->reader, sphere, level.absolute_positions);
-    script.WritePlayerBlock(k);
+    script.WritePlayerBlock(k, edition);
   }
   script.EndPlayerBlocks();
   if (players == 0) {
@@ -113,10 +113,10 @@ std::optional<ConversionError> RunConversionPass(PassFiles& files, ConversionSta
                                                  const std::filesystem::path& level_file,
                                                  std::vector<std::string>& summary,
                                                  const ResourcePassOptions& options,
-                                                 MapListener* listener) {
+                                                 MapListener* listener, GameEdition edition) {
   BeginOpen(state, summary);
   try {
-    RunStages(files, state, random, level_file, summary, options, listener);
+    RunStages(files, state, random, level_file, summary, options, listener, edition);
   } catch (const ConversionFailure& failure) {
     return failure.error();
   } catch (const std::bad_alloc&) {
@@ -132,9 +132,9 @@ std::optional<ConversionError> RunConversionPass(ConversionState& state, RandomS
                                                  const std::filesystem::path& working_file,
                                                  std::vector<std::string>& summary,
                                                  const ResourcePassOptions& options,
-                                                 MapListener* listener) {
+                                                 MapListener* listener, GameEdition edition) {
   SystemPassFiles files(working_file);
-  return RunConversionPass(files, state, random, level_file, summary, options, listener);
+  return RunConversionPass(files, state, random, level_file, summary, options, listener, edition);
 }
 
 }  // namespace quarvel

@@ -10,6 +10,7 @@
 
 #include "conversion/conversion_error.h"
 #include "conversion/conversion_state.h"
+#include "conversion/game_edition.h"
 #include "conversion/map_listener.h"
 #include "conversion/pass_files.h"
 #include "conversion/random_source.h"
@@ -28,17 +29,20 @@ void BeginOpen(ConversionState& state, std::vector<std::string>& summary);
 // `options` choose the threads of the resource file's lines; the script is
 // the same for every choice. A `listener` hears of each start point,
 // resource and the world bounds as their lines are written, in file order
-// whatever the threads; without one nothing of them is kept.
+// whatever the threads; without one nothing of them is kept. `edition`
+// sets how many players the map may have and what a player block holds.
 [[nodiscard]] std::optional<ConversionError> RunConversionPass(
     PassFiles& files, ConversionState& state, RandomSource& random,
     const std::filesystem::path& level_file, std::vector<std::string>& summary,
-    const ResourcePassOptions& options = {}, MapListener* listener = nullptr);
+    const ResourcePassOptions& options = {}, MapListener* listener = nullptr,
+    GameEdition edition = GameEdition::kHomeworld2);
 
 // The same on the disk, with the working file `working_file`.
 [[nodiscard]] std::optional<ConversionError> RunConversionPass(
     ConversionState& state, RandomSource& random, const std::filesystem::path& level_file,
     const std::filesystem::path& working_file, std::vector<std::string>& summary,
-    const ResourcePassOptions& options = {}, MapListener* listener = nullptr);
+    const ResourcePassOptions& options = {}, MapListener* listener = nullptr,
+    GameEdition edition = GameEdition::kHomeworld2);
 
 }  // namespace quarvel
 

@@ -25,7 +25,8 @@ struct ResourceCounts {
 struct MapValues {
   std::filesystem::path folder;  // the level file's
   LevelHeader level;
-  std::array<StartPoint, kMaxPlayers> starts{};  // slots without a player stay at the origin
+  std::array<StartPoint, kMaxRemasteredPlayers>
+      starts{};  // slots without a player stay at the origin
   ResourceCounts counts;
 };
 

@@ -15,7 +15,22 @@ constexpr std::string_view kDetermChunk = "function DetermChunk";
 // starting resources.
 constexpr RecordLayout kSphereLayout = "nwwnnnnnwn";
 
-void ReadSphere(LevelHeader& header, const LineContext& where, const Fields& fields) {
+// The text between "[" and the last "]" of a line that opens with "[".
+std::optional<std::string> TitleOf(std::string_view line) {
+  const std::size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos || line[start] != '[') return std::nullopt;
+  std::string_view text = line.substr(start + 1);
+  if (const std::size_t end = text.rfind(']'); end != std::string_view::npos) {
+    text = text.substr(0, end);
+  }
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  return std::string(text);
+}
+
+void ReadSphere(LevelHeader& header, const LineContext& where, const Fields& fields,
+                GameEdition edition) {
   const std::string_view name = FieldAt(fields, 8, where);
   SphereFile& file = header.spheres.emplace_back();
   file.name = std::string(name);
@@ -24,8 +39,8 @@ void ReadSphere(LevelHeader& header, const LineContext& where, const Fields& fie
   // The game gives a sphere to the player its number names; -1 is nobody's.
   file.player = ReadNumber(FieldAt(fields, 0, where), "field 0", where) >= 0;
   if (!file.player) return;
-  if (header.players.size() == kMaxPlayers) {
-    Fail(where.file, where.line, "more than six mothership spheres");
+  if (header.players.size() == static_cast<std::size_t>(MaxPlayers(edition))) {
+    Fail(where.file, where.line, TooManyPlayersReason(edition));
   }
   PlayerSphere& sphere = header.players.emplace_back();
   sphere.line = where.line;
@@ -36,6 +51,11 @@ void ReadSphere(LevelHeader& header, const LineContext& where, const Fields& fie
 }
 
 }  // namespace
+
+std::string TooManyPlayersReason(GameEdition edition) {
+  return edition == GameEdition::kRemastered ? "more than eight mothership spheres"
+                                             : "more than six mothership spheres";
+}
 
 bool IsDetermChunkLine(std::string_view line) {
   const std::size_t start = line.find_first_not_of(" \t");
@@ -51,7 +71,8 @@ bool IsHomeworld2Script(LineReader& level) {
 }
 
 LevelHeader ReadLevelHeader(LineReader& level,
-                            const std::function<void(std::string_view)>& description) {
+                            const std::function<void(std::string_view)>& description,
+                            GameEdition edition) {
   LevelHeader header;
   header.file = level.path();
   const std::array<std::pair<std::string_view, LevelValue*>, 5> value_keys = {{
@@ -73,16 +94,18 @@ LevelHeader ReadLevelHeader(LineReader& level,
       std::string_view text = std::string_view(line).substr(kInfoKey.size());
       if (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
       description(text);
+      header.description = std::string(text);
       continue;
     }
     if (!header.homeworld2_script) header.homeworld2_script = IsDetermChunkLine(line);
+    if (!header.title) header.title = TitleOf(line);
     for (const auto& [key, value] : value_keys) {
       if (const std::optional<std::string_view> text = GameValue(line, key)) {
         *value = {std::string(*text), where.line};
       }
     }
     if (ReadGameRecord(line, kSphereKey, kSphereLayout, where, scratch, fields)) {
-      ReadSphere(header, where, fields);
+      ReadSphere(header, where, fields, edition);
     }
   }
   return header;

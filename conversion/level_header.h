@@ -13,11 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/game_edition.h"
 #include "conversion/line_io.h"
 
 namespace quarvel {
-
-inline constexpr int kMaxPlayers = 6;
 
 // Why a Homeworld 2 level script, such as a result saved beside its map,
 // does not open.
@@ -50,7 +49,7 @@ struct LevelHeader {
   std::filesystem::path file;
   // Editor-made maps ("; MissionMan" first) give ships absolute positions.
   bool absolute_positions = false;
-  std::vector<PlayerSphere> players;  // at most kMaxPlayers, in file order
+  std::vector<PlayerSphere> players;  // at most MaxPlayers(edition), in file order
   LevelValue zoom_max;
   LevelValue zoom_min;
   LevelValue universe_x;
@@ -59,6 +58,10 @@ struct LevelHeader {
   std::vector<SphereFile> spheres;  // every mission sphere's, in file order
   // A line "function DetermChunk()" was read: the file is a Homeworld 2 script.
   bool homeworld2_script = false;
+  // The map's name for the lobby: the text of its first "[...]" line.
+  std::optional<std::string> title;
+  // The last "; Info:" text, the one a script's levelDesc is left holding.
+  std::optional<std::string> description;
 };
 
 // Whether `line` opens a Homeworld 2 script's DetermChunk function.
@@ -68,11 +71,17 @@ struct LevelHeader {
 // false at its end. Fails (ConversionFailure) as the reader does.
 [[nodiscard]] bool IsHomeworld2Script(LineReader& level);
 
+// Why a map does not open for `edition`: it has more players than the
+// edition's lobby takes.
+[[nodiscard]] std::string TooManyPlayersReason(GameEdition edition);
+
 // Reads the level file to its end. Each description line's text goes to
 // `description` as soon as it is read, so that a later line that fails
-// leaves the descriptions before it written.
+// leaves the descriptions before it written. More player spheres than
+// `edition` takes fail.
 [[nodiscard]] LevelHeader ReadLevelHeader(LineReader& level,
-                                          const std::function<void(std::string_view)>& description);
+                                          const std::function<void(std::string_view)>& description,
+                                          GameEdition edition = GameEdition::kHomeworld2);
 
 }  // namespace quarvel
 

@@ -133,12 +133,13 @@ void LevelScript::WriteHead(int player_count) {
   out_.WriteLine("");
 }
 
-void LevelScript::WritePlayerBlock(int slot) {
+void LevelScript::WritePlayerBlock(int slot, GameEdition edition) {
   const std::string index = FormatScriptNumber(slot);
   out_.WriteLine("player[" + index + "] = {");
   out_.WriteLine("  id = " + index + ",");
   out_.WriteLine("  name = \"\",");
   out_.WriteLine("  resources = 1500,");
+  if (edition == GameEdition::kRemastered) out_.WriteLine("  raceName = \"Hiigaran\",");
   out_.WriteLine("  raceID = 1,");
   out_.WriteLine("  startPos = 1,");
   out_.WriteLine("}");

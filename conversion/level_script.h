@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/game_edition.h"
 #include "conversion/level_header.h"
 #include "conversion/line_io.h"
 #include "conversion/map_listener.h"
@@ -63,7 +64,9 @@ class LevelScript {
   void WriteDescription(std::string_view description);
   void WriteHead(int player_count);
 
-  void WritePlayerBlock(int slot);
+  // The Remastered edition reads a player's race by name; Homeworld 2 by
+  // number. Its block holds both, so that one script serves both games.
+  void WritePlayerBlock(int slot, GameEdition edition = GameEdition::kHomeworld2);
   void EndPlayerBlocks();
 
   // Opens DetermChunk with an addPoint line for each player's start, in

@@ -18,8 +18,14 @@ constexpr Colour kAsteroid{200, 190, 170};
 constexpr Colour kDustCloud{214, 140, 60, 0.3};
 constexpr Colour kNebula{150, 90, 220, 0.3};
 // One colour per player, told apart also by those who see red and green alike.
-constexpr std::array<Colour, kMaxPlayers> kPlayerColours = {
-    {{230, 25, 75}, {67, 99, 216}, {60, 180, 75}, {245, 130, 49}, {145, 30, 180}, {66, 212, 244}}};
+constexpr std::array<Colour, kMaxRemasteredPlayers> kPlayerColours = {{{230, 25, 75},
+                                                                       {67, 99, 216},
+                                                                       {60, 180, 75},
+                                                                       {245, 130, 49},
+                                                                       {145, 30, 180},
+                                                                       {66, 212, 244},
+                                                                       {255, 225, 25},
+                                                                       {240, 50, 230}}};
 
 constexpr double kMargin = 16;
 constexpr double kTitleHeight = 40;
@@ -205,7 +211,8 @@ class Painter {
     const double x = panel.X(start.at);
     const double y = panel.Y(start.at);
     if (!std::isfinite(x) || !std::isfinite(y)) return;
-    const Colour colour = kPlayerColours[static_cast<std::size_t>(start.slot) % kMaxPlayers];
+    const Colour colour =
+        kPlayerColours[static_cast<std::size_t>(start.slot) % kPlayerColours.size()];
     Add(CircleShape{x, y, kMarkerRadius, colour, Colour{255, 255, 255}, 1.5, "start-point"});
     Add(TextShape{x, y + 4.5, FormatScriptNumber(start.slot + 1), 12, Colour{255, 255, 255},
                   TextAnchor::kMiddle, true, "player-number"});

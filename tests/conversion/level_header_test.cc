@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/conversion/memory_map.h"
 #include "tests/conversion/pass_runner.h"
@@ -168,6 +171,124 @@ TEST(LevelScan, SpherePositionsRoundHalfToEven) {
             std::nullopt);
   ASSERT_EQ(session.state.map.level.players.size(), 1u);
   EXPECT_EQ(session.state.map.level.players[0].position, (std::array<std::int32_t, 3>{2, 4, -2}));
+}
+
+// A map of `players` players, each with its own mission file.
+testing::MapLevel PlayersMap(MapFolder& map, int players) {
+  std::string level = "; Info: Many\r\n";
+  level += "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\r\n";
+  for (int k = 0; k < players; ++k) {
+    const std::string file = "m" + std::to_string(k) + ".missphere";
+    level += "MissionSphere    " + std::to_string(k) + ",R1,Mothership," +
+             std::to_string(1000 * (k + 1)) + ",0,0,30000,0," + file + ",0\r\n";
+    map.File(file, kMothership);
+  }
+  map.File("res.missphere", "Asteroid,10,20,30,Cylinder,AsteroidDust.dist,15,8000,55000\r\n");
+  return map.Level(level + kBounds);
+}
+
+int CountOf(const std::string& text, const std::string& what) {
+  int count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+int CountLines(const std::string& script, const std::string& line) {
+  int count = 0;
+  for (const std::string& each : Lines(script)) count += each == line ? 1 : 0;
+  return count;
+}
+
+struct PlayerLimitCase {
+  GameEdition edition;
+  int players;
+  std::string error;  // empty when the map converts
+};
+
+class PlayerLimitTest : public ::testing::TestWithParam<PlayerLimitCase> {};
+
+TEST_P(PlayerLimitTest, EachEditionTakesItsLobbysPlayers) {
+  MapFolder map;
+  Session session;
+  session.edition = GetParam().edition;
+  const auto error = session.Open(PlayersMap(map, GetParam().players));
+  if (!GetParam().error.empty()) {
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->Message(), GetParam().error);
+    return;
+  }
+  ASSERT_EQ(error, std::nullopt);
+  ASSERT_EQ(session.Convert("out.level"), std::nullopt);
+  const std::string script = session.Script();
+  const int players = GetParam().players;
+  EXPECT_EQ(CountLines(script, "maxPlayers = " + std::to_string(players)), 1);
+  EXPECT_EQ(CountOf(script, "  addPoint(\"StartPos"), players);
+  EXPECT_EQ(CountLines(script, "  raceName = \"Hiigaran\","),
+            GetParam().edition == GameEdition::kRemastered ? players : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editions, PlayerLimitTest,
+    ::testing::Values(PlayerLimitCase{GameEdition::kHomeworld2, 6, ""},
+                      PlayerLimitCase{GameEdition::kHomeworld2, 7,
+                                      "map.level:9: more than six mothership spheres"},
+                      PlayerLimitCase{GameEdition::kRemastered, 1, ""},
+                      PlayerLimitCase{GameEdition::kRemastered, 7, ""},
+                      PlayerLimitCase{GameEdition::kRemastered, 8, ""},
+                      PlayerLimitCase{GameEdition::kRemastered, 9,
+                                      "map.level:11: more than eight mothership spheres"}));
+
+// The Remastered edition's script is Homeworld 2's with a race name beside
+// each race number, so that one file serves both games.
+TEST(LevelScan, TheRemasteredScriptAddsOnlyTheRaceNames) {
+  std::array<std::string, 2> scripts;
+  for (const GameEdition edition : {GameEdition::kHomeworld2, GameEdition::kRemastered}) {
+    MapFolder map;
+    Session session;
+    session.edition = edition;
+    ASSERT_EQ(session.Open(PlayersMap(map, 3)), std::nullopt);
+    ASSERT_EQ(session.Convert("out.level"), std::nullopt);
+    scripts[edition == GameEdition::kRemastered ? 1 : 0] = session.Script();
+  }
+  std::vector<std::string> remastered = Lines(scripts[1]);
+  const auto race_name =
+      std::find(remastered.begin(), remastered.end(), "  raceName = \"Hiigaran\",");
+  ASSERT_NE(race_name, remastered.end());
+  EXPECT_EQ(*std::next(race_name), "  raceID = 1,");
+  std::erase(remastered, "  raceName = \"Hiigaran\",");
+  EXPECT_EQ(remastered, Lines(scripts[0]));
+}
+
+struct TitleCase {
+  std::string lines;
+  std::optional<std::string> title;
+};
+
+class TitleTest : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleTest, TakesTheFirstBracketLine) {
+  MapFolder map;
+  Session session;
+  ASSERT_EQ(session.Open(SimpleMap(map, GetParam().lines)), std::nullopt);
+  EXPECT_EQ(session.state.map.level.title, GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TitleTest,
+    ::testing::Values(TitleCase{"", std::nullopt},
+                      TitleCase{"[Rings of Plazmodeus (2-7)]\r\n", "Rings of Plazmodeus (2-7)"},
+                      TitleCase{"  [ Spaced ]  \r\n[Second]\r\n", "Spaced"},
+                      TitleCase{"[No end\r\n", "No end"}, TitleCase{"[a [b] c]\r\n", "a [b] c"},
+                      TitleCase{"[  ]\r\n[Later]\r\n", "Later"},
+                      TitleCase{"; [commented]\r\n", std::nullopt}));
+
+TEST(LevelScan, KeepsTheLastDescriptionForTheLobby) {
+  MapFolder map;
+  Session session;
+  ASSERT_EQ(session.Open(SimpleMap(map, "; Info: first\r\n; Info: last one\r\n")), std::nullopt);
+  EXPECT_EQ(session.state.map.level.description, "last one");
 }
 
 }  // namespace

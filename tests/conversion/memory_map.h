@@ -47,10 +47,11 @@ struct MemorySession {
   RandomSource random;
   std::vector<std::string> summary;
   MemoryPassFiles files;
+  GameEdition edition = GameEdition::kHomeworld2;
 
   std::optional<ConversionError> Open(const MapLevel& level) {
     for (const auto& [path, contents] : level.map->files()) files.files[path] = contents;
-    return RunConversionPass(files, state, random, level.path, summary);
+    return RunConversionPass(files, state, random, level.path, summary, {}, nullptr, edition);
   }
   std::optional<ConversionError> Convert(const std::filesystem::path& destination,
                                          std::string_view background = "black",

@@ -45,10 +45,11 @@ struct Session {
   std::vector<std::string> summary;
   ScratchDir work;
   std::filesystem::path working_file = work / "output.tmp";
+  GameEdition edition = GameEdition::kHomeworld2;
 
   std::optional<ConversionError> Open(const std::filesystem::path& level,
                                       MapListener* listener = nullptr) {
-    return RunConversionPass(state, random, level, working_file, summary, {}, listener);
+    return RunConversionPass(state, random, level, working_file, summary, {}, listener, edition);
   }
   std::optional<ConversionError> Convert(const std::filesystem::path& destination,
                                          std::string_view background = "black",

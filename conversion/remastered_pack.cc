@@ -1,0 +1,106 @@
+#include "conversion/remastered_pack.h"
+
+#include <algorithm>
+
+#include "conversion/script_text.h"
+#include "conversion/utf8.h"
+
+namespace quarvel {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool IsAsciiAlnum(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+std::string AsciiLower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  return text;
+}
+
+bool HasText(const std::optional<std::string>& text) { return text && !text->empty(); }
+
+}  // namespace
+
+bool IsPackName(std::string_view name) {
+  return !name.empty() && name.size() <= kMaxPackNameLength &&
+         std::all_of(name.begin(), name.end(), [](char c) { return IsAsciiAlnum(c) || c == '_'; });
+}
+
+std::string PackMapName(const LevelHeader& level, std::string_view file_stem) {
+  const std::string_view source = HasText(level.title) ? std::string_view(*level.title) : file_stem;
+  std::string name;
+  for (std::size_t at = 0; at < source.size() && name.size() < kMaxPackMapNameLength;) {
+    if (IsAsciiAlnum(source[at])) {
+      name += source[at++];
+      continue;
+    }
+    // One "_" for a whole letter of UTF-8; a byte of another code page is
+    // a letter of its own.
+    const Utf8Sequence sequence = DecodeUtf8(source, at);
+    at += sequence.length == 0 ? 1 : sequence.length;
+    name += '_';
+  }
+  return name.empty() ? std::string("map") : name;
+}
+
+std::string PackNames::Take(int players, std::string_view map_name) {
+  const std::string base = FormatScriptNumber(players) + "p_" + std::string(map_name);
+  std::string name = base;
+  for (int k = 2; !taken_.insert(AsciiLower(name)).second; ++k) {
+    name = base + "_" + FormatScriptNumber(k);
+  }
+  return name;
+}
+
+PackEntry MakePackEntry(const LevelHeader& level, std::string_view file_stem, PackNames& names) {
+  PackEntry entry;
+  entry.max_players = static_cast<int>(level.players.size());
+  entry.name = names.Take(entry.max_players, PackMapName(level, file_stem));
+  if (HasText(level.description)) {
+    entry.description = *level.description;
+  } else if (HasText(level.title)) {
+    entry.description = *level.title;
+  } else {
+    entry.description = std::string(file_stem);
+  }
+  return entry;
+}
+
+std::filesystem::path PackLevelsFile(std::string_view pack) {
+  return std::filesystem::path("LevelData") / "Multiplayer" / (std::string(pack) + ".levels");
+}
+
+std::filesystem::path PackScriptFile(std::string_view pack, std::string_view entry_name) {
+  return std::filesystem::path("LevelData") / "Multiplayer" / std::string(pack) /
+         (std::string(entry_name) + ".level");
+}
+
+std::string LevelsFileText(std::string_view pack, std::span<const PackEntry> entries) {
+  std::string text;
+  text += "Root = \"DATA:\\\\LevelData\\\\Multiplayer\\\\";
+  text += pack;
+  text += '"';
+  text += kLineEnd;
+  text += "ExtFilter = \"levels_dm,levels_hw2,levels_dm_hw2,levels_hw1,levels_dm_hw1\"";
+  text += kLineEnd;
+  // Deathmatch under either game's rules as well as its own.
+  text += "Tags = \"dm,hw2,dm_hw2,hw1,dm_hw1\"";
+  text += kLineEnd;
+  text += "LevelList = {";
+  text += kLineEnd;
+  for (const PackEntry& entry : entries) {
+    const std::string players = FormatScriptNumber(entry.max_players);
+    text += "  { Tags = \"" + players + "p\", Name = " + QuoteScriptText(entry.name) +
+            ", Desc = " + QuoteScriptText(entry.description) + ", MaxPlayers = " + players + ", },";
+    text += kLineEnd;
+  }
+  text += "}";
+  text += kLineEnd;
+  return text;
+}
+
+}  // namespace quarvel
