@@ -19,6 +19,7 @@
 #include "conversion/file_replace.h"
 #include "conversion/level_header.h"
 #include "conversion/line_io.h"
+#include "conversion/remastered_pack.h"
 #include "platform/file_system.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/standard_streams.h"
@@ -148,13 +149,23 @@ struct MapJob {
   fs::path preview = {};                   // the picture's file, when one is asked for
   bool homeworld2_script = false;          // skipped at its turn, with a note
   std::size_t input = 0;                   // the PATH it was found under
+  // With --remastered: the map's entry in the pack's list, and what its
+  // level file said when the entry was made.
+  std::optional<PackEntry> entry = {};
+  std::optional<std::string> title = {};
+  std::optional<std::string> description = {};
 };
 
 // Notes on what a run leaves out, and why; printed before the first map.
 using Notes = std::vector<std::string>;
 
 bool WritesToStandardOutput(const Options& options) {
-  return !options.into && options.paths.size() == 2 && options.paths[1] == "-";
+  return !options.remastered && !options.into && options.paths.size() == 2 &&
+         options.paths[1] == "-";
+}
+
+GameEdition EditionOf(const Options& options) {
+  return options.remastered ? GameEdition::kRemastered : GameEdition::kHomeworld2;
 }
 
 // The standard library sees no root in a Windows long-path name such as
@@ -257,6 +268,19 @@ void CollectFolder(const fs::path& top, const fs::path& into, std::vector<MapJob
 
 std::vector<MapJob> CollectJobs(const Options& options, Notes& notes) {
   std::vector<MapJob> jobs;
+  if (!options.into && options.remastered) {
+    // The pack's folder in place of the result; the map's script is named
+    // once its level file is read.
+    MapJob job{Absolute(options.paths[0]), {}, std::nullopt};
+    const fs::path root = Absolute(options.paths[1]);
+    std::error_code ec;
+    if (fs::exists(root, ec) && !fs::is_directory(root, ec)) {
+      job.failure = ConversionError{root, 0, "the pack's folder is a file, not a folder"};
+    }
+    if (options.preview) job.preview = Absolute(*options.preview);
+    jobs.push_back(std::move(job));
+    return jobs;
+  }
   if (!options.into) {
     MapJob job{Absolute(options.paths[0]), {}, std::nullopt};
     if (!WritesToStandardOutput(options)) {
@@ -286,13 +310,6 @@ std::vector<MapJob> CollectJobs(const Options& options, Notes& notes) {
       jobs.push_back(Refused(path, "no such level file or folder"));
     }
     for (std::size_t k = before; k < jobs.size(); ++k) jobs[k].input = input;
-  }
-  if (options.previews) {
-    for (MapJob& job : jobs) {
-      if (!job.failure && !job.homeworld2_script) {
-        job.preview = fs::path(job.output).replace_extension(".svg");
-      }
-    }
   }
   return jobs;
 }
@@ -442,6 +459,78 @@ void WriteText(Replacement& file, std::string_view text, const fs::path& destina
   if (ec) Fail(destination, 0, "cannot save: " + ec.message());
 }
 
+// The folder that a pack goes into: --into's, or the one map's PACK_DIR.
+fs::path PackRoot(const Options& options) {
+  return Absolute(options.into ? *options.into : options.paths[1]);
+}
+
+// Names each map's script in the pack after the title its level file
+// gives, read ahead so that the script is written in place as any result
+// is. A level file that cannot be read fails here as the conversion would.
+void NamePackScripts(const Options& options, std::vector<MapJob>& jobs) {
+  const fs::path root = PackRoot(options);
+  PackNames names;
+  for (MapJob& job : jobs) {
+    if (job.failure || job.homeworld2_script) continue;
+    std::optional<LevelHeader> level;
+    job.failure = Attempt(job.level, [&] {
+      SystemPassFiles files{fs::path()};
+      LineReader reader = files.OpenLevelFile(job.level);
+      level = ReadLevelHeader(
+          reader, [](std::string_view) {}, GameEdition::kRemastered);
+    });
+    if (job.failure) continue;
+    job.entry = MakePackEntry(*level, PathText(job.level.stem()), names);
+    job.title = level->title;
+    job.description = level->description;
+    job.output = root / PackScriptFile(options.pack, job.entry->name);
+  }
+}
+
+// With --previews, NAME.svg beside each result.
+void AddPreviews(std::vector<MapJob>& jobs) {
+  for (MapJob& job : jobs) {
+    if (!job.failure && !job.homeworld2_script) {
+      job.preview = fs::path(job.output).replace_extension(".svg");
+    }
+  }
+}
+
+// Whether the map just converted is the one its pack entry was made from:
+// a level file changed between the two reads would list a wrong map.
+bool IsTheNamedMap(const MapJob& job, const LevelHeader& level) {
+  return static_cast<int>(level.players.size()) == job.entry->max_players &&
+         level.title == job.title && level.description == job.description;
+}
+
+// The pack's list of the maps this run converted, saved whole so that the
+// lobby never reads half of it.
+std::optional<ConversionError> SaveLevelsFile(const Options& options,
+                                              const std::vector<PackEntry>& entries) {
+  const fs::path list = PackRoot(options) / PackLevelsFile(options.pack);
+  return Attempt(list, [&] {
+    Replacement file(list);
+    WriteText(file, LevelsFileText(options.pack, entries), list);
+    file.Commit();
+  });
+}
+
+// Scripts in the pack's folder that this run did not write, and that its
+// list therefore leaves out: from an earlier run, likely.
+int UnlistedScripts(const fs::path& folder, const std::set<fs::path>& written) {
+  int count = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    std::error_code type_ec;
+    if (HasLevelExtension(it->path()) && it->is_regular_file(type_ec) &&
+        written.count(it->path().filename()) == 0) {
+      ++count;
+    }
+  }
+  return count;
+}
+
 }  // namespace
 
 void PrepareProcess(const Options& options) {
@@ -457,8 +546,10 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
 
   Notes notes;
   std::vector<MapJob> jobs = CollectJobs(options, notes);
+  if (options.remastered) NamePackScripts(options, jobs);
+  if (options.previews) AddPreviews(jobs);
   // One map's own files are refused once the map is read, which names them.
-  if (options.into) CheckOutputs(Absolute(*options.into), jobs);
+  if (options.into || options.remastered) CheckOutputs(PackRoot(options), jobs);
   CheckPreviews(jobs);
   for (const std::string& note : notes) err << "quarvel-convert: " << note << '\n';
 
@@ -473,13 +564,18 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
   bool any_failed = false;
   // Per PATH, the maps found under it, converted or failed: not its scripts.
   std::vector<int> maps(options.paths.size(), 0);
+  std::vector<PackEntry> pack_entries;  // of the maps converted, in their order
+  std::set<fs::path> pack_scripts;
   for (std::size_t k = 0; k < jobs.size(); ++k) {
     const MapJob& job = jobs[k];
     if (progress && jobs.size() > 1) {
       err << "quarvel-convert: map " << k + 1 << " of " << jobs.size() << ": " << Shown(job.level)
           << '\n';
     }
-    const auto fail = [&](const ConversionError& error) {
+    const auto fail = [&](ConversionError error) {
+      if (!options.remastered && error.reason == TooManyPlayersReason(GameEdition::kHomeworld2)) {
+        error.reason += "; --remastered converts up to eight";
+      }
       ReportFailure(err, error);
       tally.Failed(error.reason);
       any_failed = true;
@@ -522,7 +618,10 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
     if (picture_file) picture.emplace(PathText(job.level.stem()));
     if (!error) {
       error = RunConversionPass(files, state, random, job.level, summary, pass_options,
-                                picture ? &*picture : nullptr);
+                                picture ? &*picture : nullptr, EditionOf(options));
+      if (!error && job.entry && !IsTheNamedMap(job, state.map.level)) {
+        error = ConversionError{job.level, 0, "the level file changed while it was converted"};
+      }
       show_summary = true;  // as far as the map was read
       if (!error) {
         error = RefuseMapFiles(files, state.open.input_files, job, script_to_out);
@@ -556,8 +655,26 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
       folders.Keep();
       tally.Converted();
       ++maps[job.input];
+      if (job.entry) {
+        summary_out << "Saved as " << Shown(job.output.lexically_relative(PackRoot(options)))
+                    << '\n';
+        pack_entries.push_back(*job.entry);
+        pack_scripts.insert(job.output.filename());
+      }
     }
     if (!Delivered(out, err)) return kExitMapFailed;
+  }
+  if (!pack_entries.empty()) {
+    const fs::path folder = PackRoot(options) / PackScriptFile(options.pack, "x").parent_path();
+    if (const std::optional<ConversionError> error = SaveLevelsFile(options, pack_entries)) {
+      ReportFailure(err, *error);
+      any_failed = true;
+    } else if (const int unlisted = UnlistedScripts(folder, pack_scripts); unlisted > 0) {
+      err << "quarvel-convert: note: " << unlisted << (unlisted == 1 ? " script" : " scripts")
+          << " in " << Shown(folder)
+          << " not written by this run, and left out of the pack's list, which names this "
+             "run's maps only\n";
+    }
   }
   if (options.into) {
     // A folder of nothing but scripts holds no map: likely the wrong folder.

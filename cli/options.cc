@@ -3,22 +3,55 @@
 #include <charconv>
 
 #include "conversion/conversion_error.h"
+#include "conversion/game_edition.h"
+#include "conversion/remastered_pack.h"
 #include "conversion/script_choices.h"
 
 namespace quarvel::cli {
 namespace {
 
 template <std::size_t N>
-std::string ListChoices(const std::array<std::string_view, N>& choices) {
-  std::string list;
+void AddChoices(std::string& list, const std::array<std::string_view, N>& choices,
+                std::string_view left_out = {}) {
   for (std::string_view choice : choices) {
+    if (choice == left_out) continue;
     if (list.find(std::string(" ") + std::string(choice) + ",") != std::string::npos) continue;
     list += " ";
     list += choice;
     list += ",";
   }
+}
+
+template <std::size_t N>
+std::string ListChoices(const std::array<std::string_view, N>& choices) {
+  std::string list;
+  AddChoices(list, choices);
   list.pop_back();
   return list;
+}
+
+std::string ListBackgrounds(GameEdition edition) {
+  if (edition == GameEdition::kHomeworld2) return ListChoices(kBackgrounds);
+  std::string list;
+  AddChoices(list, kBackgrounds, kBackgroundMissingFromRemastered);
+  AddChoices(list, kRemasteredOnlyBackgrounds);
+  list.pop_back();
+  return list;
+}
+
+// Why `name` is no background of `edition`, or nothing when it is one.
+std::optional<std::string> BackgroundError(GameEdition edition, const std::string& name) {
+  if (IsBackgroundOf(edition, name)) return std::nullopt;
+  const std::string shown = "\"" + EscapeControlBytes(name) + "\"";
+  if (edition == GameEdition::kHomeworld2 && IsChoice(kRemasteredOnlyBackgrounds, name)) {
+    return "background " + shown + " is the Remastered edition's: it needs --remastered";
+  }
+  if (edition == GameEdition::kRemastered && name == kBackgroundMissingFromRemastered) {
+    return "background " + shown +
+           " does not work in the Remastered edition; valid names with --remastered:" +
+           ListBackgrounds(edition);
+  }
+  return "unknown background " + shown + "; valid names:" + ListBackgrounds(edition);
 }
 
 // "--name VALUE" or "--name=VALUE"; advances `i` past what it took.
@@ -51,6 +84,8 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
   Options options;
   options.background = std::string(kDefaultBackground);
   options.music = std::string(kDefaultMusic);
+  options.pack = std::string(kDefaultPackName);
+  bool pack_given = false;
   bool only_paths = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -106,6 +141,21 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
       options.preview = PathFromArgument(*value);
     } else if (arg == "--previews") {
       options.previews = true;
+    } else if (arg == "--remastered") {
+      options.remastered = true;
+    } else if (IsOption(arg, "--pack")) {
+      auto value = TakeValue(args, i, "--pack", error);
+      if (!value) return std::nullopt;
+      // The name becomes a folder and a file of the game's data, and stands
+      // in the pack's list as it is.
+      if (!IsPackName(*value)) {
+        error = "--pack needs a plain word of ASCII letters, digits and \"_\" (at most " +
+                std::to_string(kMaxPackNameLength) + "), not \"" + EscapeControlBytes(*value) +
+                "\"";
+        return std::nullopt;
+      }
+      options.pack = *value;
+      pack_given = true;
     } else {
       // Arguments may come from a stranger's file names: no control byte
       // reaches the terminal.
@@ -115,9 +165,11 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
   }
   if (options.help || options.version) return options;
 
-  if (!IsChoice(kBackgrounds, options.background)) {
-    error = "unknown background \"" + EscapeControlBytes(options.background) +
-            "\"; valid names:" + ListChoices(kBackgrounds);
+  const GameEdition edition =
+      options.remastered ? GameEdition::kRemastered : GameEdition::kHomeworld2;
+  if (const std::optional<std::string> background_error =
+          BackgroundError(edition, options.background)) {
+    error = *background_error;
     return std::nullopt;
   }
   if (!IsChoice(kMusicTracks, options.music)) {
@@ -133,13 +185,21 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
     error = "--previews needs --into; for a single map use --preview FILE.svg";
     return std::nullopt;
   }
+  if (pack_given && !options.remastered) {
+    error = "--pack names a pack of --remastered";
+    return std::nullopt;
+  }
   if (options.into) {
     if (options.paths.empty()) {
       error = "--into needs at least one level file or folder";
       return std::nullopt;
     }
   } else if (options.paths.size() != 2) {
-    error = "expected LEVEL_FILE and OUTPUT_FILE";
+    error = options.remastered ? "expected LEVEL_FILE and PACK_DIR"
+                               : "expected LEVEL_FILE and OUTPUT_FILE";
+    return std::nullopt;
+  } else if (options.remastered && options.paths[1] == "-") {
+    error = "--remastered writes a pack, a folder of files: it cannot go to standard output";
     return std::nullopt;
   }
   for (const auto& path : options.paths) {
@@ -155,7 +215,9 @@ std::string UsageText() {
   return "usage: quarvel-convert [--background NAME] [--music NAME] [--jobs N]\n"
          "                       [--preview FILE.svg] LEVEL_FILE OUTPUT_FILE\n"
          "       quarvel-convert [--background NAME] [--music NAME] [--jobs N]\n"
-         "                       [--previews] --into DIR PATH...\n";
+         "                       [--previews] --into DIR PATH...\n"
+         "       quarvel-convert --remastered [--pack NAME] [OPTIONS]\n"
+         "                       {LEVEL_FILE PACK_DIR | --into PACK_DIR PATH...}\n";
 }
 
 std::string HelpText() {
@@ -174,9 +236,21 @@ std::string HelpText() {
          "                          the side, into FILE.svg (one map only)\n"
          "  --previews              with --into: also draw each map into NAME.svg\n"
          "                          beside its result\n"
+         "  --remastered            write a pack for Homeworld Remastered instead: its\n"
+         "                          lobby's list LevelData/Multiplayer/NAME.levels and\n"
+         "                          each map as LevelData/Multiplayer/NAME/<players>p_<title>\n"
+         "                          .level in PACK_DIR; maps of up to eight players\n"
+         "  --pack NAME             the pack's name, a word of ASCII letters, digits and\n"
+         "                          \"_\" (default \"" +
+         std::string(kDefaultPackName) +
+         "\")\n"
          "  --background NAME       the map's background (default \"black\"):\n"
          "                         " +
          ListChoices(kBackgrounds) +
+         "\n"
+         "                          with --remastered, not planet, and also:\n"
+         "                         " +
+         ListChoices(kRemasteredOnlyBackgrounds) +
          "\n"
          "  --music NAME            the map's music (default \"amb_01\"):\n"
          "                         " +

@@ -20,7 +20,9 @@ struct Options {
   std::vector<std::filesystem::path> paths;
   std::optional<std::filesystem::path> preview;  // the one map's picture
   bool previews = false;                         // NAME.svg beside each result of --into
-  int jobs = 0;  // threads for a map's resource lines; 0 for the default
+  int jobs = 0;             // threads for a map's resource lines; 0 for the default
+  bool remastered = false;  // a pack for the Remastered edition's lobby
+  std::string pack;         // the pack's name, with remastered
   bool help = false;
   bool version = false;
 };
