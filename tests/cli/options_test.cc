@@ -71,7 +71,23 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--preview=", "a", "b"}, "--preview needs a file name"},
         UsageCase{{"a", "b", "--preview"}, "--preview needs a value"},
         UsageCase{{"--preview", "-", "a", "b"}, "--preview needs a file name; the picture cannot"},
-        UsageCase{{"--preview=-", "a", "-"}, "--preview needs a file name; the picture cannot"}));
+        UsageCase{{"--preview=-", "a", "-"}, "--preview needs a file name; the picture cannot"},
+        UsageCase{{"--remastered", "a"}, "expected LEVEL_FILE and PACK_DIR"},
+        UsageCase{{"--remastered", "a", "-"}, "--remastered writes a pack, a folder of files"},
+        UsageCase{{"--pack", "mine", "a", "b"}, "--pack names a pack of --remastered"},
+        UsageCase{{"--remastered", "--pack", "my pack", "a", "b"},
+                  "--pack needs a plain word of ASCII letters"},
+        UsageCase{{"--remastered", "--pack=../up", "a", "b"},
+                  "--pack needs a plain word of ASCII letters"},
+        UsageCase{{"--remastered", "--pack=", "a", "b"}, "--pack needs a plain word"},
+        UsageCase{{"--remastered", "a", "b", "--pack"}, "--pack needs a value"},
+        UsageCase{{"--background", "ez01", "a", "b"},
+                  "background \"ez01\" is the Remastered edition's: it needs --remastered"},
+        UsageCase{{"--remastered", "--background", "planet", "a", "b"},
+                  "background \"planet\" does not work in the Remastered edition; valid names "
+                  "with --remastered: black, m01,"},
+        UsageCase{{"--background", "ez17", "--remastered", "a", "b"},
+                  "unknown background \"ez17\"; valid names: black, m01,"}));
 
 // Every value a usage error repeats can come from a stranger's file name
 // (a map folder dragged onto a script): none may reach the terminal raw.
@@ -90,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(std::vector<std::string_view>{"-\x1B]0;owned\a", "a", "b"},
                       std::vector<std::string_view>{"--background", "\x1B]0;owned\a", "a", "b"},
                       std::vector<std::string_view>{"--music=\x1B]0;owned\a", "a", "b"},
-                      std::vector<std::string_view>{"--jobs", "\x1B]0;owned\a", "a", "b"}));
+                      std::vector<std::string_view>{"--jobs", "\x1B]0;owned\a", "a", "b"},
+                      std::vector<std::string_view>{"--remastered", "--pack", "\x1B]0;owned\a", "a",
+                                                    "b"}));
 
 TEST(ParseOptions, PreviewForOneMapPreviewsForMany) {
   const auto one = Parse({"--preview", "Duel.svg", "duel.level", "out.level"});
@@ -114,6 +132,24 @@ TEST(ParseOptions, ListsEachValidNameOnce) {
   std::string error;
   Parse({"--background", "x", "a", "b"}, &error);
   EXPECT_TRUE(error.ends_with("stars, tanis, taniswstar, white")) << error;
+}
+
+TEST(ParseOptions, RemasteredPacksTakeTheirOwnBackgrounds) {
+  const auto plain = Parse({"a", "b"});
+  EXPECT_FALSE(plain->remastered);
+  const auto pack = Parse({"--remastered", "--background=ez16", "a", "dir"});
+  ASSERT_TRUE(pack.has_value());
+  EXPECT_TRUE(pack->remastered);
+  EXPECT_EQ(pack->pack, "quarvel_converted");
+  EXPECT_EQ(pack->background, "ez16");
+  EXPECT_EQ(Parse({"--remastered", "--pack", "My_Maps_2", "--into", "d", "m"})->pack, "My_Maps_2");
+  std::string error;
+  Parse({"--remastered", "--background", "x", "a", "b"}, &error);
+  EXPECT_TRUE(
+      error.ends_with("taniswstar, white, ez01, ez02, ez03, ez04, ez05, ez06, ez07, ez08, "
+                      "ez09, ez10, ez11, ez12, ez13, ez14, ez15, ez16"))
+      << error;
+  EXPECT_EQ(error.find("planet"), std::string::npos) << error;
 }
 
 TEST(ParseOptions, HelpAndVersionNeedNothingElse) {

@@ -1,0 +1,282 @@
+// quarvel-convert --remastered: a pack that the Remastered edition's lobby
+// lists, its scripts named after the maps' titles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/converter.h"
+#include "tests/test_support.h"
+
+namespace quarvel::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::ScratchDir;
+using testing::WriteFile;
+
+constexpr std::string_view kRaceName = "  raceName = \"Hiigaran\",";
+const fs::path kMaps = fs::path("LevelData") / "Multiplayer";
+
+struct RunResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+RunResult Convert(const Options& options) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = RunConverter(options, out, err, false);
+  return {status, out.str(), err.str()};
+}
+
+Options Pack(const fs::path& dir, std::vector<fs::path> paths, bool into = true) {
+  Options options;
+  options.background = "black";
+  options.music = "amb_01";
+  options.remastered = true;
+  options.pack = "quarvel_converted";
+  if (into) {
+    options.into = dir;
+    options.paths = std::move(paths);
+  } else {
+    options.paths = {paths.front(), dir};
+  }
+  return options;
+}
+
+fs::path Example(const std::string& name) {
+  return testing::SourceDir() / "examples" / name / (name + ".level");
+}
+
+// A map of `players` players in `folder`, its level file `name`.level
+// opening with `head`.
+fs::path TinyMap(const fs::path& folder, const std::string& name, const std::string& head,
+                 int players) {
+  std::string level = head;
+  level += "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\r\n";
+  for (int k = 0; k < players; ++k) {
+    const std::string file = "m" + std::to_string(k) + ".missphere";
+    level += "MissionSphere    " + std::to_string(k) + ",R1,Mothership," +
+             std::to_string(1000 * (k + 1)) + ",0,0,30000,0," + file + ",0\r\n";
+    WriteFile(folder / file, "Ships,0,0,0,0,R1,Mothership\r\n");
+  }
+  WriteFile(folder / "res.missphere", "Asteroid,10,20,30,Cylinder,AsteroidDust.dist,15,8,55\r\n");
+  WriteFile(folder / (name + ".level"), level + "smUniverseSizeY    100\r\n");
+  return folder / (name + ".level");
+}
+
+// Every file under `dir`, by its path there.
+std::set<std::string> FilesUnder(const fs::path& dir) {
+  std::set<std::string> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    if (it->is_regular_file()) files.insert(it->path().lexically_relative(dir).generic_string());
+  }
+  return files;
+}
+
+std::string WithoutRaceNames(const std::string& script) {
+  std::string kept;
+  std::size_t begin = 0;
+  while (begin < script.size()) {
+    std::size_t end = script.find("\r\n", begin);
+    end = end == std::string::npos ? script.size() : end + 2;
+    const std::string_view line(script.data() + begin, end - begin);
+    if (!line.starts_with(kRaceName)) kept += line;
+    begin = end;
+  }
+  return kept;
+}
+
+TEST(RemasteredPack, HoldsTheListAndEachScriptWithTheRaceNamesAdded) {
+  ScratchDir dir;
+  Options pack = Pack(dir / "pack", {testing::SourceDir() / "examples"});
+  pack.previews = true;
+  const RunResult run = Convert(pack);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  const std::string folder = "LevelData/Multiplayer/quarvel_converted/";
+  EXPECT_EQ(FilesUnder(dir / "pack"),
+            (std::set<std::string>{"LevelData/Multiplayer/quarvel_converted.levels",
+                                   folder + "2p_Duel_in_the_Rift.level",
+                                   folder + "2p_Duel_in_the_Rift.svg", folder + "3p_Triangle.level",
+                                   folder + "3p_Triangle.svg", folder + "4p_Outpost__2_4_.level",
+                                   folder + "4p_Outpost__2_4_.svg"}));
+  EXPECT_NE(run.out.find("Saved as " + fs::path(folder + "3p_Triangle.level").string() + "\n"),
+            std::string::npos)
+      << run.out;
+  const std::string list = ReadFile(dir / "pack" / kMaps / "quarvel_converted.levels");
+  EXPECT_NE(list.find("Root = \"DATA:\\\\LevelData\\\\Multiplayer\\\\quarvel_converted\"\r\n"),
+            std::string::npos);
+  EXPECT_NE(list.find("  { Tags = \"3p\", Name = \"3p_Triangle\", Desc = \"Three players on the "
+                      "corners of a triangle\", MaxPlayers = 3, },\r\n"),
+            std::string::npos)
+      << list;
+
+  // The same maps as plain scripts: one generator sequence, the same order.
+  Options plain = pack;
+  plain.remastered = false;
+  plain.previews = false;
+  plain.into = dir / "plain";
+  ASSERT_EQ(Convert(plain).status, kExitOk);
+  for (const auto& [name, script] : {std::pair{"3p_Triangle", "Triangle/Triangle"},
+                                     std::pair{"4p_Outpost__2_4_", "Outpost/Outpost"}}) {
+    const std::string remastered =
+        ReadFile(dir / "pack" / kMaps / "quarvel_converted" / (std::string(name) + ".level"));
+    EXPECT_NE(remastered.find(kRaceName), std::string::npos);
+    EXPECT_EQ(WithoutRaceNames(remastered),
+              ReadFile(dir / "plain" / (std::string(script) + ".level")));
+  }
+}
+
+TEST(RemasteredPack, OneMapMakesAPackOfOne) {
+  ScratchDir dir;
+  Options options = Pack(dir / "mod", {Example("Duel")}, false);
+  options.pack = "Mine_2";
+  options.background = "ez03";
+  const RunResult run = Convert(options);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.out,
+            "2 Starting points found\n5 Asteroids found\n2 Dust clouds found\n1 Nebulas found\n"
+            "Saved as " +
+                (kMaps / "Mine_2" / "2p_Duel_in_the_Rift.level").string() + "\n");
+  EXPECT_EQ(FilesUnder(dir / "mod"),
+            (std::set<std::string>{"LevelData/Multiplayer/Mine_2.levels",
+                                   "LevelData/Multiplayer/Mine_2/2p_Duel_in_the_Rift.level"}));
+  EXPECT_NE(ReadFile(dir / "mod" / kMaps / "Mine_2" / "2p_Duel_in_the_Rift.level")
+                .find("loadBackground (\"ez03\")"),
+            std::string::npos);
+  EXPECT_NE(ReadFile(dir / "mod" / kMaps / "Mine_2.levels")
+                .find("Root = \"DATA:\\\\LevelData\\\\Multiplayer\\\\Mine_2\"\r\n"),
+            std::string::npos);
+}
+
+struct NameCase {
+  std::string title_lines;  // the level file's head
+  std::string file_stem;
+  std::string entry;  // the list's line of the second of two such maps
+};
+
+class PackNameTest : public ::testing::TestWithParam<NameCase> {};
+
+// Two maps with the same title and players: the second is made unique.
+TEST_P(PackNameTest, NamesComeFromTheTitleAndStayUnique) {
+  ScratchDir dir;
+  TinyMap(dir / "maps" / "a", GetParam().file_stem, GetParam().title_lines, 2);
+  TinyMap(dir / "maps" / "b", GetParam().file_stem, GetParam().title_lines, 2);
+  const RunResult run = Convert(Pack(dir / "pack", {dir / "maps"}));
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  const std::string list = ReadFile(dir / "pack" / kMaps / "quarvel_converted.levels");
+  EXPECT_NE(list.find(GetParam().entry + "\r\n}\r\n"), std::string::npos) << list;
+  std::string first = GetParam().entry;
+  first.replace(first.find("_2\""), 2, "");
+  EXPECT_NE(list.find(first + "\r\n" + GetParam().entry), std::string::npos) << list;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, PackNameTest,
+    ::testing::Values(
+        NameCase{
+            "[Duel (2)]\r\n", "x",
+            R"x(  { Tags = "2p", Name = "2p_Duel__2__2", Desc = "Duel (2)", MaxPlayers = 2, },)x"},
+        NameCase{
+            "; Info: Say \"hi\" \\ bye\r\n[Caf\xC3\xA9 \"Noir\"]\r\n", "x",
+            R"x(  { Tags = "2p", Name = "2p_Caf___Noir__2", Desc = "Say \"hi\" \\ bye", MaxPlayers = 2, },)x"},
+        NameCase{
+            "; no title here\r\n", "Lone Rock",
+            R"x(  { Tags = "2p", Name = "2p_Lone_Rock_2", Desc = "Lone Rock", MaxPlayers = 2, },)x"}));
+
+struct PlayersCase {
+  bool remastered;
+  int players;
+  std::string error;  // after "quarvel-convert: FILE: "; empty when it converts
+};
+
+class PackPlayersTest : public ::testing::TestWithParam<PlayersCase> {};
+
+TEST_P(PackPlayersTest, UpToEightPlayersWithRemastered) {
+  ScratchDir dir;
+  const fs::path level = TinyMap(dir / "map", "Many", "[Many]\r\n", GetParam().players);
+  Options options = Pack(dir / "pack", {level}, false);
+  options.remastered = GetParam().remastered;
+  if (!options.remastered) options.paths[1] = dir / "out.level";
+  const RunResult run = Convert(options);
+  if (GetParam().error.empty()) {
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    const std::string name = std::to_string(GetParam().players) + "p_Many.level";
+    const std::string script = ReadFile(dir / "pack" / kMaps / "quarvel_converted" / name);
+    EXPECT_NE(script.find("maxPlayers = " + std::to_string(GetParam().players) + "\r\n"),
+              std::string::npos);
+    return;
+  }
+  EXPECT_EQ(run.status, kExitMapFailed);
+  EXPECT_NE(run.err.find(": " + GetParam().error + "\n"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(dir / "pack"));
+  EXPECT_FALSE(fs::exists(dir / "out.level"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, PackPlayersTest,
+    ::testing::Values(
+        PlayersCase{false, 7,
+                    "more than six mothership spheres; --remastered converts up to eight"},
+        PlayersCase{true, 7, ""}, PlayersCase{true, 8, ""},
+        PlayersCase{true, 9, "more than eight mothership spheres"}));
+
+TEST(RemasteredPack, AFailedMapIsLeftOutAndNothingOfItStays) {
+  ScratchDir dir;
+  TinyMap(dir / "maps" / "good", "good", "[Good]\r\n", 2);
+  const fs::path broken = TinyMap(dir / "maps" / "lost", "lost", "[Lost]\r\n", 2);
+  fs::remove(broken.parent_path() / "m1.missphere");
+  const RunResult run = Convert(Pack(dir / "pack", {dir / "maps"}));
+  EXPECT_EQ(run.status, kExitMapFailed);
+  EXPECT_NE(run.err.find("mission file not found: m1.missphere"), std::string::npos) << run.err;
+  EXPECT_EQ(FilesUnder(dir / "pack"),
+            (std::set<std::string>{"LevelData/Multiplayer/quarvel_converted.levels",
+                                   "LevelData/Multiplayer/quarvel_converted/2p_Good.level"}));
+  EXPECT_EQ(ReadFile(dir / "pack" / kMaps / "quarvel_converted.levels").find("Lost"),
+            std::string::npos);
+
+  // With no map converted there is no list, and no folder is left behind.
+  const RunResult none = Convert(Pack(dir / "none", {broken}, false));
+  EXPECT_EQ(none.status, kExitMapFailed);
+  EXPECT_FALSE(fs::exists(dir / "none"));
+}
+
+TEST(RemasteredPack, APackFolderThatIsAFileIsRefused) {
+  ScratchDir dir;
+  WriteFile(dir / "pack", "mine");
+  const RunResult run = Convert(Pack(dir / "pack", {Example("Duel")}, false));
+  EXPECT_EQ(run.status, kExitMapFailed);
+  EXPECT_NE(run.err.find("the pack's folder is a file, not a folder"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadFile(dir / "pack"), "mine");
+}
+
+// A second run into the same pack lists its own maps; the scripts of the
+// first stay, and a note says that the list leaves them out.
+TEST(RemasteredPack, ScriptsOfAnEarlierRunAreNamedAsUnlisted) {
+  ScratchDir dir;
+  ASSERT_EQ(Convert(Pack(dir / "pack", {Example("Duel")}, false)).status, kExitOk);
+  const RunResult again = Convert(Pack(dir / "pack", {Example("Triangle")}, false));
+  ASSERT_EQ(again.status, kExitOk) << again.err;
+  EXPECT_NE(again.err.find("note: 1 script in "), std::string::npos) << again.err;
+  EXPECT_NE(again.err.find("left out of the pack's list, which names this run's maps only"),
+            std::string::npos);
+  const std::string list = ReadFile(dir / "pack" / kMaps / "quarvel_converted.levels");
+  EXPECT_NE(list.find("3p_Triangle"), std::string::npos);
+  EXPECT_EQ(list.find("2p_Duel"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir / "pack" / kMaps / "quarvel_converted" / "2p_Duel_in_the_Rift.level"));
+  // Converting the same map again replaces its script, with nothing to note.
+  const RunResult same = Convert(Pack(dir / "pack", {Example("Triangle")}, false));
+  EXPECT_EQ(same.err.find("3p_Triangle"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quarvel::cli
