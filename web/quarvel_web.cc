@@ -1,7 +1,8 @@
 // The page's way into the conversion: the map's files held in memory, one
 // map or a batch converted as quarvel-convert converts them (the one-thread
 // pass, one pseudo-random sequence per run), the script and the picture
-// handed back as bytes.
+// handed back as bytes; for the Remastered edition, the pack's names and its
+// .levels text as quarvel-convert --remastered writes them.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -9,12 +10,16 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "conversion/conversion_pass.h"
 #include "conversion/export_pass.h"
+#include "conversion/game_edition.h"
+#include "conversion/level_header.h"
 #include "conversion/memory_pass_files.h"
+#include "conversion/remastered_pack.h"
 #include "conversion/script_choices.h"
 #include "preview/picture_drawing.h"
 #include "preview/svg_writer.h"
@@ -87,6 +92,26 @@ val Lines(const std::vector<std::string>& lines) {
   return array;
 }
 
+// What the page says where the command line says "--remastered": the name
+// of the page's own choice.
+constexpr std::string_view kMorePlayersHint =
+    "; the choice \"Homeworld Remastered pack\" takes up to eight";
+
+// Runs `step`, and returns what it failed with, as the command line does.
+template <typename Step>
+std::optional<ConversionError> Attempt(const fs::path& file, const Step& step) {
+  try {
+    step();
+  } catch (const ConversionFailure& failure) {
+    return failure.error();
+  } catch (const std::bad_alloc&) {
+    throw;  // the page says that memory ran out
+  } catch (const std::exception& e) {
+    return ConversionError{file, 0, e.what()};
+  }
+  return std::nullopt;
+}
+
 // A copy of `text` as a Uint8Array, so that no byte goes through a text
 // decoder on its way to the page.
 val Bytes(const std::string& text) {
@@ -143,31 +168,93 @@ class Session {
     return lines;
   }
 
-  // A fresh pseudo-random sequence, as a new run of the command line has.
-  void NewRun() { random_ = RandomSource(); }
+  // A fresh pseudo-random sequence, as a new run of the command line has,
+  // for a Homeworld 2 map each or, with `remastered`, one pack of them all.
+  void NewRun(bool remastered) {
+    random_ = RandomSource();
+    edition_ = remastered ? GameEdition::kRemastered : GameEdition::kHomeworld2;
+    names_ = PackNames();
+    entries_.clear();
+    alone_.reset();
+  }
 
   // Converts `level` with the run's sequence; `with_picture` gathers the
   // preview. `progress` hears the count of resources written.
   val Convert(const std::string& level, bool with_picture, val progress) {
     const fs::path level_file(level);
     picture_.reset();
-    if (with_picture) picture_.emplace(PathText(level_file.stem()));
-    ProgressListener listener(picture_ ? &*picture_ : nullptr, std::move(progress));
-    std::vector<std::string> summary;
-    ResourcePassOptions options;
-    options.threads = 1;
-    const std::optional<ConversionError> error =
-        RunConversionPass(files_, state_, random_, level_file, summary, options, &listener);
+    alone_.reset();
     val result = val::object();
-    result.set("summary", Lines(summary));
+    std::vector<std::string> summary;
     std::vector<std::string> warnings;
-    for (const ConversionError& warning : state_.open.warnings) {
-      warnings.push_back(MessageOf(warning));
+    std::optional<ConversionError> error;
+    std::optional<PackEntry> entry;
+    if (edition_ == GameEdition::kRemastered) {
+      // Named before the conversion, from the level file alone, as the
+      // command line names every map of the pack before it converts the
+      // first: a map that then fails keeps its name, and the next map with
+      // that name gets "_2".
+      error = Attempt(level_file, [&] {
+        LineReader reader = files_.OpenLevelFile(level_file);
+        const LevelHeader header = ReadLevelHeader(
+            reader, [](std::string_view) {}, edition_);
+        entry = MakePackEntry(header, PathText(level_file.stem()), names_);
+      });
     }
+    if (!error) {
+      if (with_picture) picture_.emplace(PathText(level_file.stem()));
+      ProgressListener listener(picture_ ? &*picture_ : nullptr, std::move(progress));
+      ResourcePassOptions options;
+      options.threads = 1;
+      error = RunConversionPass(files_, state_, random_, level_file, summary, options, &listener,
+                                edition_);
+      for (const ConversionError& warning : state_.open.warnings) {
+        warnings.push_back(MessageOf(warning));
+      }
+    }
+    result.set("summary", Lines(summary));
     result.set("warnings", Lines(warnings));
     if (error) {
       picture_.reset();
+      if (edition_ == GameEdition::kHomeworld2 &&
+          error->reason == TooManyPlayersReason(GameEdition::kHomeworld2)) {
+        error->reason += kMorePlayersHint;
+      }
       result.set("message", MessageOf(*error));
+    } else if (entry) {
+      entries_.push_back(*entry);
+      // The map as a pack of its own, as quarvel-convert --remastered
+      // LEVEL_FILE PACK_DIR names it: no other map takes a name first.
+      PackNames alone;
+      alone_ = MakePackEntry(state_.map.level, PathText(level_file.stem()), alone);
+    }
+    return result;
+  }
+
+  // The paths and the .levels text of the run's pack named `pack`: of every
+  // map converted so far, in that order ("scripts", one path each), and of
+  // the last map alone ("aloneScript", "aloneLevels"); or the message that
+  // says why `pack` names no pack.
+  val Pack(const std::string& pack) const {
+    val result = val::object();
+    if (!IsPackName(pack)) {
+      result.set("message",
+                 "the pack's name needs a plain word of ASCII letters, digits and "
+                 "\"_\" (at most " +
+                     std::to_string(kMaxPackNameLength) + "), not \"" + EscapeControlBytes(pack) +
+                     "\"");
+      return result;
+    }
+    result.set("levelsFile", PackLevelsFile(pack).generic_string());
+    result.set("levels", Bytes(LevelsFileText(pack, entries_)));
+    std::vector<std::string> scripts;
+    for (const PackEntry& entry : entries_) {
+      scripts.push_back(PackScriptFile(pack, entry.name).generic_string());
+    }
+    result.set("scripts", Lines(scripts));
+    if (alone_) {
+      result.set("aloneScript", PackScriptFile(pack, alone_->name).generic_string());
+      result.set("aloneLevels", Bytes(LevelsFileText(pack, std::span(&*alone_, 1))));
     }
     return result;
   }
@@ -177,7 +264,7 @@ class Session {
   val Export(const std::string& background, const std::string& music) {
     val result = val::object();
     std::optional<ConversionError> error;
-    if (!IsChoice(kBackgrounds, background)) {
+    if (!IsBackgroundOf(edition_, background)) {
       error = ConversionError{{}, 0, "unknown background: " + background};
     } else if (!IsChoice(kMusicTracks, music)) {
       error = ConversionError{{}, 0, "unknown music track: " + music};
@@ -206,6 +293,10 @@ class Session {
   ConversionState state_;
   RandomSource random_;
   std::optional<preview::MapPicture> picture_;
+  GameEdition edition_ = GameEdition::kHomeworld2;
+  PackNames names_;                 // the names the run's pack has given
+  std::vector<PackEntry> entries_;  // of the maps converted, in their order
+  std::optional<PackEntry> alone_;  // the last converted map's, as a pack of its own
 };
 
 // Each entry once, in its order, as the command line's help lists them.
@@ -218,9 +309,22 @@ std::vector<std::string> Distinct(const std::array<std::string_view, N>& choices
   return list;
 }
 
+// The Remastered edition's backgrounds, in the order of its --help: Homeworld
+// 2's but the one it lacks, then the first game's.
+std::vector<std::string> RemasteredBackgrounds() {
+  std::vector<std::string> list;
+  for (const std::string& name : Distinct(kBackgrounds)) {
+    if (IsBackgroundOf(GameEdition::kRemastered, name)) list.push_back(name);
+  }
+  for (const std::string& name : Distinct(kRemasteredOnlyBackgrounds)) list.push_back(name);
+  return list;
+}
+
 val Choices() {
   val result = val::object();
   result.set("backgrounds", Lines(Distinct(kBackgrounds)));
+  result.set("remasteredBackgrounds", Lines(RemasteredBackgrounds()));
+  result.set("pack", std::string(kDefaultPackName));
   result.set("music", Lines(Distinct(kMusicTracks)));
   result.set("background", std::string(kDefaultBackground));
   result.set("musicTrack", std::string(kDefaultMusic));
@@ -236,6 +340,7 @@ EMSCRIPTEN_BINDINGS(quarvel) {
       .function("linesNear", &Session::LinesNear)
       .function("newRun", &Session::NewRun)
       .function("convert", &Session::Convert)
+      .function("pack", &Session::Pack)
       .function("exportScript", &Session::Export)
       .function("picture", &Session::Picture);
   emscripten::function("choices", &Choices);

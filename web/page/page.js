@@ -6,6 +6,8 @@
   const $ = (id) => document.getElementById(id);
   const background = $('background');
   const music = $('music');
+  const remastered = $('remastered');
+  const packName = $('pack');
   const status = $('status');
   const bar = $('progress');
   const message = $('message');
@@ -24,9 +26,14 @@
   let pending = null;  // files chosen before the worker was ready
   let lastFiles = null;
   let singleLevel = '';
+  let singleConverted = false;  // the one map converted, whatever its script's fate
   let results = [];  // [path in the zip, bytes] of the maps that converted
   let busy = false;
   let changedWhileBusy = false;
+  let editionChangedWhileBusy = false;
+  // Each edition's backgrounds, as the worker gives them.
+  let backgroundLists = { homeworld2: [], remastered: [] };
+  let defaultBackground = '';
   const urls = new Set();
 
   function url(bytes, type) {
@@ -88,6 +95,7 @@
     listInto($('summary'), []);
     rows.replaceChildren();
     results = [];
+    singleConverted = false;
     forget(downloadMap);
     forget(downloadPicture);
     forget(downloadAll);
@@ -129,19 +137,59 @@
     rows.append(row);
   }
 
-  function zipAll() {
+  // `files` as [path, bytes] in one zip.
+  function zip(files) {
     const entries = {};
-    for (const [path, bytes] of results) entries[path] = [bytes, { level: 6 }];
+    for (const [path, bytes] of files) entries[path] = [bytes, { level: 6 }];
     // The archive's times are the conversion's, fixed, so that the same maps
     // give the same zip.
     return fflate.zipSync(entries, { mtime: new Date(1980, 0, 1) });
+  }
+
+  // What the worker is told besides the files: the choices as they stand.
+  function choices() {
+    return { background: background.value, music: music.value, remastered: remastered.checked,
+             pack: packName.value };
+  }
+
+  // The one map's script: as it is, or in Remastered mode a zip of a pack
+  // of that map alone, or nothing when the pack's name is refused.
+  function offerScript(script, pack) {
+    if (pack === undefined) {
+      offer(downloadMap, script, 'application/octet-stream', baseName(singleLevel));
+    } else if (pack.message !== undefined) {
+      message.textContent = pack.message;
+      forget(downloadMap);
+    } else {
+      offer(downloadMap, zip([[pack.levelsFile, pack.aloneLevels], [pack.aloneScript, script]]),
+            'application/zip', packName.value + '.zip');
+    }
+  }
+
+  // Every converted map's script: at its path in the folder, or in
+  // Remastered mode at its path in the pack beside the pack's .levels file.
+  function offerAll(pack) {
+    if (results.length === 0) return;
+    if (pack === undefined) {
+      offer(downloadAll, zip(results), 'application/zip', 'converted-maps.zip');
+    } else if (pack.message !== undefined) {
+      message.textContent = (message.textContent ? message.textContent + '\n' : '') + pack.message;
+    } else {
+      const files = results.map(([, bytes], k) => [pack.scripts[k], bytes]);
+      files.unshift([pack.levelsFile, pack.levels]);
+      offer(downloadAll, zip(files), 'application/zip', packName.value + '.zip');
+    }
   }
 
   // The worker has answered the last request in full.
   function done() {
     busy = false;
     document.body.dataset.state = 'idle';
-    if (changedWhileBusy) {
+    if (editionChangedWhileBusy) {
+      editionChangedWhileBusy = false;
+      changedWhileBusy = false;
+      editionChanged();
+    } else if (changedWhileBusy) {
       changedWhileBusy = false;
       choicesChanged();
     }
@@ -153,8 +201,11 @@
       case 'ready': {
         ready = true;
         URL.revokeObjectURL(workerUrl);
-        fill(background, data.backgrounds, background.value || data.background);
+        backgroundLists = { homeworld2: data.backgrounds, remastered: data.remasteredBackgrounds };
+        defaultBackground = data.background;
+        fillBackgrounds();
         fill(music, data.music, music.value || data.musicTrack);
+        if (packName.value === '') packName.value = data.pack;
         if (pending) {
           const files = pending;
           pending = null;
@@ -185,7 +236,8 @@
           done();
           break;
         }
-        offer(downloadMap, data.script, 'application/octet-stream', baseName(data.level));
+        singleConverted = true;
+        offerScript(data.script, data.pack);
         offer(downloadPicture, data.picture, 'image/svg+xml', stem(data.level) + '.svg');
         // An image, never markup in the page: an SVG shown this way runs nothing.
         picture.src = url(data.picture, 'image/svg+xml');
@@ -200,7 +252,7 @@
           forget(downloadMap);
         } else {
           message.textContent = '';
-          offer(downloadMap, data.script, 'application/octet-stream', baseName(singleLevel));
+          offerScript(data.script, data.pack);
         }
         setStatus('Converted ' + singleLevel + '.');
         done();
@@ -215,7 +267,7 @@
         setStatus(data.count + ' maps: ' + results.length + ' converted' +
                   (failed > 0 ? ', ' + failed + ' failed.' : '.'));
         if (failed > 0) message.textContent = failed + ' of ' + data.count + ' maps could not be converted; the table says why.';
-        if (results.length > 0) offer(downloadAll, zipAll(), 'application/zip', 'converted-maps.zip');
+        offerAll(data.pack);
         done();
         break;
       }
@@ -249,6 +301,13 @@
     }
   }
 
+  // The backgrounds of the chosen edition, the chosen one kept where the
+  // edition has it.
+  function fillBackgrounds() {
+    const list = remastered.checked ? backgroundLists.remastered : backgroundLists.homeworld2;
+    fill(background, list, list.includes(background.value) ? background.value : defaultBackground);
+  }
+
   function startWorker() {
     if (worker) worker.terminate();
     ready = false;
@@ -279,7 +338,7 @@
     setStatus('Reading ' + files.length + ' files…', 0);
     busy = true;
     document.body.dataset.state = 'busy';
-    worker.postMessage({ type: 'load', files, background: background.value, music: music.value });
+    worker.postMessage({ type: 'load', files, ...choices() });
   }
 
   function choicesChanged() {
@@ -291,12 +350,35 @@
     if (!many.hidden) {
       clearResult();
       many.hidden = false;
-    } else if (single.hidden || message.textContent !== '') {
+    } else if (single.hidden || !singleConverted) {
       return;
+    } else {
+      // The script offered was made with the old choices.
+      forget(downloadMap);
     }
     busy = true;
     document.body.dataset.state = 'busy';
-    worker.postMessage({ type: 'choices', background: background.value, music: music.value });
+    worker.postMessage({ type: 'choices', ...choices() });
+  }
+
+  // The other edition: the pack's name shows or goes, the backgrounds
+  // follow, and the maps shown are converted again for it.
+  function editionChanged() {
+    for (const element of document.querySelectorAll('.pack')) element.hidden = !remastered.checked;
+    fillBackgrounds();
+    if (!ready || !lastFiles) return;
+    if (busy) {
+      editionChangedWhileBusy = true;
+      return;
+    }
+    if (single.hidden && many.hidden) return;  // nothing was converted: nothing to redo
+    const wasMany = !many.hidden;
+    clearResult();
+    many.hidden = !wasMany;
+    busy = true;
+    document.body.dataset.state = 'busy';
+    setStatus('Converting again…', 0);
+    worker.postMessage({ type: 'convert', ...choices() });
   }
 
   // A file chosen by itself has no folder the page can know.
@@ -370,6 +452,8 @@
 
   background.addEventListener('change', choicesChanged);
   music.addEventListener('change', choicesChanged);
+  remastered.addEventListener('change', editionChanged);
+  packName.addEventListener('change', choicesChanged);
   forget(downloadMap);
   forget(downloadPicture);
   forget(downloadAll);

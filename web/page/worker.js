@@ -6,7 +6,7 @@
 let core = null;
 let session = null;
 let levels = [];
-let choices = { background: '', music: '' };
+let choices = { background: '', music: '', remastered: false, pack: '' };
 
 function post(message, transfer) {
   self.postMessage(message, transfer || []);
@@ -47,8 +47,14 @@ function convertOne(level, withPicture, onResources) {
   return result;
 }
 
+// The pack's paths and .levels text under the chosen name, in Remastered
+// mode; nothing otherwise.
+function pack() {
+  return choices.remastered ? session.pack(choices.pack) : undefined;
+}
+
 function convertSingle() {
-  session.newRun();
+  session.newRun(choices.remastered);
   const level = levels[0];
   const result = convertOne(level, true, (part) =>
     progress('Converting ' + level + '…', Math.min(part, 0.99)));
@@ -60,11 +66,11 @@ function convertSingle() {
     transfer.push(picture.buffer);
   }
   post({ type: 'single', level, summary: result.summary, warnings: result.warnings,
-         message: result.message, script: result.script, picture }, transfer);
+         message: result.message, script: result.script, picture, pack: pack() }, transfer);
 }
 
 function convertMany() {
-  session.newRun();  // one sequence for the whole run, as the command line has
+  session.newRun(choices.remastered);  // one sequence and pack for the run, as the command line has
   const taken = new Set();
   for (let k = 0; k < levels.length; k++) {
     const level = levels[k];
@@ -72,7 +78,8 @@ function convertMany() {
     progress(at, k / levels.length);
     const output = resultPath(level);
     let row;
-    if (taken.has(output)) {
+    // A pack's scripts are named by the pack, each its own.
+    if (!choices.remastered && taken.has(output)) {
       row = { summary: [], warnings: [],
               message: level + ': the result would overwrite the result of an earlier map: ' + output };
     } else {
@@ -84,7 +91,7 @@ function convertMany() {
            message: row.message, script: row.script },
          row.script ? [row.script.buffer] : []);
   }
-  post({ type: 'many-done', count: levels.length });
+  post({ type: 'many-done', count: levels.length, pack: pack() });
 }
 
 function convert() {
@@ -94,6 +101,7 @@ function convert() {
 
 function load(files) {
   session.clear();
+  levels = [];  // none until these files are read: a file that fails leaves no map behind
   const reader = new FileReaderSync();
   for (let k = 0; k < files.length; k++) {
     if (k % 16 === 0) progress('Reading file ' + (k + 1) + ' of ' + files.length + '…', k / files.length);
@@ -118,13 +126,19 @@ function load(files) {
 self.onmessage = (event) => {
   const message = event.data;
   try {
-    choices = { background: message.background, music: message.music };
+    choices = { background: message.background, music: message.music,
+                remastered: message.remastered, pack: message.pack };
     if (message.type === 'load') {
       load(message.files);
+    } else if (message.type === 'convert') {
+      // Another edition: the players and their lines differ, so the maps
+      // are converted again from the files already read.
+      if (levels.length > 0) convert();
+      else post({ type: 'levels', levels });
     } else if (message.type === 'choices' && levels.length === 1) {
-      // The map stays converted: only its closing lines change.
+      // The map stays converted: only its closing lines and its pack change.
       const exported = session.exportScript(choices.background, choices.music);
-      post({ type: 'script', message: exported.message, script: exported.script },
+      post({ type: 'script', message: exported.message, script: exported.script, pack: pack() },
            exported.script ? [exported.script.buffer] : []);
     } else if (message.type === 'choices' && levels.length > 1) {
       convertMany();
@@ -144,8 +158,9 @@ createQuarvelCore({ onAbort: () => { aborted = true; } }).then((module) => {
   core = module;
   session = new core.Session();
   const list = core.choices();
-  post({ type: 'ready', backgrounds: list.backgrounds, music: list.music,
-         background: list.background, musicTrack: list.musicTrack });
+  post({ type: 'ready', backgrounds: list.backgrounds,
+         remasteredBackgrounds: list.remasteredBackgrounds, music: list.music,
+         background: list.background, musicTrack: list.musicTrack, pack: list.pack });
 }, (error) => {
   post({ type: 'crashed', message: faultText(error) });
 });

@@ -127,6 +127,20 @@ export async function pick(page, selectId, value) {
   await settled(page, () => page.select(`#${selectId}`, value));
 }
 
+// Types `value` into the field `inputId`, as one change, and waits for the
+// page to follow.
+export async function enter(page, inputId, value) {
+  await settled(page, () => page.$eval(`#${inputId}`, (input, text) => {
+    input.value = text;
+    input.dispatchEvent(new Event('change'));
+  }, value));
+}
+
+// Clicks the checkbox `inputId` and waits for the page to follow.
+export async function toggle(page, inputId) {
+  await settled(page, () => page.click(`#${inputId}`));
+}
+
 // The name and bytes that clicking `selector` downloads. Each download is
 // saved under its own id, so that none waits on another's name.
 export async function download(page, selector) {

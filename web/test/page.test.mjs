@@ -10,8 +10,8 @@ import { after, before, describe, test } from 'node:test';
 import { execFileSync } from 'node:child_process';
 import { unzipSync } from 'fflate';
 import {
-  choose, copyFolder, download, drop, filesBelow, launch, openPage, pick, realMapsDir, runConverter,
-  scratch, sourceDir,
+  choose, copyFolder, download, drop, enter, filesBelow, launch, openPage, pick, realMapsDir,
+  runConverter, scratch, sourceDir, toggle,
 } from './browser.mjs';
 
 const examples = join(sourceDir, 'examples');
@@ -32,6 +32,11 @@ const text = (page, selector) => page.$eval(selector, (element) => element.textC
 const listed = (page, selector) =>
   page.$$eval(selector, (items) => items.map((item) => item.textContent));
 
+// Where the command line names its --remastered, the page names its own
+// choice.
+const asOnPage = (message) => message?.replace('; --remastered converts up to eight',
+  '; the choice "Homeworld Remastered pack" takes up to eight');
+
 // The command line's result for one map: its script, picture, summary and
 // failure message, as the page would show it (the path from the folder
 // above the map's).
@@ -45,7 +50,7 @@ function convertAlone(levelFile, choices = []) {
   return {
     status: run.status,
     summary: run.stdout.split('\n').filter((line) => line),
-    message: failure?.replace(/^quarvel-convert: /, '').replace(`${folderAbove}/`, ''),
+    message: asOnPage(failure?.replace(/^quarvel-convert: /, '').replace(`${folderAbove}/`, '')),
     script: run.status === 0 ? readFileSync(join(out, 'map.level')) : null,
     picture: run.status === 0 ? readFileSync(join(out, 'map.svg')) : null,
   };
@@ -199,7 +204,7 @@ describe('many maps', () => {
     const errors = run.stderr.split('\n').filter((line) => line && !line.includes(': warning: '));
     assert.match(errors.at(-1), closing);
     const failures = errors.filter((line) => !closing.test(line))
-      .map((line) => line.replace(/^quarvel-convert: /, '').replaceAll(`${work}/`, ''));
+      .map((line) => asOnPage(line.replace(/^quarvel-convert: /, '').replaceAll(`${work}/`, '')));
     const expected = [];
     for (const line of run.stdout.split('\n').filter((l) => l)) {
       if (line.startsWith(`${maps}/`)) expected.push({ name: line.replace(`${work}/`, ''), counts: [] });
@@ -315,12 +320,213 @@ describe('the page', () => {
     assert.deepEqual(unlabelled, []);
     assert.equal(await page.$$eval('input[type=file]', (inputs) => inputs.length), 2);
     const reached = [];
-    for (let k = 0; k < 6; k++) {
+    for (let k = 0; k < 7; k++) {
       await page.keyboard.press('Tab');
       reached.push(await page.evaluate(() => document.activeElement.id));
     }
-    assert.deepEqual(reached, ['folder-input', 'files-input', 'background', 'music',
+    assert.deepEqual(reached, ['folder-input', 'files-input', 'remastered', 'background', 'music',
       'download-map', 'download-picture']);
+    await page.close();
+  });
+});
+
+describe('Homeworld Remastered pack', () => {
+  const belly = join(realMapsDir, 'BellyOfTheBeast7');
+  let sevenPlayers;
+  // Duel with five more motherships around the belt, under a title of its own.
+  before(() => {
+    sevenPlayers = join(work, 'Seven');
+    copyFolder(join(examples, 'Duel'), sevenPlayers);
+    const level = join(sevenPlayers, 'Duel.level');
+    const more = [2, 3, 4, 5, 6].map((slot) => `MissionSphere    ${slot},R${slot + 1},Mothership,` +
+      `0.0,${slot * 5000}.0,20000.0,30000.0,0.0,Mothership_${slot % 2}.missphere,0`);
+    const text = readFileSync(level, 'latin1').replace('[Duel in the Rift]', '[Seven in the Rift]')
+      .replace(/^(MissionSphere +1,.*)$/m, (line) => [line, ...more].join('\r\n'));
+    rmSync(level);
+    writeFileSync(join(sevenPlayers, 'Seven.level'), text, 'latin1');
+  });
+  const packHint = '; the choice "Homeworld Remastered pack" takes up to eight';
+
+  // The zip's files, each path and bytes, equal the folder's.
+  function assertZipIsFolder(zipBytes, folder) {
+    const entries = unzipSync(new Uint8Array(zipBytes));
+    assert.deepEqual(Object.keys(entries).sort(), filesBelow(folder).sort());
+    for (const [path, bytes] of Object.entries(entries)) {
+      assert.ok(Buffer.from(bytes).equals(readFileSync(join(folder, path))), `${path} differs`);
+    }
+  }
+
+  // The command line's pack of one map, in a folder of its own.
+  function packAlone(levelFile, options) {
+    const out = join(work, `pack-${createHash('sha1').update(levelFile + options).digest('hex')}`);
+    const run = runConverter(['--remastered', ...options, '--preview', join(work, 'alone.svg'),
+      levelFile, out]);
+    assert.equal(run.status, 0, run.stderr);
+    return { folder: out, picture: readFileSync(join(work, 'alone.svg')) };
+  }
+
+  async function remasteredPage() {
+    const page = await openPage(browser);
+    await page.click('#remastered');
+    return page;
+  }
+
+  test('a folder of maps: the rows and the zip are --remastered --into\'s pack, under any pack name',
+    async (t) => {
+      // Three maps of one title, the second of which fails once named: the
+      // third is "_3" all the same, as on the command line.
+      const maps = join(work, 'pack-maps');
+      copyFolder(examples, join(maps));
+      copyFolder(join(examples, 'Duel'), join(maps, 'Duel_broken'));
+      rmSync(join(maps, 'Duel_broken', 'Mothership_1.missphere'));
+      copyFolder(join(examples, 'Duel'), join(maps, 'Duel_copy'));
+      copyFolder(sevenPlayers, join(maps, 'Seven'));
+      copyFolder(join(fixtures, 'seven_motherships'), join(maps, 'seven_motherships'));
+      if (existsSync(belly)) copyFolder(belly, join(maps, 'BellyOfTheBeast7'));
+      else t.diagnostic(`${belly} is absent: the pack holds the examples and fixtures only`);
+
+      const page = await remasteredPage();
+      await page.select('#background', 'ez01');
+      await page.select('#music', 'amb_05');
+      await choose(page, 'folder-input', [maps]);
+      for (const pack of ['quarvel_converted', 'Other_Pack_2']) {
+        if (pack !== 'quarvel_converted') await enter(page, 'pack', pack);
+        const into = join(work, `pack-into-${pack}`);
+        const run = runConverter(['--remastered', '--pack', pack, '--background', 'ez01',
+          '--music', 'amb_05', '--into', into, maps]);
+        assert.equal(run.status, 1, 'the broken Duel fails');
+        const expected = [];
+        for (const line of run.stdout.split('\n').filter((l) => l && !l.startsWith('Saved as '))) {
+          if (line.startsWith(`${maps}/`)) expected.push([line.replace(`${work}/`, '')]);
+          else expected.at(-1).push(line.split(' ')[0]);
+        }
+        // A failure names a file of its map's folder, and stands in its row.
+        for (const line of run.stderr.split('\n')) {
+          if (!line || line.includes(': warning: ') || / maps? converted, /.test(line)) continue;
+          const failure = line.replace(/^quarvel-convert: /, '').replaceAll(`${work}/`, '');
+          const row = expected.find((r) => failure.startsWith(`${dirname(r[0])}/`));
+          assert.ok(row, `a map for ${failure}`);
+          row.splice(1, row.length, failure);
+        }
+        assert.ok(expected.some((row) => row[0].includes('Duel_broken') && row.length === 2));
+        const rows = await page.$$eval('#maps tbody tr',
+          (trs) => trs.map((tr) => Array.from(tr.cells, (cell) => cell.textContent)));
+        assert.deepEqual(rows, expected);
+        const scripts = filesBelow(into);
+        assert.ok(scripts.includes(`LevelData/Multiplayer/${pack}/2p_Duel_in_the_Rift_3.level`) &&
+          !scripts.includes(`LevelData/Multiplayer/${pack}/2p_Duel_in_the_Rift_2.level`), 'named');
+        const zip = await download(page, '#download-all');
+        assert.equal(zip.name, `${pack}.zip`);
+        assertZipIsFolder(zip.bytes, into);
+      }
+      // Back to Homeworld 2 maps: the zip is --into's again, with no pack.
+      await toggle(page, 'remastered');
+      const plain = join(work, 'pack-plain');
+      runConverter(['--music', 'amb_05', '--into', plain, maps]);
+      const zip = await download(page, '#download-all');
+      assert.equal(zip.name, 'converted-maps.zip');
+      assertZipIsFolder(zip.bytes, plain);
+      assert.deepEqual(page.requests, []);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+
+  // By name, and where it lies once the scratch folder is made.
+  const duel = ['Duel', () => join(examples, 'Duel')];
+  const seven = ['Seven (seven players)', () => sevenPlayers];
+  const alone = [...['Duel', 'Triangle', 'Outpost'].map((name) => [name, () => join(examples, name)]),
+    seven, ['BellyOfTheBeast7 (seven players)', () => belly]];
+  for (const [name, folderOf] of alone) {
+    test(`${name} alone: Download map is --remastered LEVEL_FILE PACK_DIR's pack`, async (t) => {
+        const folder = folderOf();
+        if (!existsSync(folder)) return t.skip(`${folder} is absent`);
+        const page = await remasteredPage();
+        await choose(page, 'folder-input', [folder]);
+        assert.equal(await text(page, '#message'), '');
+        const expected = packAlone(onlyLevelFile(folder), await pageChoices(page));
+        const zip = await download(page, '#download-map');
+        assert.equal(zip.name, 'quarvel_converted.zip');
+        assertZipIsFolder(zip.bytes, expected.folder);
+        const picture = await download(page, '#download-picture');
+        assert.ok(picture.bytes.equals(expected.picture), 'the picture differs');
+        await page.close();
+      });
+  }
+
+  // The mode changed after the map was converted: what is offered follows,
+  // and a map refused for its players converts once the mode takes them.
+  for (const [name, folderOf] of [duel, seven]) {
+    test(`${name}: the mode changed after the conversion changes the download`, async () => {
+      const folder = folderOf();
+      const page = await openPage(browser);
+      const level = onlyLevelFile(folder);
+      const plain = convertAlone(level, await pageChoices(page));
+      const assertPlain = async () => {
+        if (plain.status === 0) {
+          assert.equal(await text(page, '#message'), '');
+          const script = await download(page, '#download-map');
+          assert.equal(script.name, basename(level));
+          assert.ok(script.bytes.equals(plain.script), 'the script differs');
+        } else {
+          assert.ok(plain.message.endsWith(`more than six mothership spheres${packHint}`),
+            plain.message);
+          assert.equal(await text(page, '#message'), plain.message);
+          assert.equal(await page.$('#download-map[href]'), null, 'nothing to download');
+        }
+      };
+      await choose(page, 'folder-input', [folder]);
+      await assertPlain();
+      await toggle(page, 'remastered');
+      assert.equal(await text(page, '#message'), '');
+      const zip = await download(page, '#download-map');
+      assertZipIsFolder(zip.bytes, packAlone(level, await pageChoices(page)).folder);
+      await toggle(page, 'remastered');
+      await assertPlain();
+      await page.close();
+    });
+  }
+
+  test('a pack name that is no plain word is refused, and a plain one brings the map back', async () => {
+    const page = await remasteredPage();
+    await choose(page, 'folder-input', [join(examples, 'Duel')]);
+    for (const name of ['my pack', 'maps/x', '..', 'caf\u00e9', 'x'.repeat(65), '']) {
+      await enter(page, 'pack', name);
+      const run = runConverter(['--remastered', `--pack=${name}`, 'x.level', 'out']);
+      const words = /--pack needs (a plain word[^\n]*)/.exec(run.stderr);
+      const shown = await text(page, '#message');
+      if (words) assert.equal(shown, `the pack's name needs ${words[1]}`);
+      else assert.match(shown, /^the pack's name needs a plain word .*, not ""$/);
+      assert.equal(await page.$('#download-map[href]'), null, `${name}: nothing to download`);
+    }
+    await enter(page, 'pack', 'x'.repeat(64));
+    assert.equal(await text(page, '#message'), '');
+    const zip = await download(page, '#download-map');
+    assert.equal(zip.name, `${'x'.repeat(64)}.zip`);
+    assert.ok(Object.keys(unzipSync(new Uint8Array(zip.bytes)))
+      .includes(`LevelData/Multiplayer/${'x'.repeat(64)}.levels`));
+    await page.close();
+  });
+
+  test('the backgrounds follow the mode: the Remastered list has ez01 and no planet', async () => {
+    const page = await openPage(browser);
+    const backgrounds = () => page.$$eval('#background option', (options) => options.map((o) => o.value));
+    const homeworld2 = await backgrounds();
+    assert.ok(homeworld2.includes('planet') && !homeworld2.includes('ez01'));
+    await page.select('#background', 'planet');
+    assert.equal(await page.$eval('#pack', (input) => input.checkVisibility()), false);
+    await page.click('#remastered');
+    // The list as --remastered names it, and the default for the planet it lacks.
+    const words = /valid names with --remastered: ([^\n]+)/
+      .exec(runConverter(['--remastered', '--background', 'planet', 'x', 'y']).stderr);
+    assert.deepEqual(await backgrounds(), words[1].split(', '));
+    assert.ok((await backgrounds()).includes('ez01'));
+    assert.equal(await page.$eval('#background', (select) => select.value), 'black');
+    assert.equal(await page.$eval('#pack', (input) => input.checkVisibility() && input.value),
+      'quarvel_converted');
+    await page.select('#background', 'ez01');
+    await page.click('#remastered');
+    assert.deepEqual(await backgrounds(), homeworld2);
+    assert.equal(await page.$eval('#background', (select) => select.value), 'black');
     await page.close();
   });
 });
