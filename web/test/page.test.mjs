@@ -307,6 +307,9 @@ describe('the page', () => {
       assert.deepEqual(await outside(), []);
       await choose(page, 'folder-input', [examples]);
       assert.deepEqual(await outside(), []);
+      // The pack's name and its hint shown as well.
+      await toggle(page, 'remastered');
+      assert.deepEqual(await outside(), []);
       await page.close();
     });
   }
