@@ -212,7 +212,8 @@ TEST(ConverterBinary, ExitStatuses) {
       RunBinary((testing::SourceDir() / "tests/fixtures/seven_motherships/map.level").string() +
                 " " + (out / "s.level").string());
   EXPECT_EQ(failed.status, 1);
-  EXPECT_TRUE(failed.err.ends_with("map.level:8: more than six mothership spheres\n"))
+  EXPECT_TRUE(failed.err.ends_with(
+      "map.level:8: more than six mothership spheres; --remastered converts up to eight\n"))
       << failed.err;
   EXPECT_FALSE(fs::exists(out / "s.level"));
 
