@@ -213,7 +213,7 @@ TEST(ConverterBinary, ExitStatuses) {
                 " " + (out / "s.level").string());
   EXPECT_EQ(failed.status, 1);
   EXPECT_TRUE(failed.err.ends_with(
-      "map.level:8: more than six mothership spheres; --remastered converts up to eight\n"))
+      "map.level:8: more than six mothership spheres (--remastered takes up to eight)\n"))
       << failed.err;
   EXPECT_FALSE(fs::exists(out / "s.level"));
 

@@ -224,8 +224,7 @@ TEST_P(PackPlayersTest, UpToEightPlayersWithRemastered) {
 INSTANTIATE_TEST_SUITE_P(
     Counts, PackPlayersTest,
     ::testing::Values(
-        PlayersCase{false, 7,
-                    "more than six mothership spheres; --remastered converts up to eight"},
+        PlayersCase{false, 7, "more than six mothership spheres (--remastered takes up to eight)"},
         PlayersCase{true, 7, ""}, PlayersCase{true, 8, ""},
         PlayersCase{true, 9, "more than eight mothership spheres"}));
 
