@@ -108,7 +108,8 @@ TEST(RemasteredPack, HoldsTheListAndEachScriptWithTheRaceNamesAdded) {
                                    folder + "2p_Duel_in_the_Rift.svg", folder + "3p_Triangle.level",
                                    folder + "3p_Triangle.svg", folder + "4p_Outpost__2_4_.level",
                                    folder + "4p_Outpost__2_4_.svg"}));
-  EXPECT_NE(run.out.find("Saved as " + fs::path(folder + "3p_Triangle.level").string() + "\n"),
+  EXPECT_NE(run.out.find("Saved as " +
+                         (kMaps / "quarvel_converted" / "3p_Triangle.level").string() + "\n"),
             std::string::npos)
       << run.out;
   const std::string list = ReadFile(dir / "pack" / kMaps / "quarvel_converted.levels");
