@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/converter.h"
+#include "tests/cli/converter_run.h"
 #include "tests/test_support.h"
 
 namespace quarvel::cli {
@@ -22,18 +23,8 @@ using testing::WriteFile;
 constexpr std::string_view kRaceName = "  raceName = \"Hiigaran\",";
 const fs::path kMaps = fs::path("LevelData") / "Multiplayer";
 
-struct RunResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-RunResult Convert(const Options& options) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunConverter(options, out, err, false);
-  return {status, out.str(), err.str()};
-}
+using testing::Convert;
+using testing::RunResult;
 
 Options Pack(const fs::path& dir, std::vector<fs::path> paths, bool into = true) {
   Options options;
