@@ -574,7 +574,7 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
     }
     const auto fail = [&](ConversionError error) {
       if (!options.remastered && error.reason == TooManyPlayersReason(GameEdition::kHomeworld2)) {
-        error.reason += "; --remastered converts up to eight";
+        error.reason += " (--remastered takes up to eight)";
       }
       ReportFailure(err, error);
       tally.Failed(error.reason);

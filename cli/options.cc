@@ -236,10 +236,10 @@ std::string HelpText() {
          "                          the side, into FILE.svg (one map only)\n"
          "  --previews              with --into: also draw each map into NAME.svg\n"
          "                          beside its result\n"
-         "  --remastered            write a pack for Homeworld Remastered instead: its\n"
-         "                          lobby's list LevelData/Multiplayer/NAME.levels and\n"
-         "                          each map as LevelData/Multiplayer/NAME/<players>p_<title>\n"
-         "                          .level in PACK_DIR; maps of up to eight players\n"
+         "  --remastered            write a pack for Homeworld Remastered into PACK_DIR:\n"
+         "                          the lobby's list LevelData/Multiplayer/NAME.levels\n"
+         "                          and each map, of up to eight players, as\n"
+         "                          LevelData/Multiplayer/NAME/<players>p_<title>.level\n"
          "  --pack NAME             the pack's name, a word of ASCII letters, digits and\n"
          "                          \"_\" (default \"" +
          std::string(kDefaultPackName) +

@@ -52,10 +52,12 @@ std::string WholePassProperty::Check(const std::uint8_t* data, std::size_t size)
   ConversionState state;
   RandomSource random;
   std::vector<std::string> summary;
-  // Twice, as a user opens one map after another in one run.
-  for (int round = 0; round < 2; ++round) {
+  // Twice, as a user opens one map after another in one run: for Homeworld
+  // 2, then for the Remastered edition, which takes more players.
+  for (const GameEdition edition : {GameEdition::kHomeworld2, GameEdition::kRemastered}) {
     const std::string before = files.files[destination];
-    const auto open_error = RunConversionPass(files, state, random, map / "map.level", summary);
+    const auto open_error =
+        RunConversionPass(files, state, random, map / "map.level", summary, {}, nullptr, edition);
     if (open_error && open_error->Message().empty()) return "an Open failed without a message";
     if (summary.size() > 4) return "more than four summary lines";
     const auto export_error = RunExportPass(files, state, "black", "amb_01", destination);

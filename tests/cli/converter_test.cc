@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "tests/cli/converter_run.h"
 #include "tests/test_support.h"
 #include "version.h"
 
@@ -21,18 +22,8 @@ fs::path Example(const std::string& name) {
   return testing::SourceDir() / "examples" / name / (name + ".level");
 }
 
-struct RunResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-RunResult Convert(Options options) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunConverter(options, out, err, false);
-  return {status, out.str(), err.str()};
-}
+using testing::Convert;
+using testing::RunResult;
 
 Options Into(const fs::path& dir, std::vector<fs::path> paths) {
   Options options;
@@ -212,7 +203,8 @@ TEST(ConverterBinary, ExitStatuses) {
       RunBinary((testing::SourceDir() / "tests/fixtures/seven_motherships/map.level").string() +
                 " " + (out / "s.level").string());
   EXPECT_EQ(failed.status, 1);
-  EXPECT_TRUE(failed.err.ends_with("map.level:8: more than six mothership spheres\n"))
+  EXPECT_TRUE(failed.err.ends_with(
+      "map.level:8: more than six mothership spheres (--remastered takes up to eight)\n"))
       << failed.err;
   EXPECT_FALSE(fs::exists(out / "s.level"));
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/converter.h"
+#include "tests/cli/converter_run.h"
 #include "tests/test_support.h"
 
 #ifndef _WIN32
@@ -31,18 +32,8 @@ using testing::ReadFile;
 using testing::ScratchDir;
 using testing::WriteFile;
 
-struct RunResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-RunResult Convert(const Options& options) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunConverter(options, out, err, false);
-  return {status, out.str(), err.str()};
-}
+using testing::Convert;
+using testing::RunResult;
 
 Options OneMap(fs::path level, fs::path output) {
   Options options;

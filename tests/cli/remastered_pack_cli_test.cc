@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/converter.h"
+#include "tests/cli/converter_run.h"
 #include "tests/test_support.h"
 
 namespace quarvel::cli {
@@ -22,18 +23,8 @@ using testing::WriteFile;
 constexpr std::string_view kRaceName = "  raceName = \"Hiigaran\",";
 const fs::path kMaps = fs::path("LevelData") / "Multiplayer";
 
-struct RunResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-RunResult Convert(const Options& options) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunConverter(options, out, err, false);
-  return {status, out.str(), err.str()};
-}
+using testing::Convert;
+using testing::RunResult;
 
 Options Pack(const fs::path& dir, std::vector<fs::path> paths, bool into = true) {
   Options options;
@@ -108,7 +99,8 @@ TEST(RemasteredPack, HoldsTheListAndEachScriptWithTheRaceNamesAdded) {
                                    folder + "2p_Duel_in_the_Rift.svg", folder + "3p_Triangle.level",
                                    folder + "3p_Triangle.svg", folder + "4p_Outpost__2_4_.level",
                                    folder + "4p_Outpost__2_4_.svg"}));
-  EXPECT_NE(run.out.find("Saved as " + fs::path(folder + "3p_Triangle.level").string() + "\n"),
+  EXPECT_NE(run.out.find("Saved as " +
+                         (kMaps / "quarvel_converted" / "3p_Triangle.level").string() + "\n"),
             std::string::npos)
       << run.out;
   const std::string list = ReadFile(dir / "pack" / kMaps / "quarvel_converted.levels");
@@ -224,8 +216,7 @@ TEST_P(PackPlayersTest, UpToEightPlayersWithRemastered) {
 INSTANTIATE_TEST_SUITE_P(
     Counts, PackPlayersTest,
     ::testing::Values(
-        PlayersCase{false, 7,
-                    "more than six mothership spheres; --remastered converts up to eight"},
+        PlayersCase{false, 7, "more than six mothership spheres (--remastered takes up to eight)"},
         PlayersCase{true, 7, ""}, PlayersCase{true, 8, ""},
         PlayersCase{true, 9, "more than eight mothership spheres"}));
 

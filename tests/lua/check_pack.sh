@@ -95,7 +95,7 @@ while IFS= read -r -d '' level; do
       echo "$level: the pack's script differs from the plain one by more than its race names" >&2
       exit 1
     fi
-  elif ! grep -q "more than six mothership spheres; --remastered converts up to eight" \
+  elif ! grep -q "more than six mothership spheres (--remastered takes up to eight)" \
     "$out/plain.err"; then
     echo "$level: converts only as a pack, but the plain run does not say why:" >&2
     cat "$out/plain.err" >&2
