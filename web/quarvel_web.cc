@@ -95,7 +95,7 @@ val Lines(const std::vector<std::string>& lines) {
 // What the page says where the command line says "--remastered": the name
 // of the page's own choice.
 constexpr std::string_view kMorePlayersHint =
-    "; the choice \"Homeworld Remastered pack\" takes up to eight";
+    " (the choice \"Homeworld Remastered pack\" takes up to eight)";
 
 // Runs `step`, and returns what it failed with, as the command line does.
 template <typename Step>

@@ -34,8 +34,8 @@ const listed = (page, selector) =>
 
 // Where the command line names its --remastered, the page names its own
 // choice.
-const asOnPage = (message) => message?.replace('; --remastered converts up to eight',
-  '; the choice "Homeworld Remastered pack" takes up to eight');
+const asOnPage = (message) => message?.replace(' (--remastered takes up to eight)',
+  ' (the choice "Homeworld Remastered pack" takes up to eight)');
 
 // The command line's result for one map: its script, picture, summary and
 // failure message, as the page would show it (the path from the folder
@@ -348,7 +348,7 @@ describe('Homeworld Remastered pack', () => {
     rmSync(level);
     writeFileSync(join(sevenPlayers, 'Seven.level'), text, 'latin1');
   });
-  const packHint = '; the choice "Homeworld Remastered pack" takes up to eight';
+  const packHint = ' (the choice "Homeworld Remastered pack" takes up to eight)';
 
   // The zip's files, each path and bytes, equal the folder's.
   function assertZipIsFolder(zipBytes, folder) {
