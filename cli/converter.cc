@@ -422,21 +422,6 @@ bool WriteScript(const fs::path& working_file, std::ostream& out, std::ostream& 
   return Delivered(out, err);
 }
 
-// Runs `step` on `file`, turning its failure into the error to report.
-template <typename Step>
-std::optional<ConversionError> Attempt(const fs::path& file, const Step& step) {
-  try {
-    step();
-  } catch (const ConversionFailure& failure) {
-    return failure.error();
-  } catch (const std::bad_alloc&) {
-    return ConversionError{file, 0, std::string(kOutOfMemoryReason)};
-  } catch (const std::exception& e) {
-    return ConversionError{file, 0, e.what()};
-  }
-  return std::nullopt;
-}
-
 // Neither the result nor the picture may replace a file of the map they
 // come from, under any spelling or link.
 std::optional<ConversionError> RefuseMapFiles(PassFiles& files,

@@ -4,6 +4,8 @@
 
 #include <exception>
 #include <filesystem>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,22 @@ class ConversionFailure : public std::exception {
 };
 
 [[noreturn]] void Fail(std::filesystem::path file, int line, std::string reason);
+
+// Runs `step`, turning what it throws into the error to report: its own
+// failure, running out of memory, or another exception, at `file`.
+template <typename Step>
+std::optional<ConversionError> Attempt(const std::filesystem::path& file, const Step& step) {
+  try {
+    step();
+  } catch (const ConversionFailure& failure) {
+    return failure.error();
+  } catch (const std::bad_alloc&) {
+    return ConversionError{file, 0, std::string(kOutOfMemoryReason)};
+  } catch (const std::exception& e) {
+    return ConversionError{file, 0, e.what()};
+  }
+  return std::nullopt;
+}
 
 // `text` with a tab shown as \t and every other byte below 0x20, 0x7F, the
 // C1 controls (U+0080 to U+009F) and every byte that is not part of valid

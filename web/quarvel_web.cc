@@ -97,21 +97,6 @@ val Lines(const std::vector<std::string>& lines) {
 constexpr std::string_view kMorePlayersHint =
     " (the choice \"Homeworld Remastered pack\" takes up to eight)";
 
-// Runs `step`, and returns what it failed with, as the command line does.
-template <typename Step>
-std::optional<ConversionError> Attempt(const fs::path& file, const Step& step) {
-  try {
-    step();
-  } catch (const ConversionFailure& failure) {
-    return failure.error();
-  } catch (const std::bad_alloc&) {
-    throw;  // the page says that memory ran out
-  } catch (const std::exception& e) {
-    return ConversionError{file, 0, e.what()};
-  }
-  return std::nullopt;
-}
-
 // A copy of `text` as a Uint8Array, so that no byte goes through a text
 // decoder on its way to the page.
 val Bytes(const std::string& text) {
