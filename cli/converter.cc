@@ -650,7 +650,7 @@ int RunConverter(const Options& options, std::ostream& out, std::ostream& err, b
     if (!Delivered(out, err)) return kExitMapFailed;
   }
   if (!pack_entries.empty()) {
-    const fs::path folder = PackRoot(options) / PackScriptFile(options.pack, "x").parent_path();
+    const fs::path folder = PackRoot(options) / PackScriptFolder(options.pack);
     if (const std::optional<ConversionError> error = SaveLevelsFile(options, pack_entries)) {
       ReportFailure(err, *error);
       any_failed = true;

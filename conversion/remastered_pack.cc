@@ -74,9 +74,12 @@ std::filesystem::path PackLevelsFile(std::string_view pack) {
   return std::filesystem::path("LevelData") / "Multiplayer" / (std::string(pack) + ".levels");
 }
 
+std::filesystem::path PackScriptFolder(std::string_view pack) {
+  return std::filesystem::path("LevelData") / "Multiplayer" / std::string(pack);
+}
+
 std::filesystem::path PackScriptFile(std::string_view pack, std::string_view entry_name) {
-  return std::filesystem::path("LevelData") / "Multiplayer" / std::string(pack) /
-         (std::string(entry_name) + ".level");
+  return PackScriptFolder(pack) / (std::string(entry_name) + ".level");
 }
 
 std::string LevelsFileText(std::string_view pack, std::span<const PackEntry> entries) {

@@ -52,8 +52,10 @@ class PackNames {
 [[nodiscard]] PackEntry MakePackEntry(const LevelHeader& level, std::string_view file_stem,
                                       PackNames& names);
 
-// Where the .levels file and a map's script lie inside the pack's folder.
+// Where the .levels file, the folder of the scripts (its Root) and a map's
+// script lie inside the pack's folder.
 [[nodiscard]] std::filesystem::path PackLevelsFile(std::string_view pack);
+[[nodiscard]] std::filesystem::path PackScriptFolder(std::string_view pack);
 [[nodiscard]] std::filesystem::path PackScriptFile(std::string_view pack,
                                                    std::string_view entry_name);
 
