@@ -9,23 +9,9 @@
 # A cross-built converter runs through QUARVEL_EMULATOR (e.g. wine); there
 # only the examples and the first real folder are converted map by map.
 set -euo pipefail
-converter=$1 lua=$2 luac=$3 examples=$4
-realmaps=("${@:5}")
-run=()
-if [[ -n "${QUARVEL_EMULATOR:-}" ]]; then read -r -a run <<<"$QUARVEL_EMULATOR"; fi
 here="$(dirname "$0")"
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+source "$here/script_checks.sh"
 pack=checked_pack
-
-paths=("$examples")
-for folder in "${realmaps[@]}"; do
-  if [[ -d "$folder" ]]; then
-    paths+=("$folder")
-  else
-    echo "real maps not found at $folder: not checked" >&2
-  fi
-done
 
 status=0
 "${run[@]}" "$converter" --remastered --pack "$pack" --into "$out/pack" "${paths[@]}" \

@@ -4,22 +4,8 @@
 # Usage: check_scripts.sh CONVERTER LUA LUAC EXAMPLES_DIR [REAL_MAPS_DIR...]
 # A cross-built converter runs through QUARVEL_EMULATOR (e.g. wine).
 set -euo pipefail
-converter=$1 lua=$2 luac=$3 examples=$4
-realmaps=("${@:5}")
-run=()
-if [[ -n "${QUARVEL_EMULATOR:-}" ]]; then read -r -a run <<<"$QUARVEL_EMULATOR"; fi
+source "$(dirname "$0")/script_checks.sh"
 harness="$(dirname "$0")/level_harness.lua"
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-
-paths=("$examples")
-for folder in "${realmaps[@]}"; do
-  if [[ -d "$folder" ]]; then
-    paths+=("$folder")
-  else
-    echo "real maps not found at $folder: not checked" >&2
-  fi
-done
 
 checked=0
 for path in "${paths[@]}"; do
