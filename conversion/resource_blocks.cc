@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::size_t kReadSize = 1 << 16;
 
+// An asteroid's type digit until the pass, in file order, draws it.
+constexpr char kUndrawnType = '0';
+
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
 // Where the block may end: after the first line end at or past `from`
@@ -49,10 +52,10 @@ bool HasAllFields(ResourceKind kind, const ResourceCarry& carry) {
 BlockCutter::BlockCutter(LineReader& file, std::size_t block_size)
     : file_(file), block_size_(block_size == 0 ? 1 : block_size) {}
 
-bool BlockCutter::Next(ResourceBlock& block) {
-  std::string& data = block.input;
+bool BlockCutter::Next(BlockInput& input) {
+  std::string& data = input.lines;
   data.clear();
-  block.fault_after.reset();
+  input.fault_after.reset();
   if (done_) return false;
   data.swap(tail_);
   std::size_t searched = 0;  // no cut can end before block_size_ bytes
@@ -77,7 +80,7 @@ bool BlockCutter::Next(ResourceBlock& block) {
     if (ec) {
       // The lines read whole stay; the error stands at the line it broke.
       data.resize(AfterLastLineEnd(data));
-      block.fault_after = ConversionError{file_.path(), 0, "cannot read the file: " + ec.message()};
+      input.fault_after = ConversionError{file_.path(), 0, "cannot read the file: " + ec.message()};
       done_ = true;
       return true;
     }
@@ -88,7 +91,7 @@ bool BlockCutter::Next(ResourceBlock& block) {
       if (last_end == 0) {
         // No line end in the last kMaxLineLength + 1 bytes: a line too long.
         data.resize(AfterLastLineEnd(data));
-        block.fault_after = ConversionError{file_.path(), 0, LineTooLongReason()};
+        input.fault_after = ConversionError{file_.path(), 0, LineTooLongReason()};
         done_ = true;
         return true;
       }
@@ -96,53 +99,57 @@ bool BlockCutter::Next(ResourceBlock& block) {
   }
 }
 
-void WorkOnBlock(ResourceBlock& block, const std::filesystem::path& file) {
-  block.text.clear();
-  block.records.clear();
-  block.pending.clear();
-  block.carry = ResourceCarry{};
-  block.lines = 0;
-  block.error.reset();
-  block.error_draws = false;
-  block.crash = nullptr;
+void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesystem::path& file) {
+  result.text.clear();
+  result.records.clear();
+  result.pending.clear();
+  result.carry = ResourceCarry{};
+  result.lines = 0;
+  result.failure.reset();
   Fields fields;
   std::string scratch;
   std::size_t composed = 0;  // the end of the last whole line in `text`
-  const char* p = block.input.data();
-  const char* const stop = p + block.input.size();
+  bool draws = false;        // whether the line being composed has taken its draw
+  const char* p = input.lines.data();
+  const char* const stop = p + input.lines.size();
   try {
     while (p < stop) {
       const char* end = FindLineEnd(p, stop);
       const std::string_view line(p, static_cast<std::size_t>(end - p));
       p = end;
       if (p < stop) p += (*p == '\r' && p + 1 < stop && p[1] == '\n') ? 2 : 1;
-      const int number = ++block.lines;
+      const int number = ++result.lines;
       if (line.size() > kMaxLineLength) FailLineTooLong(file, number);
       const LineContext where{file, number};
       const std::optional<ResourceKind> kind = ReadResourceLine(line, where, scratch, fields);
       if (!kind) continue;
-      TakeResourceFields(*kind, fields, block.carry);
+      TakeResourceFields(*kind, fields, result.carry);
       BlockRecord record{*kind, number};
-      if (HasAllFields(*kind, block.carry)) {
-        block.error_draws = *kind == ResourceKind::kAsteroid;
+      if (HasAllFields(*kind, result.carry)) {
+        draws = *kind == ResourceKind::kAsteroid;
         record.resource = LevelScript::ComposeResource(
-            block.text, ResourceRecord{*kind, where, block.carry}, '0');
-        block.error_draws = false;
-        block.text += "\r\n";
-        composed = block.text.size();
+            result.text, ResourceRecord{*kind, where, result.carry}, kUndrawnType);
+        draws = false;
+        result.text += "\r\n";
+        composed = result.text.size();
         record.end = static_cast<std::uint32_t>(composed);
       } else {
-        record.pending = static_cast<std::int32_t>(block.pending.size());
-        block.pending.push_back(block.carry);
+        record.pending = static_cast<std::int32_t>(result.pending.size());
+        result.pending.push_back(result.carry);
       }
-      block.records.push_back(record);
+      result.records.push_back(record);
     }
+    if (input.fault_after) result.failure = FaultAfter{*input.fault_after};
   } catch (const ConversionFailure& failure) {
-    block.error = failure.error();
-    block.text.resize(composed);  // nothing of the failed line
+    result.failure = LineFailure{failure.error(), draws};
+    result.text.resize(composed);  // nothing of the failed line
   } catch (...) {
-    block.crash = std::current_exception();
+    result.failure = UnexpectedFailure{std::current_exception()};
   }
+}
+
+void SetAsteroidType(std::string& text, std::size_t line_start, char type) {
+  text[line_start + kAsteroidTypeOffset] = type;
 }
 
 }  // namespace quarvel

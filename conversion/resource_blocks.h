@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "conversion/conversion_error.h"
@@ -19,39 +20,59 @@
 
 namespace quarvel {
 
+// What the cutter gives: whole lines as read, and the failure that ends the
+// file after them (a read error, a line without end past the limit), whose
+// line is the one after the block's lines.
+struct BlockInput {
+  std::string lines;
+  std::optional<ConversionError> fault_after;
+};
+
 // One resource line of a block, in file order.
 struct BlockRecord {
   ResourceKind kind;
   int line;  // within the block, from 1
-  // Where its composed line ends in ResourceBlock::text; unused when pending.
+  // Where its composed line ends in BlockResult::text; unused when pending.
   std::uint32_t end = 0;
-  // Into ResourceBlock::pending when its line needs fields from the lines
+  // Into BlockResult::pending when its line needs fields from the lines
   // before the block, -1 when it is composed.
   std::int32_t pending = -1;
   ScriptResource resource{};
 };
 
-struct ResourceBlock {
-  // What the cutter gives: whole lines as read, and the failure that ends
-  // the file after them (a read error, a line without end past the limit),
-  // whose line is the one after the block's lines.
-  std::string input;
-  std::optional<ConversionError> fault_after;
+// A line of the block failed, its line counted within the block; the
+// records before it are whole. `drew` when the line had taken its
+// asteroid's draw before it failed.
+struct LineFailure {
+  ConversionError error;
+  bool drew = false;
+};
+// The cutter's fault after the block's lines, at the line after them.
+struct FaultAfter {
+  ConversionError error;
+};
+// Anything else that went wrong.
+struct UnexpectedFailure {
+  std::exception_ptr exception;
+};
+// How a block stops short: the first of these in file order wins.
+using BlockFailure = std::variant<LineFailure, FaultAfter, UnexpectedFailure>;
 
-  // What the work gives.
+// What the work gives.
+struct BlockResult {
   std::string text;  // the composed lines, each with CR LF; asteroid types left '0'
   std::vector<BlockRecord> records;
   // For each pending record, the fields the block gave up to it.
   std::vector<ResourceCarry> pending;
   // The last value of each field that the block's lines gave.
   ResourceCarry carry;
-  int lines = 0;  // lines of `input`
-  // The block's first failure, its line within the block; the records
-  // before it are whole. `error_draws` when the line had taken its
-  // asteroid's draw before it failed.
-  std::optional<ConversionError> error;
-  bool error_draws = false;
-  std::exception_ptr crash;  // anything else that went wrong
+  int lines = 0;  // lines of the input
+  std::optional<BlockFailure> failure;
+};
+
+struct ResourceBlock {
+  BlockInput input;
+  BlockResult result;
 };
 
 // Cuts a resource file into blocks of at least `block_size` bytes of whole
@@ -61,9 +82,8 @@ class BlockCutter {
  public:
   BlockCutter(LineReader& file, std::size_t block_size);
 
-  // The next block into `block.input` (and `block.fault_after`); false when
-  // the file has nothing more.
-  bool Next(ResourceBlock& block);
+  // The next block into `input`; false when the file has nothing more.
+  bool Next(BlockInput& input);
   // Whether the block just cut was the file's last.
   bool done() const { return done_; }
 
@@ -75,8 +95,12 @@ class BlockCutter {
   bool done_ = false;
 };
 
-// Works on `block`: fills everything but its input. Runs on any thread.
-void WorkOnBlock(ResourceBlock& block, const std::filesystem::path& file);
+// Works on `input` into `result`. Runs on any thread.
+void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesystem::path& file);
+
+// Sets the type digit that WorkOnBlock leaves '0' in an asteroid's
+// composed line, which begins at `line_start` of `text`.
+void SetAsteroidType(std::string& text, std::size_t line_start, char type);
 
 }  // namespace quarvel
 

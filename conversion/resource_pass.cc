@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "conversion/resource_blocks.h"
@@ -73,7 +75,7 @@ class BlockWorkers {
 
   void Submit(ResourceBlock* block) {
     if (threads_.empty()) {
-      WorkOnBlock(*block, file_);
+      WorkOnBlock(block->input, block->result, file_);
       const std::lock_guard lock(mutex_);
       done_[block] = true;
       return;
@@ -102,7 +104,7 @@ class BlockWorkers {
         block = queue_.front();
         queue_.pop_front();
       }
-      WorkOnBlock(*block, file_);
+      WorkOnBlock(block->input, block->result, file_);
       {
         const std::lock_guard lock(mutex_);
         done_[block] = true;
@@ -121,6 +123,12 @@ class BlockWorkers {
   std::vector<std::thread> threads_;
 };
 
+// Overloads of a call, for std::visit.
+template <class... Calls>
+struct Overloaded : Calls... {
+  using Calls::operator()...;
+};
+
 // What the blocks leave to be done in file order, on the calling thread.
 class BlockWriter {
  public:
@@ -131,7 +139,7 @@ class BlockWriter {
   // Draws the block's asteroid types, finishes its pending lines with the
   // fields of the blocks before, writes its lines and hands each record on;
   // then fails with the block's failure, if it has one.
-  void Write(ResourceBlock& block) {
+  void Write(BlockResult& block) {
     std::size_t begin = 0;  // where the run of composed lines starts in block.text
     std::size_t line_start = 0;
     ends_.clear();
@@ -146,8 +154,7 @@ class BlockWriter {
           record.kind == ResourceKind::kAsteroid ? AsteroidTypeDigit(random_.Next()) : '0';
       FinishedResource done{record.kind, lines_before_ + record.line, record.resource};
       if (record.pending < 0) {
-        if (record.kind == ResourceKind::kAsteroid)
-          block.text[line_start + kAsteroidTypeOffset] = type;
+        if (record.kind == ResourceKind::kAsteroid) SetAsteroidType(block.text, line_start, type);
         ends_.push_back(record.end);
         line_start = record.end;
       } else {
@@ -160,24 +167,34 @@ class BlockWriter {
       HandOn(done);
     }
     write_run();
-    if (block.crash) std::rethrow_exception(block.crash);
-    if (block.error) {
-      if (block.error_draws) static_cast<void>(random_.Next());
-      ConversionError error = *block.error;
-      error.line += lines_before_;
-      throw ConversionFailure(std::move(error));
-    }
+    if (block.failure) Fail(*block.failure, block.lines);
     CarryOver(carry_, block.carry);
     lines_before_ += block.lines;
-    if (block.fault_after) {
-      ConversionError error = *block.fault_after;
-      error.line = lines_before_ + 1;
-      throw ConversionFailure(std::move(error));
-    }
   }
 
  private:
   void HandOn(const FinishedResource& resource) { finished_(resource); }
+
+  // The block's failure at its line of the file, after the draw that its
+  // line took.
+  [[noreturn]] void Fail(const BlockFailure& failure, int block_lines) {
+    std::visit(Overloaded{[&](const LineFailure& line) {
+                            if (line.drew) static_cast<void>(random_.Next());
+                            ConversionError error = line.error;
+                            error.line += lines_before_;
+                            throw ConversionFailure(std::move(error));
+                          },
+                          [&](const FaultAfter& fault) {
+                            ConversionError error = fault.error;
+                            error.line = lines_before_ + block_lines + 1;
+                            throw ConversionFailure(std::move(error));
+                          },
+                          [](const UnexpectedFailure& unexpected) {
+                            std::rethrow_exception(unexpected.exception);
+                          }},
+               failure);
+    std::abort();  // every alternative throws
+  }
 
   const std::filesystem::path& file_;
   LevelScript& script_;
@@ -188,21 +205,22 @@ class BlockWriter {
   std::vector<std::uint32_t> ends_;
 };
 
-void WriteOneByOne(LineReader& resources, LevelScript& script, RandomSource& random,
-                   const std::function<void(const FinishedResource&)>& finished) {
-  ResourceReader records(resources);
-  while (const std::optional<ResourceRecord> record = records.Next()) {
-    const ScriptResource resource = script.WriteResource(*record, random);
-    finished(FinishedResource{record->kind, record->where.line, resource});
-  }
+}  // namespace
+
+int DefaultThreads() {
+  const unsigned hardware = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(hardware, 1U, 8U));
 }
 
-void WriteInBlocks(LineReader& resources, LevelScript& script, RandomSource& random,
-                   const ResourcePassOptions& options,
-                   const std::function<void(const FinishedResource&)>& finished) {
+void WriteResources(LineReader& resources, LevelScript& script, RandomSource& random,
+                    const ResourcePassOptions& options,
+                    const std::function<void(const FinishedResource&)>& finished) {
+  // One thread is the calling thread alone, working on each block as it is
+  // cut: the same blocks, work and writing as with many, one at a time.
+  const int threads = options.threads > 1 ? options.threads : 0;
   BlockCutter cutter(resources, options.block_size);
   BlockWriter writer(resources.path(), script, random, finished);
-  std::vector<std::unique_ptr<ResourceBlock>> blocks(BlocksInFlight(options.threads));
+  std::vector<std::unique_ptr<ResourceBlock>> blocks(threads == 0 ? 1 : BlocksInFlight(threads));
   std::vector<ResourceBlock*> free;
   for (auto& block : blocks) {
     block = std::make_unique<ResourceBlock>();
@@ -212,24 +230,19 @@ void WriteInBlocks(LineReader& resources, LevelScript& script, RandomSource& ran
   // The next block cut from a free one, or none at the end of the file.
   const auto cut = [&]() -> ResourceBlock* {
     ResourceBlock* block = free.back();
-    more = cutter.Next(*block);
-    if (!more && block->input.empty() && !block->fault_after) return nullptr;
-    if (block->fault_after || cutter.done()) more = false;
+    more = cutter.Next(block->input);
+    if (!more && block->input.lines.empty() && !block->input.fault_after) return nullptr;
+    if (block->input.fault_after || cutter.done()) more = false;
     free.pop_back();
     return block;
   };
   ResourceBlock* const first = cut();
   if (!first) return;
-  if (!more) {
-    // A file of one block is worked on here: starting the workers would
-    // cost more than its lines, and a map may have a small file per sphere.
-    WorkOnBlock(*first, resources.path());
-    writer.Write(*first);
-    return;
-  }
+  // A file of one block is worked on here: starting the workers would cost
+  // more than its lines, and a map may have a small file per sphere. After
+  // the blocks, so that its threads end before the blocks go.
+  BlockWorkers workers(more ? threads : 0, options.startable_threads, resources.path());
   std::deque<ResourceBlock*> in_flight;
-  // After the blocks, so that its threads end before the blocks go.
-  BlockWorkers workers(options.threads, options.startable_threads, resources.path());
   workers.Submit(first);
   in_flight.push_back(first);
   while (more || !in_flight.empty()) {
@@ -243,25 +256,8 @@ void WriteInBlocks(LineReader& resources, LevelScript& script, RandomSource& ran
     ResourceBlock* oldest = in_flight.front();
     in_flight.pop_front();
     workers.WaitFor(oldest);
-    writer.Write(*oldest);
+    writer.Write(oldest->result);
     free.push_back(oldest);
-  }
-}
-
-}  // namespace
-
-int DefaultThreads() {
-  const unsigned hardware = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(hardware, 1U, 8U));
-}
-
-void WriteResources(LineReader& resources, LevelScript& script, RandomSource& random,
-                    const ResourcePassOptions& options,
-                    const std::function<void(const FinishedResource&)>& finished) {
-  if (options.threads <= 1) {
-    WriteOneByOne(resources, script, random, finished);
-  } else {
-    WriteInBlocks(resources, script, random, options, finished);
   }
 }
 

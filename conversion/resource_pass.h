@@ -18,8 +18,8 @@ namespace quarvel {
 [[nodiscard]] int DefaultThreads();
 
 struct ResourcePassOptions {
-  // 1: one line after the other on the calling thread; more: blocks of
-  // lines worked on by that many threads beside it.
+  // 1: each block of lines worked on by the calling thread as it is cut;
+  // more: by that many threads beside it.
   int threads = DefaultThreads();
   // The bytes of whole lines per block; tests make it small.
   std::size_t block_size = 128 * 1024;

@@ -63,15 +63,4 @@ void CarryOver(ResourceCarry& carry, const ResourceCarry& later) {
   Over(carry.cloud_size_b, later.cloud_size_b);
 }
 
-std::optional<ResourceRecord> ResourceReader::Next() {
-  while (resources_.ReadInputLine(line_)) {
-    const LineContext where = resources_.where();
-    const std::optional<ResourceKind> kind = ReadResourceLine(line_, where, scratch_, fields_);
-    if (!kind) continue;
-    TakeResourceFields(*kind, fields_, carry_);
-    return ResourceRecord{*kind, where, carry_};
-  }
-  return std::nullopt;
-}
-
 }  // namespace quarvel

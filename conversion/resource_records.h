@@ -1,5 +1,5 @@
-// The resource file, read as a stream of asteroid, dust cloud and nebula
-// records whose missing fields are carried over from the lines before.
+// The lines of a resource file read as asteroid, dust cloud and nebula
+// records, whose missing fields are carried over from the lines before.
 #ifndef QUARVEL_CONVERSION_RESOURCE_RECORDS_H_
 #define QUARVEL_CONVERSION_RESOURCE_RECORDS_H_
 
@@ -44,23 +44,6 @@ struct ResourceRecord {
   ResourceKind kind;
   LineContext where;
   const ResourceCarry& fields;  // this line's, with the carried-over ones filled in
-};
-
-// Reads one resource file in constant memory.
-class ResourceReader {
- public:
-  explicit ResourceReader(LineReader& resources) : resources_(resources) {}
-
-  // The next resource line, or nothing at the end of the file. Other lines
-  // are skipped.
-  [[nodiscard]] std::optional<ResourceRecord> Next();
-
- private:
-  LineReader& resources_;
-  std::string line_;
-  std::string scratch_;
-  Fields fields_;
-  ResourceCarry carry_;
 };
 
 }  // namespace quarvel
