@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -190,6 +191,94 @@ TEST(ParallelResources, FirstFailureInFileOrderWins) {
     }
   }
 }
+
+// A short file of every kind, some lines giving only a few fields so that
+// they take the rest from the lines before, with every line end.
+const std::vector<std::string> kShortFile = {
+    "Resources    Asteroid,1,2,3,a,b,15",
+    "Resources    Nebula,4,5,6,a,b,c,70,80",
+    "; note",
+    "Resources    DustCloud,7",
+    "Resources    Asteroid,8,9",
+    "Resources    Other,1,2,3",
+    "",
+    "Resources    Nebula",
+    "Resources    Asteroid,-1.5,2,3,a,b,7",
+    "Resources    DustCloud,1,1,1,a,b,c,9,9",
+    "Resources    Asteroid",
+    "Resources    Nebula,3",
+};
+
+struct FailingLine {
+  const char* what;
+  std::string line;
+  std::string reason;
+  bool draws;  // whether the failing line takes its asteroid's draw
+};
+
+void PrintTo(const FailingLine& c, std::ostream* os) { *os << c.what; }
+
+class FailureAtEveryLineTest : public ::testing::TestWithParam<FailingLine> {};
+
+// The failure stands at its own line wherever it falls, and at any thread
+// count and block size leaves the same lines, summary and draws: those of
+// the asteroids before it, and its own when it takes one.
+TEST_P(FailureAtEveryLineTest, GivesTheSameOutcomeAtAnyThreadsAndBlocks) {
+  const FailingLine& failing = GetParam();
+  const char* const kEnds[] = {"\r\n", "\n", "\r"};
+  for (std::size_t at = 0; at <= kShortFile.size(); ++at) {
+    SCOPED_TRACE("the failing line at line " + std::to_string(at + 1));
+    std::string text;
+    int asteroids_before = 0;
+    for (std::size_t k = 0; k <= kShortFile.size(); ++k) {
+      if (k == at) text += failing.line + "\r\n";
+      if (k == kShortFile.size()) break;
+      text += kShortFile[k] + kEnds[k % 3];
+      if (k < at && kShortFile[k].starts_with("Resources    Asteroid")) ++asteroids_before;
+    }
+    // A later failure must not win.
+    text += "Resources    Asteroid,bad\r\n";
+
+    const Outcome one = OpenInMemory(text, {1, 128 * 1024});
+    const std::string error =
+        "res.missphere:" + std::to_string(at + 1) + ": " + failing.reason + "\n";
+    ASSERT_EQ(one.error, error + error);
+    RandomSource draws;  // each of the two Opens draws as many
+    for (int k = 0; k < 2 * (asteroids_before + (failing.draws ? 1 : 0)); ++k) draws.Next();
+    EXPECT_EQ(one.next_draw, draws.Next());
+    for (int threads : {1, 2, 3, 8}) {
+      for (std::size_t block_size : kBlockSizes) {
+        const Outcome many = OpenInMemory(text, {threads, block_size});
+        EXPECT_TRUE(many == one) << threads << " threads, blocks of " << block_size << ": "
+                                 << many.error << many.next_draw;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailureAtEveryLineTest,
+    ::testing::Values(
+        FailingLine{"a place that is no number", "Resources    Asteroid,12a,1,1,a,b,15",
+                    "field 1 is not a number: \"12a\"", true},
+        FailingLine{"an asteroid's size that is no number", "Resources    Asteroid,1,1,1,a,b,x",
+                    "field 6 is not a number: \"x\"", true},
+        FailingLine{"a size out of range", "Resources    Asteroid,1,2,3,a,b,1e39",
+                    "field 6 is not a number: \"1e39\"", true},
+        FailingLine{"a cloud's size", "Resources    DustCloud,1,1,1,a,b,c,8,1e5",
+                    "field 8 is not a number: \"1e5\"", false},
+        // With too few fields of its own, the line waits for the blocks
+        // before it, and fails as they are written.
+        FailingLine{"a waiting nebula", "Resources    Nebula,1e400",
+                    "field 1 is not a number: \"1e400\"", false},
+        FailingLine{"a waiting asteroid", "Resources    Asteroid,1e400",
+                    "field 1 is not a number: \"1e400\"", true},
+        // The work finds a line too long whose end the cutter has read;
+        // the cutter one that outlasts all it may read.
+        FailingLine{"a line too long", "Resources    Asteroid,1," + std::string(70000, '1'),
+                    "line too long (more than 65536 bytes)", false},
+        FailingLine{"a line far too long", "Resources    Asteroid,1," + std::string(200000, '1'),
+                    "line too long (more than 65536 bytes)", false}));
 
 TEST(ParallelResources, EndlessLastLineAndOddEnds) {
   ExpectSameForEveryThreadCount("Resources    Asteroid,1,2,3,a,b,4\r" + std::string(70000, 'x'));
