@@ -97,7 +97,7 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
   if (listener) ReportWorldBounds(level, *listener);
   out.Close();
 
-  open.script_body_size = files.WorkingFileSize();
+  open.body = files.TakeBody();
   open.completed = true;
 }
 
@@ -125,16 +125,6 @@ std::optional<ConversionError> RunConversionPass(PassFiles& files, ConversionSta
     return ConversionError{level_file, 0, e.what()};
   }
   return std::nullopt;
-}
-
-std::optional<ConversionError> RunConversionPass(ConversionState& state, RandomSource& random,
-                                                 const std::filesystem::path& level_file,
-                                                 const std::filesystem::path& working_file,
-                                                 std::vector<std::string>& summary,
-                                                 const ResourcePassOptions& options,
-                                                 MapListener* listener, GameEdition edition) {
-  SystemPassFiles files(working_file);
-  return RunConversionPass(files, state, random, level_file, summary, options, listener, edition);
 }
 
 }  // namespace quarvel

@@ -14,6 +14,7 @@
 
 #include "conversion/conversion_state.h"
 #include "conversion/random_source.h"
+#include "platform/file_system.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/process_id.h"
 #include "version.h"
@@ -64,7 +65,9 @@ std::filesystem::path ChooseWorkingFile(const std::filesystem::path& program_fol
 // program is interrupted.
 class MainWindowCommands {
  public:
-  MainWindowCommands(WindowDialogs& dialogs, std::filesystem::path working_file);
+  // Reads and writes through `files`, the system's unless a test gives another.
+  MainWindowCommands(WindowDialogs& dialogs, std::filesystem::path working_file,
+                     platform::FileSystem& files = platform::SystemFileSystem());
   ~MainWindowCommands();
   MainWindowCommands(const MainWindowCommands&) = delete;
   MainWindowCommands& operator=(const MainWindowCommands&) = delete;
@@ -94,6 +97,7 @@ class MainWindowCommands {
   bool WouldReplace(const std::filesystem::path& destination) const;
 
   WindowDialogs& dialogs_;
+  platform::FileSystem& files_;
   std::filesystem::path working_file_;
   platform::RemoveOnInterrupt remove_on_interrupt_;
   ConversionState state_;

@@ -48,7 +48,7 @@ RunResult RunCommand(const fs::path& dir, const std::vector<std::string>& args) 
   if (!options) return {kExitUsage, "", error};
   std::ostringstream out;
   std::ostringstream err;
-  const int status = RunConverter(*options, out, err, false);
+  const int status = RunConverter(platform::SystemFileSystem(), *options, out, err, false);
   return {status, out.str(), err.str()};
 }
 

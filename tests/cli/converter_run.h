@@ -19,7 +19,7 @@ struct RunResult {
 inline RunResult Convert(const cli::Options& options) {
   std::ostringstream out;
   std::ostringstream err;
-  const int status = cli::RunConverter(options, out, err, false);
+  const int status = cli::RunConverter(platform::SystemFileSystem(), options, out, err, false);
   return {status, out.str(), err.str()};
 }
 

@@ -30,7 +30,7 @@ RunResult ConvertWith(Options options) {
   options.music = "amb_01";
   std::ostringstream out;
   std::ostringstream err;
-  const int status = RunConverter(options, out, err, false);
+  const int status = RunConverter(platform::SystemFileSystem(), options, out, err, false);
   return {status, out.str(), err.str()};
 }
 

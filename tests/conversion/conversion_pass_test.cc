@@ -201,20 +201,12 @@ TEST(ConversionPass, FailuresCloseEveryFile) {
 #endif
 
 // The system's files, with every open for reading out of memory.
-class OutOfMemoryFileSystem : public platform::FileSystem {
+class OutOfMemoryFileSystem : public platform::FileSystemWrapper {
  public:
+  OutOfMemoryFileSystem() : FileSystemWrapper(platform::SystemFileSystem()) {}
   std::unique_ptr<platform::InputFile> OpenForReading(const std::filesystem::path&,
                                                       std::error_code&) override {
     throw std::bad_alloc();
-  }
-  std::unique_ptr<platform::OutputFile> OpenForWriting(
-      const std::filesystem::path& path, platform::WriteMode mode, std::error_code& ec,
-      std::optional<std::filesystem::perms> permissions) override {
-    return platform::SystemFileSystem().OpenForWriting(path, mode, ec, permissions);
-  }
-  void Replace(const std::filesystem::path& from, const std::filesystem::path& to,
-               std::error_code& ec) override {
-    platform::SystemFileSystem().Replace(from, to, ec);
   }
 };
 
@@ -223,8 +215,8 @@ TEST(ConversionPass, RunningOutOfMemoryIsSaidInWords) {
   MapFolder map;
   const std::filesystem::path level = SimpleMap(map);
   OutOfMemoryFileSystem files;
-  const platform::UseFileSystem use(files);
   Session session;
+  session.files = &files;
   const auto error = session.Open(level);
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), "map.level: not enough memory");

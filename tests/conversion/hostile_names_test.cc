@@ -136,7 +136,8 @@ TEST(CaseOnlyNames, AnExactNameWins) {
   WriteFile(map.dir / "map" / "M0.MISSPHERE", "; not this one\r\n");
   Session session;
   EXPECT_EQ(session.Open(map.level), std::nullopt);
-  EXPECT_EQ(LookUpMapFile(map.dir / "map", "m0.missphere").path, map.dir / "map" / "m0.missphere");
+  EXPECT_EQ(LookUpMapFile(platform::SystemFileSystem(), map.dir / "map", "m0.missphere").path,
+            map.dir / "map" / "m0.missphere");
 }
 
 TEST(CaseOnlyNames, TwoOtherwiseMatchingNamesAreAnError) {
@@ -172,7 +173,8 @@ TEST(CaseOnlyNames, TheTwoNamedComeFirstInByteOrder) {
   EXPECT_NE(error->Message().find("matches both \"NORTH.missphere\" and \"North.missphere\""),
             std::string::npos)
       << error->Message();
-  const MapFileLookup lookup = LookUpMapFile(map.dir / "map", "PLAYERS\\NORTH.MISSPHERE");
+  const MapFileLookup lookup =
+      LookUpMapFile(platform::SystemFileSystem(), map.dir / "map", "PLAYERS\\NORTH.MISSPHERE");
   EXPECT_EQ(lookup.result, MapFileLookup::Result::kAmbiguous);
   EXPECT_EQ(lookup.path, map.dir / "map" / "players" / "NORTH.missphere");
   EXPECT_EQ(lookup.other, map.dir / "map" / "players" / "North.missphere");

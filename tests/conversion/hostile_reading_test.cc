@@ -96,8 +96,8 @@ TEST_P(ReadFaultTest, FailsTheOpenWithTheReason) {
   TinyMap map;
   FaultyFileSystem files;
   files.read_fault = {GetParam().file, GetParam().after, std::errc::io_error};
-  const platform::UseFileSystem use(files);
   Session session;
+  session.files = &files;
   const auto error = session.Open(map.level());
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), GetParam().message);
@@ -118,8 +118,8 @@ TEST(ReadFault, NoHalfReadLineReachesTheScript) {
   TinyMap map;
   FaultyFileSystem files;
   files.read_fault = {"res.missphere", 35 * 100 + 10, std::errc::io_error};
-  const platform::UseFileSystem use(files);
   Session session;
+  session.files = &files;
   ASSERT_TRUE(session.Open(map.level()).has_value());
   const std::string script = session.Script();
   std::size_t asteroids = 0;
@@ -171,8 +171,8 @@ TEST(LongLine, IsRefusedBeforeItIsReadToItsEnd) {
   WriteFile(map.dir / "res.missphere", std::string(8 * 1024 * 1024, '\0'));
   FaultyFileSystem files;
   files.read_fault = {"res.missphere", 4 * kMaxLineLength, std::errc::io_error};
-  const platform::UseFileSystem use(files);
   Session session;
+  session.files = &files;
   const auto error = session.Open(map.level());
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), "res.missphere:1: line too long (more than 65536 bytes)");

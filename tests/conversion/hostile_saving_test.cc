@@ -158,7 +158,7 @@ TEST_F(SavingTest, ALinkToAFileIsSavedThroughToTheFile) {
 // does not look at.
 #ifndef _WIN32
 TEST_F(SavingTest, TheLongestNamesSave) {
-  const std::size_t limit = platform::MaxNameLength(out_.path());
+  const std::size_t limit = platform::SystemFileSystem().MaxNameLength(out_.path());
   for (const std::size_t length : {std::size_t{200}, limit - 16, limit - 1, limit}) {
     const std::string name = std::string(length - 6, 'n') + ".level";
     ASSERT_EQ(session_.Convert(out_ / name), std::nullopt) << length;
@@ -182,7 +182,7 @@ TEST_F(SavingTest, AFullDiskKeepsTheOldFileAndSaysSo) {
   WriteFile(out_ / "x.level", "mine");
   FaultyFileSystem files;
   files.write_fault = {".", 1000, std::errc::no_space_on_device};
-  const platform::UseFileSystem use(files);
+  session_.files = &files;
   const auto error = session_.Convert(out_ / "x.level");
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), "x.level: cannot save: No space left on device");
@@ -196,7 +196,7 @@ TEST_F(SavingTest, AFolderThatCannotBeWrittenIsNamedAsTheCause) {
   WriteFile(out_ / "x.level", "mine");
   FaultyFileSystem files;
   files.open_fault = {".x.level", 0, std::errc::permission_denied};
-  const platform::UseFileSystem use(files);
+  session_.files = &files;
   const auto error = session_.Convert(out_ / "x.level");
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(true), (out_ / "x.level").string() + ": cannot save: the folder " +
@@ -210,8 +210,8 @@ TEST_F(SavingTest, AFolderThatCannotBeWrittenIsNamedAsTheCause) {
 TEST(FullDisk, TheWorkingFileSaysSo) {
   FaultyFileSystem files;
   files.write_fault = {"output.tmp", 100, std::errc::no_space_on_device};
-  const platform::UseFileSystem use(files);
   Session session;
+  session.files = &files;
   const auto error = session.Open(Example());
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), "output.tmp: cannot write the file: No space left on device");
@@ -219,7 +219,8 @@ TEST(FullDisk, TheWorkingFileSaysSo) {
 
 // The new file is on the disk before it takes the old one's place.
 TEST_F(SavingTest, TheTemporaryFileIsFlushedBeforeTheRename) {
-  struct Recording : platform::FileSystem {
+  struct Recording : platform::FileSystemWrapper {
+    Recording() : FileSystemWrapper(platform::SystemFileSystem()) {}
     std::vector<std::string> events;
     struct Out : platform::OutputFile {
       Out(std::unique_ptr<platform::OutputFile> f, std::vector<std::string>& e)
@@ -238,22 +239,18 @@ TEST_F(SavingTest, TheTemporaryFileIsFlushedBeforeTheRename) {
       std::unique_ptr<platform::OutputFile> file;
       std::vector<std::string>& events;
     };
-    std::unique_ptr<platform::InputFile> OpenForReading(const fs::path& p,
-                                                        std::error_code& ec) override {
-      return platform::SystemFileSystem().OpenForReading(p, ec);
-    }
     std::unique_ptr<platform::OutputFile> OpenForWriting(const fs::path& p, platform::WriteMode m,
                                                          std::error_code& ec,
                                                          std::optional<fs::perms> perms) override {
-      auto file = platform::SystemFileSystem().OpenForWriting(p, m, ec, perms);
+      auto file = FileSystemWrapper::OpenForWriting(p, m, ec, perms);
       return file ? std::make_unique<Out>(std::move(file), events) : nullptr;
     }
     void Replace(const fs::path& from, const fs::path& to, std::error_code& ec) override {
       events.push_back("replace");
-      platform::SystemFileSystem().Replace(from, to, ec);
+      FileSystemWrapper::Replace(from, to, ec);
     }
   } files;
-  const platform::UseFileSystem use(files);
+  session_.files = &files;
   ASSERT_EQ(session_.Convert(out_ / "x.level"), std::nullopt);
   // The working file's trailer is closed first, then the copy is flushed.
   EXPECT_EQ(files.events, (std::vector<std::string>{"close", "sync", "close", "replace"}));

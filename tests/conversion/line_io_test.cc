@@ -19,7 +19,7 @@ using testing::WriteFile;
 
 std::vector<std::string> ReadAll(const std::filesystem::path& path) {
   std::error_code ec;
-  LineReader reader(platform::CurrentFileSystem().OpenForReading(path, ec), path);
+  LineReader reader(platform::SystemFileSystem().OpenForReading(path, ec), path);
   EXPECT_FALSE(ec);
   std::vector<std::string> lines;
   std::string line;
@@ -128,14 +128,14 @@ TEST(LineReader, KeepsCrLfTogetherAcrossItsBuffer) {
 
 TEST(LineReader, MissingFileIsNotOpen) {
   ScratchDir dir;
-  SystemPassFiles files(dir / "output.tmp");
+  PassFiles files(platform::SystemFileSystem(), {dir / "output.tmp"});
   const std::filesystem::path level = dir / "map.level";
   EXPECT_EQ(files.OpenMapFile(dir.path(), "missing", "mission file", {level, 1}), std::nullopt);
 }
 
 TEST(LineWriter, EndsEveryLineWithCrLf) {
   ScratchDir dir;
-  SystemPassFiles files(dir / "s");
+  PassFiles files(platform::SystemFileSystem(), {dir / "s"});
   {
     LineWriter writer = files.CreateWorkingFile();
     writer.WriteLine("a");
@@ -144,7 +144,9 @@ TEST(LineWriter, EndsEveryLineWithCrLf) {
   }
   EXPECT_EQ(ReadFile(dir / "s"), "a\r\n\r\n");
   {
-    LineWriter writer = files.AppendToWorkingFile(5);
+    ScriptBody body = files.TakeBody();
+    body.size = 5;
+    LineWriter writer = AppendToBody(platform::SystemFileSystem(), body);
     writer.WriteLine("b");
   }  // without Close: a failing pass keeps what it wrote
   EXPECT_EQ(ReadFile(dir / "s"), "a\r\n\r\nb\r\n");
@@ -153,7 +155,7 @@ TEST(LineWriter, EndsEveryLineWithCrLf) {
 TEST(LineWriter, UnwritablePathFailsWithTheFile) {
   ScratchDir dir;
   try {
-    SystemPassFiles files(dir / "no" / "such" / "folder");
+    PassFiles files(platform::SystemFileSystem(), {dir / "no" / "such" / "folder"});
     LineWriter writer = files.CreateWorkingFile();
     FAIL() << "opened";
   } catch (const ConversionFailure& failure) {

@@ -17,7 +17,7 @@ using testing::WriteFile;
 // The regular file that a level file's `name` names, as the passes open it.
 std::optional<std::filesystem::path> FindMapFile(const std::filesystem::path& folder,
                                                  std::string_view name) {
-  MapFileLookup lookup = LookUpMapFile(folder, name);
+  MapFileLookup lookup = LookUpMapFile(platform::SystemFileSystem(), folder, name);
   std::error_code ec;
   if (lookup.result != MapFileLookup::Result::kFound ||
       !std::filesystem::is_regular_file(lookup.path, ec)) {

@@ -133,8 +133,8 @@ TEST(MapListenerTest, HearsTheLinesInFileOrderWhateverTheThreads) {
          {ResourcePassOptions{1, 128 * 1024}, ResourcePassOptions{4, 200}}) {
       Session session;
       RecordingListener listener;
-      ASSERT_FALSE(RunConversionPass(session.state, session.random, level, session.working_file,
-                                     session.summary, options, &listener));
+      session.options = options;
+      ASSERT_FALSE(session.Open(level, &listener));
       EXPECT_EQ(listener.items, ScriptItems(session.Script()));
     }
   }

@@ -40,10 +40,9 @@ Outcome OpenInMemory(const std::string& resources, const ResourcePassOptions& op
   MemorySession session;
   Outcome outcome;
   for (int k = 0; k < 2; ++k) {
-    session.files.files.clear();
-    for (const auto& [path, contents] : level.map->files()) session.files.files[path] = contents;
-    const auto error = RunConversionPass(session.files, session.state, session.random, level.path,
-                                         session.summary, options);
+    session.files = platform::MemoryFileSystem();
+    session.options = options;
+    const auto error = session.Open(level);
     outcome.script += session.Script() + "\n--\n";
     outcome.error += error ? error->Message() + "\n" : "none\n";
     outcome.summary.insert(outcome.summary.end(), session.summary.begin(), session.summary.end());
@@ -224,11 +223,11 @@ TEST(ParallelResources, ReadFaultsStandAtTheSameLine) {
                             resources.size() / 2, resources.size() - 1}) {
     testing::FaultyFileSystem faulty;
     faulty.read_fault = {"res.missphere", after, std::errc::io_error};
-    const platform::UseFileSystem use(faulty);
     auto open = [&](const ResourcePassOptions& options) {
       testing::Session session;
-      const auto error = RunConversionPass(session.state, session.random, dir / "map.level",
-                                           session.working_file, session.summary, options);
+      session.files = &faulty;
+      session.options = options;
+      const auto error = session.Open(dir / "map.level");
       return (error ? error->Message() : "none") + "\n" + session.Script();
     };
     const std::string one = open({1, 1});
@@ -251,8 +250,8 @@ TEST(ParallelResources, RealMapsConvertAlike) {
     ++maps;
     auto open = [&](const ResourcePassOptions& options) {
       testing::Session session;
-      const auto error = RunConversionPass(session.state, session.random, entry.path(),
-                                           session.working_file, session.summary, options);
+      session.options = options;
+      const auto error = session.Open(entry.path());
       return (error ? error->Message() : "none") + "\n" + session.Script();
     };
     const std::string one = open({1, 1});

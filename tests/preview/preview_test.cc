@@ -124,7 +124,7 @@ TEST(PreviewTest, SvgOfEachExampleIsWellFormedWithOneMarkerPerStartPointAndView)
     SCOPED_TRACE(name);
     const MapPicture picture = PictureOf(Example(name));
     const fs::path file = out / (std::string(name) + ".svg");
-    SavePreviewSvg(picture, file);
+    SavePreviewSvg(platform::SystemFileSystem(), picture, file);
     const std::string svg = ReadFile(file);
     EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
     EXPECT_EQ(Occurrences(svg, "class=\"start-point\""), 2 * picture.start_points().size());
@@ -196,7 +196,7 @@ TEST(PreviewTest, AnyTitleGivesWellFormedXml) {
   MapPicture picture("<b>R&D</b> \"x\" 'y' \x01\x1b[31m \xff\xc3( Café ]]>");
   picture.OnStartPoint(0, {1, 2, 3});
   ScratchDir out;
-  SavePreviewSvg(picture, out / "odd.svg");
+  SavePreviewSvg(platform::SystemFileSystem(), picture, out / "odd.svg");
   const std::string svg = ReadFile(out / "odd.svg");
   EXPECT_NE(svg.find("&lt;b&gt;R&amp;D&lt;/b&gt; &quot;x&quot; &apos;y&apos; ?"
                      "?[31m ?"
@@ -282,7 +282,7 @@ TEST(DensityGridTest, ALargeMapIsBinnedAndItsDrawingStaysSmall) {
   EXPECT_EQ(CountRole<CircleShape>(drawing, "start-point"), 2u);
   EXPECT_LT(drawing.shapes.size(), 2u * kItemKinds * DensityGrid::kCells * DensityGrid::kCells);
   ScratchDir out;
-  SavePreviewSvg(picture, out / "large.svg");
+  SavePreviewSvg(platform::SystemFileSystem(), picture, out / "large.svg");
   EXPECT_LT(fs::file_size(out / "large.svg"), 3'000'000u);
   ExpectWellFormed(out / "large.svg");
 }
@@ -293,11 +293,14 @@ TEST(PreviewTest, AFailedSaveLeavesTheDestinationAsItWas) {
   ScratchDir out;
   const fs::path folder = out / "taken";
   fs::create_directory(folder);
-  EXPECT_THROW(SavePreviewSvg(MapPicture("x"), folder), ConversionFailure);
+  EXPECT_THROW(SavePreviewSvg(platform::SystemFileSystem(), MapPicture("x"), folder),
+               ConversionFailure);
   EXPECT_TRUE(fs::is_directory(folder));
-  EXPECT_THROW(SavePreviewSvg(MapPicture("x"), out / "missing" / "p.svg"), ConversionFailure);
+  EXPECT_THROW(
+      SavePreviewSvg(platform::SystemFileSystem(), MapPicture("x"), out / "missing" / "p.svg"),
+      ConversionFailure);
   testing::WriteFile(out / "old.svg", "old");
-  SavePreviewSvg(MapPicture("x"), out / "old.svg");
+  SavePreviewSvg(platform::SystemFileSystem(), MapPicture("x"), out / "old.svg");
   EXPECT_NE(ReadFile(out / "old.svg"), "old");
   std::size_t files = 0;
   for (const auto& entry : fs::directory_iterator(out.path())) {
