@@ -77,7 +77,9 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
   // threads: the one place where the pass hands them on.
   const auto finished = [&](const FinishedResource& resource) {
     CountResource(map.counts, resource.kind);
-    if (listener) ReportResource(resource.kind, resource.resource, *listener);
+    if (listener) {
+      listener->OnResource(resource.kind, resource.resource.position, resource.resource.size);
+    }
   };
   // The game reads resource lines from every sphere's file, in the level
   // file's order: a player's own asteroids as well as the resource sphere's.

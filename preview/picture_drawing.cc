@@ -38,25 +38,25 @@ Colour WithAlpha(Colour colour, double alpha) {
   return colour;
 }
 
-Colour ItemColour(ItemKind kind) {
+Colour ItemColour(ResourceKind kind) {
   switch (kind) {
-    case ItemKind::kAsteroid:
+    case ResourceKind::kAsteroid:
       return kAsteroid;
-    case ItemKind::kDustCloud:
+    case ResourceKind::kDustCloud:
       return kDustCloud;
-    case ItemKind::kNebula:
+    case ResourceKind::kNebula:
       return kNebula;
   }
   return kAsteroid;
 }
 
-std::string_view ItemRole(ItemKind kind) {
+std::string_view ItemRole(ResourceKind kind) {
   switch (kind) {
-    case ItemKind::kAsteroid:
+    case ResourceKind::kAsteroid:
       return "asteroid";
-    case ItemKind::kDustCloud:
+    case ResourceKind::kDustCloud:
       return "dust-cloud";
-    case ItemKind::kNebula:
+    case ResourceKind::kNebula:
       return "nebula";
   }
   return "";
@@ -152,7 +152,8 @@ class Painter {
                     kFrame, 1.5, "world-bounds"});
     }
     if (picture_.binned()) {
-      for (ItemKind kind : {ItemKind::kDustCloud, ItemKind::kNebula, ItemKind::kAsteroid}) {
+      for (ResourceKind kind :
+           {ResourceKind::kDustCloud, ResourceKind::kNebula, ResourceKind::kAsteroid}) {
         PaintDensity(panel, kind);
       }
     } else {
@@ -161,14 +162,14 @@ class Painter {
       // points above everything.
       std::vector<const MapItem*> clouds;
       for (const MapItem& item : picture_.items()) {
-        if (item.kind != ItemKind::kAsteroid) clouds.push_back(&item);
+        if (item.kind != ResourceKind::kAsteroid) clouds.push_back(&item);
       }
       std::stable_sort(clouds.begin(), clouds.end(), [](const MapItem* a, const MapItem* b) {
         return Finite(a->size) > Finite(b->size);
       });
       for (const MapItem* cloud : clouds) PaintItem(panel, *cloud);
       for (const MapItem& item : picture_.items()) {
-        if (item.kind == ItemKind::kAsteroid) PaintItem(panel, item);
+        if (item.kind == ResourceKind::kAsteroid) PaintItem(panel, item);
       }
     }
     for (const StartMarker& start : picture_.start_points()) PaintStart(panel, start);
@@ -179,7 +180,7 @@ class Painter {
     const double y = panel.Y(item.at);
     if (!std::isfinite(x) || !std::isfinite(y)) return;
     const Colour colour = ItemColour(item.kind);
-    if (item.kind == ItemKind::kAsteroid) {
+    if (item.kind == ResourceKind::kAsteroid) {
       Add(CircleShape{x, y, AsteroidDotRadius(item.size), colour, std::nullopt, 1, "asteroid"});
     } else {
       const double radius = std::max(2.0, Finite(item.size) * panel.scale);
@@ -187,7 +188,7 @@ class Painter {
     }
   }
 
-  void PaintDensity(const Panel& panel, ItemKind kind) {
+  void PaintDensity(const Panel& panel, ResourceKind kind) {
     const DensityGrid& grid = picture_.density(kind, panel.view);
     if (grid.max() == 0) return;
     const double cell = 2 * grid.extent() / DensityGrid::kCells * panel.scale;
@@ -267,9 +268,9 @@ class Painter {
 
 std::vector<std::string> LegendLines(const MapPicture& picture) {
   return {FormatScriptNumber(picture.start_points().size()) + " Starting points found",
-          FormatScriptNumber(picture.count(ItemKind::kAsteroid)) + " Asteroids found",
-          FormatScriptNumber(picture.count(ItemKind::kDustCloud)) + " Dust clouds found",
-          FormatScriptNumber(picture.count(ItemKind::kNebula)) + " Nebulas found"};
+          FormatScriptNumber(picture.count(ResourceKind::kAsteroid)) + " Asteroids found",
+          FormatScriptNumber(picture.count(ResourceKind::kDustCloud)) + " Dust clouds found",
+          FormatScriptNumber(picture.count(ResourceKind::kNebula)) + " Nebulas found"};
 }
 
 double ScaleBarLength(double most) {

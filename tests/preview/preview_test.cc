@@ -58,9 +58,9 @@ TEST(PreviewTest, TheDuelShowsWhatItsScriptHolds) {
   EXPECT_EQ(picture.start_points()[0].slot, 0);
   // The western mothership, Homeworld X -5000 + sphere, in Homeworld 2 units.
   EXPECT_LT(picture.start_points()[0].at.x, 0);
-  EXPECT_EQ(picture.count(ItemKind::kAsteroid), 5u);
-  EXPECT_EQ(picture.count(ItemKind::kDustCloud), 2u);
-  EXPECT_EQ(picture.count(ItemKind::kNebula), 1u);
+  EXPECT_EQ(picture.count(ResourceKind::kAsteroid), 5u);
+  EXPECT_EQ(picture.count(ResourceKind::kDustCloud), 2u);
+  EXPECT_EQ(picture.count(ResourceKind::kNebula), 1u);
   EXPECT_EQ(picture.items().size(), 8u);
   ASSERT_TRUE(picture.world_bounds());
   EXPECT_FALSE(picture.binned());
@@ -169,7 +169,8 @@ TEST(PreviewTest, EveryTextSaysItsFillAndThatItHasNoStroke) {
   MapPicture binned("binned");
   binned.OnStartPoint(0, {-500, 0, 0});
   for (std::size_t k = 0; k <= kMaxKeptItems; ++k) {
-    binned.OnAsteroid({static_cast<double>(k % 100), 0, static_cast<double>(k / 100)}, 10);
+    binned.OnResource(ResourceKind::kAsteroid,
+                      {static_cast<double>(k % 100), 0, static_cast<double>(k / 100)}, 10);
   }
   ASSERT_TRUE(binned.binned());
   pictures.emplace_back("binned", std::move(binned));
@@ -257,18 +258,18 @@ TEST(DensityGridTest, ALargeMapIsBinnedAndItsDrawingStaysSmall) {
     const double t = k * 0.001;
     const Hw2Position at{40000 * std::cos(t), 500 * std::sin(3 * t), 40000 * std::sin(t)};
     if (k % 100 == 0) {
-      picture.OnDustCloud(at, 3000);
+      picture.OnResource(ResourceKind::kDustCloud, at, 3000);
     } else {
-      picture.OnAsteroid(at, 10);
+      picture.OnResource(ResourceKind::kAsteroid, at, 10);
     }
   }
   picture.OnWorldBounds({60000, 10000, 60000});
   EXPECT_TRUE(picture.binned());
   EXPECT_TRUE(picture.items().empty());
-  EXPECT_EQ(picture.count(ItemKind::kAsteroid), 297000u);
-  EXPECT_EQ(picture.count(ItemKind::kDustCloud), 3000u);
+  EXPECT_EQ(picture.count(ResourceKind::kAsteroid), 297000u);
+  EXPECT_EQ(picture.count(ResourceKind::kDustCloud), 3000u);
   for (View view : {View::kTop, View::kSide}) {
-    const DensityGrid& grid = picture.density(ItemKind::kAsteroid, view);
+    const DensityGrid& grid = picture.density(ResourceKind::kAsteroid, view);
     int total = 0;
     for (int row = 0; row < DensityGrid::kCells; ++row) {
       for (int column = 0; column < DensityGrid::kCells; ++column) total += grid.At(column, row);
@@ -280,7 +281,7 @@ TEST(DensityGridTest, ALargeMapIsBinnedAndItsDrawingStaysSmall) {
   EXPECT_GT(CountRole<RectShape>(drawing, "density"), 0u);
   EXPECT_EQ(CountRole<CircleShape>(drawing, "asteroid"), 0u);
   EXPECT_EQ(CountRole<CircleShape>(drawing, "start-point"), 2u);
-  EXPECT_LT(drawing.shapes.size(), 2u * kItemKinds * DensityGrid::kCells * DensityGrid::kCells);
+  EXPECT_LT(drawing.shapes.size(), 2u * kResourceKinds * DensityGrid::kCells * DensityGrid::kCells);
   ScratchDir out;
   SavePreviewSvg(picture, out / "large.svg");
   EXPECT_LT(fs::file_size(out / "large.svg"), 3'000'000u);
