@@ -5,7 +5,7 @@
 
 #include "conversion/level_script.h"
 #include "conversion/map_files.h"
-#include "conversion/script_text.h"
+#include "conversion/summary_lines.h"
 
 namespace quarvel {
 namespace {
@@ -45,7 +45,7 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
       level_reader, [&](std::string_view text) { script.WriteDescription(text); }, edition);
   const LevelHeader& level = map.level;
   const int players = static_cast<int>(level.players.size());
-  summary.push_back(FormatScriptNumber(players) + " Starting points found");
+  summary.push_back(PlayersSummaryLine(level.players.size()));
   script.WriteHead(players);
 
   // The player blocks, each after its mission file was read.
@@ -91,9 +91,7 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
     if (!sphere.player) open.input_files.push_back(file->path);
     WriteResources(file->reader, script, random, options, finished);
   }
-  summary.push_back(FormatScriptNumber(map.counts.asteroids) + " Asteroids found");
-  summary.push_back(FormatScriptNumber(map.counts.dust_clouds) + " Dust clouds found");
-  summary.push_back(FormatScriptNumber(map.counts.nebulae) + " Nebulas found");
+  for (std::string& line : ResourceSummaryLines(map.counts)) summary.push_back(std::move(line));
   script.EndResources();
   script.WriteEnvironment(level);
   if (listener) ReportWorldBounds(level, *listener);
