@@ -47,29 +47,17 @@ class ProgressListener : public MapListener {
   void OnStartPoint(int slot, const Hw2Position& at) override {
     if (picture_ != nullptr) picture_->OnStartPoint(slot, at);
   }
-  void OnAsteroid(const Hw2Position& at, double count) override {
-    if (picture_ != nullptr) picture_->OnAsteroid(at, count);
-    Heard();
-  }
-  void OnDustCloud(const Hw2Position& at, double radius) override {
-    if (picture_ != nullptr) picture_->OnDustCloud(at, radius);
-    Heard();
-  }
-  void OnNebula(const Hw2Position& at, double radius) override {
-    if (picture_ != nullptr) picture_->OnNebula(at, radius);
-    Heard();
+  void OnResource(ResourceKind kind, const Hw2Position& at, double size) override {
+    if (picture_ != nullptr) picture_->OnResource(kind, at, size);
+    if (++heard_ % kProgressEvery == 0 && !progress_.isUndefined()) {
+      progress_(static_cast<double>(heard_));
+    }
   }
   void OnWorldBounds(const Hw2Position& extent) override {
     if (picture_ != nullptr) picture_->OnWorldBounds(extent);
   }
 
  private:
-  void Heard() {
-    if (++heard_ % kProgressEvery == 0 && !progress_.isUndefined()) {
-      progress_(static_cast<double>(heard_));
-    }
-  }
-
   MapListener* picture_;
   val progress_;
   std::size_t heard_ = 0;

@@ -25,17 +25,22 @@ class RecordingListener : public MapListener {
   void OnStartPoint(int slot, const Hw2Position& at) override {
     items.push_back("addPoint StartPos" + std::to_string(slot) + " " + Text(at, ", "));
   }
-  void OnAsteroid(const Hw2Position& at, double count) override {
-    items.push_back("addAsteroid " + Text(at, ",") + " " + FormatScriptNumber(count));
-  }
-  void OnDustCloud(const Hw2Position& at, double radius) override {
-    items.push_back("addDustCloud " + Text(at, ",") + " " + FormatScriptNumber(radius));
-  }
-  void OnNebula(const Hw2Position& at, double radius) override {
-    items.push_back("addNebula " + Text(at, ",") + " " + FormatScriptNumber(radius));
+  void OnResource(ResourceKind kind, const Hw2Position& at, double size) override {
+    items.push_back(std::string(Call(kind)) + " " + Text(at, ",") + " " + FormatScriptNumber(size));
   }
   void OnWorldBounds(const Hw2Position& extent) override { bounds.push_back(extent); }
 
+  static std::string_view Call(ResourceKind kind) {
+    switch (kind) {
+      case ResourceKind::kAsteroid:
+        return "addAsteroid";
+      case ResourceKind::kDustCloud:
+        return "addDustCloud";
+      case ResourceKind::kNebula:
+        return "addNebula";
+    }
+    return "?";
+  }
   static std::string Text(const Hw2Position& at, const std::string& separator) {
     return "{" + FormatScriptNumber(at.x) + separator + FormatScriptNumber(at.y) + separator +
            FormatScriptNumber(at.z) + "}";
