@@ -60,12 +60,8 @@ std::string CheckSplitFieldsProperty(const std::uint8_t* data, std::size_t size)
                          size - 2 - delimiter_size);
   std::vector<std::string_view> all;
   if (delimiter.empty()) {
-    try {
-      SplitFields(text, all, delimiter, limit);
-    } catch (const std::invalid_argument&) {
-      return "";
-    }
-    return "an empty delimiter was taken";
+    SplitFields(text, all, delimiter, -1);
+    return all == std::vector<std::string_view>{text} ? "" : "an empty delimiter split the text";
   }
 
   // Unlimited: the fields joined by the delimiter give the text back.
