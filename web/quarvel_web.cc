@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/ascii.h"
 #include "conversion/conversion_pass.h"
 #include "conversion/export_pass.h"
 #include "conversion/game_edition.h"
@@ -64,10 +65,7 @@ class ProgressListener : public MapListener {
 };
 
 bool HasLevelExtension(const fs::path& path) {
-  std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-  return ext == ".level";
+  return EqualIgnoringAsciiCase(path.extension().string(), ".level");
 }
 
 // A message as the command line prints it after "quarvel-convert: ". Files

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <string>
 
 namespace quarvel {
 namespace {
@@ -57,10 +57,19 @@ TEST(SplitFields, TextCompareIgnoresAsciiCase) {
   EXPECT_EQ(Split("aXbxc", "x", -1, CompareMode::kBinary), (Fields{"aXb", "c"}));
 }
 
-TEST(SplitFields, RejectsEmptyAndOverlongDelimiters) {
-  EXPECT_THROW(Split("a,b", ""), std::invalid_argument);
-  EXPECT_THROW(Split("a,b", std::string(32768, ',')), std::overflow_error);
+// Every delimiter is taken; an empty one, found nowhere, leaves the text
+// whole under the same limit rule as any delimiter the text lacks.
+TEST(SplitFields, TakesEmptyAndLongDelimiters) {
+  for (const CompareMode compare : {CompareMode::kBinary, CompareMode::kText}) {
+    EXPECT_EQ(Split("a,b", "", -1, compare), (Fields{"a,b"}));
+    EXPECT_EQ(Split("", "", -1, compare), (Fields{""}));
+    EXPECT_EQ(Split("a,b", "", 0, compare), (Fields{}));
+    EXPECT_EQ(Split("a,b", "", 1, compare), (Fields{"a,b"}));
+  }
   EXPECT_EQ(Split("a", std::string(32767, ',')), (Fields{"a"}));
+  const std::string wide(32768, ',');
+  EXPECT_EQ(Split("a" + wide + "b" + wide, wide), (Fields{"a", "b", ""}));
+  EXPECT_EQ(Split("a" + wide + "b", wide, 0), (Fields{"a"}));
 }
 
 }  // namespace

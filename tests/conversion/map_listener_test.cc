@@ -67,7 +67,8 @@ std::vector<std::string> ScriptItems(const std::string& script) {
       const std::size_t count_begin = line.find("},") + 2;
       const std::string count = line.substr(count_begin, line.find(',', count_begin) - count_begin);
       // The count is copied as written; the listener hears its value.
-      items.push_back("addAsteroid " + position + " " + FormatScriptNumber(TextToDouble(count)));
+      items.push_back("addAsteroid " + position + " " +
+                      FormatScriptNumber(TextToDouble(count).value));
     } else if (line.starts_with("  addDustCloud(") || line.starts_with("  addNebula(")) {
       const std::string call = line.substr(2, line.find('(') - 2);
       const std::size_t radius_begin = line.rfind(", ") + 2;

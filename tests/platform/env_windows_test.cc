@@ -109,7 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyValueCase{"DwordTopByteZero", REG_DWORD, std::string("\xff\x01\x00\x00", 4), true,
                      L"&hbefore01FF"},
         KeyValueCase{"OtherTypeKeepsTheText", REG_EXPAND_SZ, Bytes(L"%SystemRoot%", true), true,
-                     L"before"}),
+                     L"before"},
+        // A value without data is no value, whatever its type.
+        KeyValueCase{"TextWithoutData", REG_SZ, "", false, L""},
+        KeyValueCase{"DwordWithoutData", REG_DWORD, "", false, L""},
+        KeyValueCase{"OtherTypeWithoutData", REG_BINARY, "", false, L""}),
     [](const auto& test) { return test.param.name; });
 
 TEST(GetKeyValue, MissingKeyOrValueReadsFalseAndEmpty) {
@@ -121,14 +125,6 @@ TEST(GetKeyValue, MissingKeyOrValueReadsFalseAndEmpty) {
   value = L"before";
   EXPECT_FALSE(GetKeyValue(HKEY_LOCAL_MACHINE, key.path() + L"\\MSINFO", L"PATH", value));
   EXPECT_EQ(value, L"");
-}
-
-TEST(GetKeyValue, NoDataIsAFailureForTheCaller) {
-  TestKey key;
-  key.Set(L"MSINFO", L"PATH", REG_SZ, "");
-  std::wstring value;
-  EXPECT_THROW(GetKeyValue(HKEY_LOCAL_MACHINE, key.path() + L"\\MSINFO", L"PATH", value),
-               std::runtime_error);
 }
 
 const std::wstring kMsInfo = L"Shared Tools\\MSINFO";
@@ -172,10 +168,11 @@ TEST_F(SystemInformationTest, NeitherKey) {
   EXPECT_EQ(env_.SystemInformationProgram(), std::nullopt);
 }
 
-TEST_F(SystemInformationTest, AValueWithoutDataEndsTheLookUp) {
+// As a missing value: the first key's turns to the second key.
+TEST_F(SystemInformationTest, AValueWithoutDataIsNoValue) {
   key_.Set(kMsInfo, L"PATH", REG_SZ, "");
   key_.SetText(kLocation, L"MSINFO", tool_folder_.native());
-  EXPECT_EQ(env_.SystemInformationProgram(), std::nullopt);
+  EXPECT_EQ(env_.SystemInformationProgram(), tool_folder_ / "MSINFO32.EXE");
   TestKey second;
   second.Set(kLocation, L"MSINFO", REG_SZ, "");
   EXPECT_EQ(WindowsEnv(HKEY_LOCAL_MACHINE, second.path()).SystemInformationProgram(), std::nullopt);
