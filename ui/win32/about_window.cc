@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "platform/wide_text.h"
-#include "ui/main_window_commands.h"
-#include "ui/system_info.h"
+#include "ui/commands/main_window_commands.h"
+#include "ui/commands/system_info.h"
 #include "ui/win32/artwork.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/dpi.h"

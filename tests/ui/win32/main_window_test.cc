@@ -15,7 +15,7 @@
 #include "platform/wide_text.h"
 #include "tests/platform/fake_env.h"
 #include "tests/test_support.h"
-#include "tests/ui/fake_dialogs.h"
+#include "tests/ui/commands/fake_dialogs.h"
 #include "ui/win32/about_window.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/dpi.h"

@@ -1,6 +1,6 @@
 // Layouts are given in twips: 15 twips make one pixel at 96 dots per inch.
-#ifndef QUARVEL_UI_TWIPS_H_
-#define QUARVEL_UI_TWIPS_H_
+#ifndef QUARVEL_UI_QT_TWIPS_H_
+#define QUARVEL_UI_QT_TWIPS_H_
 
 #include <QWidget>
 #include <cmath>
@@ -15,4 +15,4 @@ inline void PlaceInTwips(QWidget* widget, int left, int top, int width, int heig
 
 }  // namespace quarvel::ui
 
-#endif  // QUARVEL_UI_TWIPS_H_
+#endif  // QUARVEL_UI_QT_TWIPS_H_

@@ -1,14 +1,14 @@
-#include "ui/about_dialog.h"
+#include "ui/qt/about_dialog.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
-#include "ui/artwork.h"
-#include "ui/main_window_commands.h"
-#include "ui/message_box.h"
-#include "ui/system_info.h"
-#include "ui/twips.h"
+#include "ui/commands/main_window_commands.h"
+#include "ui/commands/system_info.h"
+#include "ui/qt/artwork.h"
+#include "ui/qt/message_box.h"
+#include "ui/qt/twips.h"
 
 namespace quarvel::ui {
 namespace {

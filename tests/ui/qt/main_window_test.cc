@@ -1,6 +1,6 @@
 // The Qt window and dialog, offscreen: what they show, where, and how the
 // menus drive the commands.
-#include "ui/main_window.h"
+#include "ui/qt/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,8 @@
 
 #include "tests/platform/fake_env.h"
 #include "tests/test_support.h"
-#include "tests/ui/fake_dialogs.h"
-#include "ui/message_box.h"
+#include "tests/ui/commands/fake_dialogs.h"
+#include "ui/qt/message_box.h"
 
 namespace quarvel::ui {
 namespace {

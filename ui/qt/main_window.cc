@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/qt/main_window.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -7,10 +7,10 @@
 #include <QMenuBar>
 
 #include "conversion/script_choices.h"
-#include "ui/about_dialog.h"
-#include "ui/artwork.h"
-#include "ui/message_box.h"
-#include "ui/twips.h"
+#include "ui/qt/about_dialog.h"
+#include "ui/qt/artwork.h"
+#include "ui/qt/message_box.h"
+#include "ui/qt/twips.h"
 
 namespace quarvel::ui {
 namespace {
