@@ -5,12 +5,14 @@
 #include <QWidget>
 #include <cmath>
 
+#include "ui/commands/control_places.h"
+
 namespace quarvel::ui {
 
 inline int Twips(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
 
-inline void PlaceInTwips(QWidget* widget, int left, int top, int width, int height) {
-  widget->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+inline void PlaceInTwips(QWidget* widget, const ControlPlace& place) {
+  widget->setGeometry(Twips(place.left), Twips(place.top), Twips(place.width), Twips(place.height));
 }
 
 }  // namespace quarvel::ui
