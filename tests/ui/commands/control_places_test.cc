@@ -53,7 +53,7 @@ TEST_P(ControlPlacesTest, NoTwoControlsOverlap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Windows, ControlPlacesTest,
+    Forms, ControlPlacesTest,
     ::testing::Values(WindowTable{"Form1", kMainWindowPlaces, kMainWindowClient},
                       WindowTable{"frmAbout", kAboutPlaces, kAboutClient}),
     [](const ::testing::TestParamInfo<WindowTable>& row) { return std::string(row.param.window); });
