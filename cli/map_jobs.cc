@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "conversion/line_io.h"
+#include "conversion/map_files.h"
 #include "conversion/pass_files.h"
 
 namespace quarvel::cli {
@@ -274,15 +275,6 @@ fs::path Absolute(const fs::path& path) {
   if (!ec && absolute.native().size() >= PATH_MAX) return path;
 #endif
   return ec ? path : absolute;
-}
-
-bool HasLevelExtension(const fs::path& path) {
-  const std::u8string ext = path.extension().u8string();
-  constexpr std::u8string_view kLevel = u8".level";
-  return ext.size() == kLevel.size() &&
-         std::equal(ext.begin(), ext.end(), kLevel.begin(), [](char8_t a, char8_t b) {
-           return (a >= 'A' && a <= 'Z' ? static_cast<char8_t>(a - 'A' + 'a') : a) == b;
-         });
 }
 
 fs::path PackRoot(const Options& options) {

@@ -51,9 +51,6 @@ std::filesystem::path Absolute(const std::filesystem::path& path);
 // The folder that a pack goes into: --into's, or the one map's PACK_DIR.
 std::filesystem::path PackRoot(const Options& options);
 
-// Whether the file name ends in ".level", in any letter case.
-bool HasLevelExtension(const std::filesystem::path& path);
-
 // Every map that `options` name, each with its result and picture, in run
 // order. A job that cannot run carries its failure: a folder for a file, a
 // result onto an input or onto another's result, a link on the way into the

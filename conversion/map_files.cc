@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "conversion/ascii.h"
 #include "conversion/conversion_error.h"
 #include "platform/map_name.h"
 
@@ -13,14 +14,6 @@ namespace {
 using Result = MapFileLookup::Result;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// On the system's own characters: bytes on POSIX, UTF-16 on Windows.
-template <typename Char>
-bool EqualIgnoringAsciiCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
-  auto lower = [](Char c) { return (c >= 'A' && c <= 'Z') ? static_cast<Char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](Char x, Char y) { return lower(x) == lower(y); });
-}
 
 // "..", and what Windows makes of "..." or ".. ": dots and blanks with
 // more than one dot lead to the parent folder.
@@ -122,5 +115,10 @@ std::optional<std::filesystem::path> FoundMapFile(MapFileLookup lookup, std::str
 }
 
 bool NameLeavesTheFolder(std::string_view name) { return !StepsInsideTheFolder(name); }
+
+bool HasLevelExtension(const std::filesystem::path& path) {
+  const std::u8string extension = path.extension().u8string();
+  return EqualIgnoringAsciiCase<char8_t>(extension, u8".level");
+}
 
 }  // namespace quarvel

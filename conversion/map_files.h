@@ -52,6 +52,9 @@ std::optional<std::vector<std::string_view>> StepsInsideTheFolder(std::string_vi
 // Whether StepsInsideTheFolder gives nothing for `name`.
 bool NameLeavesTheFolder(std::string_view name);
 
+// Whether the file name ends in ".level", in any letter case.
+bool HasLevelExtension(const std::filesystem::path& path);
+
 }  // namespace quarvel
 
 #endif  // QUARVEL_CONVERSION_MAP_FILES_H_

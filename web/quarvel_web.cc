@@ -17,6 +17,7 @@
 #include "conversion/ascii.h"
 #include "conversion/conversion_pass.h"
 #include "conversion/export_pass.h"
+#include "conversion/map_files.h"
 #include "conversion/game_edition.h"
 #include "conversion/level_header.h"
 #include "conversion/remastered_pack.h"
@@ -63,10 +64,6 @@ class ProgressListener : public MapListener {
   val progress_;
   std::size_t heard_ = 0;
 };
-
-bool HasLevelExtension(const fs::path& path) {
-  return EqualIgnoringAsciiCase(path.extension().string(), ".level");
-}
 
 // A message as the command line prints it after "quarvel-convert: ". Files
 // chosen one by one have no folder the page could know; "./" says nothing

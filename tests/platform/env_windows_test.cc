@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "platform/registry_windows.h"
 #include "tests/test_support.h"
-#include "ui/system_info.h"
 
 namespace quarvel::platform {
 namespace {
@@ -235,15 +235,10 @@ TEST(WindowsEnv, SystemInfoStartsTheProgramTheRegistryNames) {
   TestKey key;
   key.SetText(kMsInfo, L"PATH", program.native());
   WindowsEnv env(HKEY_LOCAL_MACHINE, key.path());
-  std::vector<std::string> messages;
-  ui::StartSysInfo(env, [&](std::string_view text) { messages.emplace_back(text); });
-  EXPECT_TRUE(messages.empty());
+  const std::optional<fs::path> found = env.SystemInformationProgram();
+  ASSERT_EQ(found, program);
+  EXPECT_TRUE(env.StartProgram(*found));
   EXPECT_TRUE(WaitFor(program.parent_path() / "started"));
-
-  TestKey empty;
-  WindowsEnv without(HKEY_LOCAL_MACHINE, empty.path());
-  ui::StartSysInfo(without, [&](std::string_view text) { messages.emplace_back(text); });
-  EXPECT_EQ(messages, std::vector<std::string>{std::string(ui::kSysInfoUnavailable)});
 }
 
 TEST(WindowsEnv, ProgramFolderHoldsTheRunningProgram) {

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "conversion/script_choices.h"
 #include "platform/wide_text.h"
 #include "tests/platform/fake_env.h"
 #include "tests/test_support.h"
-#include "tests/ui/fake_dialogs.h"
+#include "tests/ui/commands/fake_dialogs.h"
+#include "ui/commands/control_places.h"
 #include "ui/win32/about_window.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/dpi.h"
@@ -51,7 +53,7 @@ SIZE ClientSize(HWND window) {
 }
 
 // A control's place in its window's client area.
-RECT PlaceOf(HWND control) {
+RECT ClientRectOf(HWND control) {
   RECT place{};
   ::GetWindowRect(control, &place);
   ::MapWindowPoints(nullptr, ::GetParent(control), reinterpret_cast<POINT*>(&place), 2);
@@ -85,6 +87,25 @@ std::vector<std::string> ComboItems(HWND combo) {
     items.push_back(WideToUtf8(item.c_str()));
   }
   return items;
+}
+
+template <std::size_t N>
+std::vector<std::string> Texts(const std::array<std::string_view, N>& names) {
+  return {names.begin(), names.end()};
+}
+
+// Every control of `places` in `window`, at its place at the window's DPI.
+void ExpectInPlace(HWND window, std::span<const ControlPlace> places) {
+  const UINT dpi = DpiOf(window);
+  for (const ControlPlace& e : places) {
+    HWND control = ::GetDlgItem(window, ControlId(e.name));
+    ASSERT_NE(control, nullptr) << e.name;
+    const RECT place = ClientRectOf(control);
+    EXPECT_EQ(place.left, TwipsToPixels(e.left, dpi)) << e.name;
+    EXPECT_EQ(place.top, TwipsToPixels(e.top, dpi)) << e.name;
+    EXPECT_EQ(place.right - place.left, TwipsToPixels(e.width, dpi)) << e.name;
+    EXPECT_EQ(place.bottom - place.top, TwipsToPixels(e.height, dpi)) << e.name;
+  }
 }
 
 std::string MenuText(HMENU menu, UINT position) {
@@ -181,20 +202,8 @@ TEST_F(Win32WindowTest, CaptionListsAndStartUpChoices) {
   EXPECT_EQ(TextOf(window_->hwnd()), "HW1/HW2 Quarvel");
   EXPECT_EQ(ClassOf(Control(List1)), "ListBox");
   EXPECT_EQ(ClassOf(Control(Combo1)), "ComboBox");
-  EXPECT_EQ(ComboItems(Control(Combo1)),
-            (std::vector<std::string>{
-                "black",  "m01",   "m02",       "m03",   "m04",   "m05",   "m06",        "m07",
-                "m08",    "m09",   "m10",       "m11",   "m12",   "m13",   "m14",        "m15",
-                "planet", "quick", "singlesun", "stars", "tanis", "tanis", "taniswstar", "white"}));
-  EXPECT_EQ(ComboItems(Control(Combo2)),
-            (std::vector<std::string>{"amb_01",        "amb_02",        "amb_03",
-                                      "amb_04",        "amb_05",        "amb_06",
-                                      "amb_07",        "amb_08",        "amb_09",
-                                      "amb_10",        "amb_11",        "amb_12",
-                                      "amb_13",        "amb_14",        "battle_01",
-                                      "battle_04",     "battle_04_alt", "battle_06",
-                                      "battle_keeper", "battle_movers", "battle_planetkillers",
-                                      "battle_sajuuk", "bentus_arrival"}));
+  EXPECT_EQ(ComboItems(Control(Combo1)), Texts(kBackgrounds));
+  EXPECT_EQ(ComboItems(Control(Combo2)), Texts(kMusicTracks));
   // A drop-down list shows the picked entry as its text, and takes no typing.
   EXPECT_EQ(TextOf(Control(Combo1)), "black");
   EXPECT_EQ(TextOf(Control(Combo2)), "amb_01");
@@ -231,8 +240,8 @@ TEST_F(Win32WindowTest, MenusWithAccessKeys) {
 
 TEST_F(Win32WindowTest, FixedSizeAndControlsInPlaceAtTheWindowsDpi) {
   const SIZE client = ClientSize(window_->hwnd());
-  EXPECT_EQ(client.cx, Px(3870));
-  EXPECT_EQ(client.cy, Px(3225));
+  EXPECT_EQ(client.cx, Px(kMainWindowClient.width));
+  EXPECT_EQ(client.cy, Px(kMainWindowClient.height));
   if (DpiOf(window_->hwnd()) == 96) {
     EXPECT_EQ(client.cx, 258);
     EXPECT_EQ(client.cy, 215);
@@ -241,19 +250,7 @@ TEST_F(Win32WindowTest, FixedSizeAndControlsInPlaceAtTheWindowsDpi) {
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);
   EXPECT_FALSE(style & WS_THICKFRAME) << "resizable";
   EXPECT_TRUE(style & WS_MINIMIZEBOX);
-  struct Expected {
-    int id, left, top, width, height;
-  };
-  for (const Expected& e :
-       {Expected{List1, 120, 120, 3615, 2010}, Expected{Label1, 360, 2340, 975, 255},
-        Expected{Combo1, 1440, 2280, 2055, 315}, Expected{Label2, 360, 2805, 975, 255},
-        Expected{Combo2, 1440, 2760, 2055, 315}}) {
-    const RECT place = PlaceOf(Control(e.id));
-    EXPECT_EQ(place.left, Px(e.left)) << e.id;
-    EXPECT_EQ(place.top, Px(e.top)) << e.id;
-    EXPECT_EQ(place.right - place.left, Px(e.width)) << e.id;
-    EXPECT_EQ(place.bottom - place.top, Px(e.height)) << e.id;
-  }
+  ExpectInPlace(window_->hwnd(), kMainWindowPlaces);
 }
 
 TEST_F(Win32WindowTest, FocusMovesFromTheListToBothChoices) {
@@ -518,8 +515,8 @@ TEST_F(Win32WindowTest, AboutContentsAndLayout) {
   auto px = [dpi](int twips) { return TwipsToPixels(twips, dpi); };
   EXPECT_EQ(TextOf(about), "About");
   const SIZE client = ClientSize(about);
-  EXPECT_EQ(client.cx, px(5040));
-  EXPECT_EQ(client.cy, px(2700));
+  EXPECT_EQ(client.cx, px(kAboutClient.width));
+  EXPECT_EQ(client.cy, px(kAboutClient.height));
   if (dpi == 96) {
     EXPECT_EQ(client.cx, 336);
     EXPECT_EQ(client.cy, 180);
@@ -549,25 +546,18 @@ TEST_F(Win32WindowTest, AboutContentsAndLayout) {
   EXPECT_EQ(title.lfWeight, FW_BOLD);
   EXPECT_EQ(title.lfHeight, -::MulDiv(975, static_cast<int>(dpi), 7200));
 
-  struct Expected {
-    int id, left, top, width, height;
-  };
-  for (const Expected& e :
-       {Expected{Image1, 120, 120, 855, 735}, Expected{lblTitle, 1080, 120, 3885, 240},
-        Expected{lblVersion, 1080, 600, 3885, 225}, Expected{lblDisclaimer, 255, 1785, 3030, 825},
-        Expected{cmdOK, 3525, 1785, 1260, 345}, Expected{cmdSysInfo, 3540, 2235, 1245, 345}}) {
-    const RECT place = PlaceOf(::GetDlgItem(about, e.id));
-    EXPECT_EQ(place.left, px(e.left)) << e.id;
-    EXPECT_EQ(place.top, px(e.top)) << e.id;
-    EXPECT_EQ(place.right - place.left, px(e.width)) << e.id;
-    EXPECT_EQ(place.bottom - place.top, px(e.height)) << e.id;
-  }
+  ExpectInPlace(about, kAboutPlaces);
 
-  // The engraved rule: grey, with white below it.
+  // The engraved rule: grey, with white below it, painted at both ends.
   ::UpdateWindow(about);
   HDC dc = ::GetDC(about);
-  EXPECT_EQ(::GetPixel(dc, px(2000), px(1605)), RGB(128, 128, 128));
-  EXPECT_EQ(::GetPixel(dc, px(2000), px(1620)), RGB(255, 255, 255));
+  for (const LinePlace& line : kAboutRule) {
+    const COLORREF colour =
+        RGB((line.colour >> 16) & 0xFF, (line.colour >> 8) & 0xFF, line.colour & 0xFF);
+    for (int x : {line.x1, line.x2}) {
+      EXPECT_EQ(::GetPixel(dc, px(x), px(line.y1)), colour) << line.index << " at " << x;
+    }
+  }
   ::ReleaseDC(about, dc);
 }
 

@@ -1,4 +1,4 @@
-#include "ui/main_window_commands.h"
+#include "ui/commands/main_window_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "conversion/export_pass.h"
 #include "tests/test_support.h"
-#include "tests/ui/fake_dialogs.h"
+#include "tests/ui/commands/fake_dialogs.h"
 
 namespace quarvel::ui {
 namespace {

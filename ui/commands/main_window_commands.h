@@ -2,8 +2,8 @@
 // commands over the conversion library, asking for file names and showing
 // messages through WindowDialogs. The Qt window is a thin shell over it,
 // and a native front end could be another.
-#ifndef QUARVEL_UI_MAIN_WINDOW_COMMANDS_H_
-#define QUARVEL_UI_MAIN_WINDOW_COMMANDS_H_
+#ifndef QUARVEL_UI_COMMANDS_MAIN_WINDOW_COMMANDS_H_
+#define QUARVEL_UI_COMMANDS_MAIN_WINDOW_COMMANDS_H_
 
 #include <filesystem>
 #include <functional>
@@ -110,4 +110,4 @@ class MainWindowCommands {
 
 }  // namespace quarvel::ui
 
-#endif  // QUARVEL_UI_MAIN_WINDOW_COMMANDS_H_
+#endif  // QUARVEL_UI_COMMANDS_MAIN_WINDOW_COMMANDS_H_

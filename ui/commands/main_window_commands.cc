@@ -1,4 +1,4 @@
-#include "ui/main_window_commands.h"
+#include "ui/commands/main_window_commands.h"
 
 #include <fstream>
 #include <string>
