@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "conversion/ascii.h"
 #include "conversion/conversion_pass.h"
 #include "conversion/export_pass.h"
 #include "conversion/map_files.h"
