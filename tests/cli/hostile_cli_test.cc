@@ -12,16 +12,13 @@
 #include <vector>
 
 #include "cli/converter.h"
-#include "tests/cli/converter_run.h"
+#include "tests/support/program_run.h"
 #include "tests/test_support.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 #endif
 
 namespace quarvel::cli {
@@ -311,86 +308,14 @@ INSTANTIATE_TEST_SUITE_P(
                              }}),
     [](const auto& test) { return test.param.name; });
 
-// What the child is given before the program starts, as a shell or
-// `ulimit` would give it.
-struct ChildSetup {
-  std::vector<int> ignored;  // signals ignored across exec, as nohup does
-  rlim_t file_size_limit = RLIM_INFINITY;
-};
-
-// The real program, as a shell would start it.
-class Process {
- public:
-  // Runs quarvel-convert with `args`, standard output on `out_fd`,
-  // standard error into `err_file`, TMPDIR set to `tmpdir`.
-  Process(const std::vector<std::string>& args, int out_fd, const fs::path& err_file,
-          const fs::path& tmpdir, const ChildSetup& setup = {}) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      if (!std::string_view(*e).starts_with("TMPDIR=")) env.emplace_back(*e);
-    }
-    env.push_back("TMPDIR=" + tmpdir.string());
-    std::vector<std::string> argv{QUARVEL_CONVERT_BIN};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> argv_pointers = Pointers(argv);
-    std::vector<char*> env_pointers = Pointers(env);
-    // Only async-signal-safe calls between fork and exec.
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out_fd, STDOUT_FILENO);
-      const int err_fd = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (err_fd < 0) _exit(126);
-      dup2(err_fd, STDERR_FILENO);
-      struct sigaction ignore {};
-      ignore.sa_handler = SIG_IGN;
-      sigemptyset(&ignore.sa_mask);
-      for (const int signal_number : setup.ignored) sigaction(signal_number, &ignore, nullptr);
-      // No core file of a signal into the test's folder.
-      const rlimit no_core{0, 0};
-      setrlimit(RLIMIT_CORE, &no_core);
-      const rlimit file_size{setup.file_size_limit, setup.file_size_limit};
-      if (setup.file_size_limit != RLIM_INFINITY) setrlimit(RLIMIT_FSIZE, &file_size);
-      execve(argv_pointers[0], argv_pointers.data(), env_pointers.data());
-      _exit(127);
-    }
-    EXPECT_GT(pid_, 0) << "cannot start the program";
-  }
-  ~Process() {
-    if (pid_ > 0 && status_ < 0) Wait();
-  }
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-
-  pid_t pid() const { return pid_; }
-  int Wait() {
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    status_ = status;
-    return status;
-  }
-  // Stops the program where it is; false when it has already ended.
-  bool Stop() {
-    int status = 0;
-    if (kill(pid_, SIGSTOP) != 0) return false;
-    while (waitpid(pid_, &status, WUNTRACED) < 0 && errno == EINTR) {
-    }
-    if (WIFSTOPPED(status)) return true;
-    status_ = status;
-    return false;
-  }
-
- private:
-  static std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-  }
-
-  pid_t pid_ = -1;
-  int status_ = -1;
-};
+// The real program, as a shell would start it: standard output on
+// `out_fd`, TMPDIR at `tmpdir`.
+testing::ChildSetup Shell(int out_fd, const fs::path& tmpdir) {
+  testing::ChildSetup setup;
+  setup.out_fd = out_fd;
+  setup.environment = {{"TMPDIR", tmpdir}};
+  return setup;
+}
 
 std::vector<fs::path> Contents(const fs::path& folder) {
   // Error codes, as the program may remove what is being listed.
@@ -462,22 +387,22 @@ TEST_P(InterruptTest, LeavesNothingBehindAndEndsByTheSignal) {
   fs::path destination = out.path();
   for (int i = 0; i < GetParam().new_folders; ++i) destination /= "new" + std::to_string(i);
   destination /= "mine.level";
-  ChildSetup setup;
-  if (GetParam().by_file_size) setup.file_size_limit = 1 << 20;
   const int null_fd = open("/dev/null", O_WRONLY);
-  Process run({Level().string(), destination.string()}, null_fd, out / "err", tmp.path(), setup);
+  testing::ChildSetup setup = Shell(null_fd, tmp.path());
+  if (GetParam().by_file_size) setup.limits = {{RLIMIT_FSIZE, rlim_t{1} << 20}};
+  testing::Child run(QUARVEL_CONVERT_BIN, {Level(), destination}, setup);
   close(null_fd);
   if (!GetParam().by_file_size) {
     ASSERT_TRUE(MidRun(destination)) << "the working file never appeared";
     kill(run.pid(), GetParam().signal);
   }
-  const int status = run.Wait();
-  ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status) << " before the signal";
-  EXPECT_EQ(WTERMSIG(status), GetParam().signal);
+  const RunResult& result = run.Wait();
+  ASSERT_NE(result.signal, 0) << "exited with " << result.status << " before the signal";
+  EXPECT_EQ(result.signal, GetParam().signal);
   EXPECT_EQ(Contents(tmp.path()), std::vector<fs::path>{});
   std::vector<fs::path> left = Contents(out.path());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<fs::path>{out / "err", out / "mine.level"}));
+  EXPECT_EQ(left, (std::vector<fs::path>{out / "mine.level"}));
   EXPECT_EQ(ReadFile(out / "mine.level"), "mine");
 }
 
@@ -503,23 +428,21 @@ TEST_P(InheritedIgnoreTest, SignalsInheritedAsIgnoredLetTheRunFinish) {
   ScratchDir tmp;
   ScratchDir out;
   const int null_fd = open("/dev/null", O_WRONLY);
-  {
-    Process plain({Level().string(), (out / "plain.level").string()}, null_fd, out / "plain-err",
-                  tmp.path());
-    const int status = plain.Wait();
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(out / "plain-err");
-  }
-  Process run({Level().string(), (out / "mine.level").string()}, null_fd, out / "err", tmp.path(),
-              ChildSetup{{GetParam()}});
+  const RunResult plain = testing::RunProgram(QUARVEL_CONVERT_BIN, {Level(), out / "plain.level"},
+                                              Shell(null_fd, tmp.path()));
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  testing::ChildSetup ignoring = Shell(null_fd, tmp.path());
+  ignoring.ignored = {GetParam()};
+  testing::Child run(QUARVEL_CONVERT_BIN, {Level(), out / "mine.level"}, ignoring);
   close(null_fd);
   ASSERT_TRUE(MidRun(out / "mine.level")) << "the working file never appeared";
   // Stopped first, so that the signal surely comes while the run is on.
   ASSERT_TRUE(run.Stop()) << "the run ended before the signal";
   kill(run.pid(), GetParam());
   kill(run.pid(), SIGCONT);
-  const int status = run.Wait();
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(out / "err");
+  const RunResult& result = run.Wait();
+  ASSERT_EQ(result.signal, 0) << "ended by signal " << result.signal;
+  EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(ReadFile(out / "mine.level") == ReadFile(out / "plain.level"))
       << "the result differs from that of a run left alone";
   EXPECT_EQ(Contents(tmp.path()), std::vector<fs::path>{});
@@ -547,19 +470,16 @@ TEST_P(ClosedOutputTest, EndsTheRunAsAFailureAndLeavesNothing) {
   ScratchDir out;
   const int out_fd = GetParam().open_output();
   if (out_fd < 0) GTEST_SKIP() << "cannot make that standard output here";
-  const std::vector<std::string> args =
+  const std::vector<fs::path> args =
       GetParam().one_map_to_dash
-          ? std::vector<std::string>{Example("Outpost").string(), "-"}
-          : std::vector<std::string>{"--into", (out / "maps").string(),
-                                     (testing::SourceDir() / "examples").string()};
-  Process run(args, out_fd, out / "err", tmp.path());
+          ? std::vector<fs::path>{Example("Outpost"), "-"}
+          : std::vector<fs::path>{"--into", out / "maps", testing::SourceDir() / "examples"};
+  const RunResult run = testing::RunProgram(QUARVEL_CONVERT_BIN, args, Shell(out_fd, tmp.path()));
   close(out_fd);
-  const int status = run.Wait();
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  const std::string err = ReadFile(out / "err");
-  EXPECT_NE(err.find("quarvel-convert: cannot write to standard output: "), std::string::npos)
-      << err;
+  ASSERT_EQ(run.signal, 0) << "ended by signal " << run.signal;
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("quarvel-convert: cannot write to standard output: "), std::string::npos)
+      << run.err;
   EXPECT_EQ(Contents(tmp.path()), std::vector<fs::path>{});
 }
 
@@ -593,21 +513,19 @@ TEST_P(TemporaryFolderTest, AnUnusableOneFailsOnlyTheRunsThatNeedIt) {
   WriteFile(dir / "a-file", "");
   const fs::path tmpdir = dir.path() / GetParam().tmpdir;
   const int null_fd = open("/dev/null", O_WRONLY);
-  Process to_out({Example("Duel").string(), "-"}, null_fd, dir / "err", tmpdir);
-  const int status = to_out.Wait();
-  Process to_file({Example("Duel").string(), (dir / "d.level").string()}, null_fd, dir / "err2",
-                  tmpdir);
-  const int file_status = to_file.Wait();
+  const RunResult to_out =
+      testing::RunProgram(QUARVEL_CONVERT_BIN, {Example("Duel"), "-"}, Shell(null_fd, tmpdir));
+  const RunResult to_file = testing::RunProgram(
+      QUARVEL_CONVERT_BIN, {Example("Duel"), dir / "d.level"}, Shell(null_fd, tmpdir));
   close(null_fd);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_NE(ReadFile(dir / "err")
-                .find("quarvel-convert: cannot create a temporary folder in " + tmpdir.string() +
-                      ": " + GetParam().reason + "\n"),
+  ASSERT_EQ(to_out.signal, 0);
+  EXPECT_EQ(to_out.status, 1);
+  EXPECT_NE(to_out.err.find("quarvel-convert: cannot create a temporary folder in " +
+                            tmpdir.string() + ": " + GetParam().reason + "\n"),
             std::string::npos)
-      << ReadFile(dir / "err");
-  ASSERT_TRUE(WIFEXITED(file_status));
-  EXPECT_EQ(WEXITSTATUS(file_status), 0) << ReadFile(dir / "err2");
+      << to_out.err;
+  ASSERT_EQ(to_file.signal, 0);
+  EXPECT_EQ(to_file.status, 0) << to_file.err;
   EXPECT_NE(ReadFile(dir / "d.level").find("function DetermChunk()"), std::string::npos);
 }
 

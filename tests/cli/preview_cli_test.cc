@@ -2,10 +2,9 @@
 // would land on a map's file or a result, and well-formed XML.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "cli/converter.h"
 #include "tests/preview/xml_check.h"
+#include "tests/support/program_run.h"
 #include "tests/test_support.h"
 
 namespace quarvel::cli {
@@ -19,19 +18,12 @@ fs::path Example(const std::string& name) {
   return testing::SourceDir() / "examples" / name / (name + ".level");
 }
 
-struct RunResult {
-  int status;
-  std::string out;
-  std::string err;
-};
+using testing::RunResult;
 
 RunResult ConvertWith(Options options) {
   options.background = "black";
   options.music = "amb_01";
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunConverter(options, out, err, false);
-  return {status, out.str(), err.str()};
+  return testing::Convert(options);
 }
 
 std::size_t Markers(const std::string& svg) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/converter.h"
-#include "tests/cli/converter_run.h"
+#include "tests/support/program_run.h"
 #include "tests/test_support.h"
 
 namespace quarvel::cli {
