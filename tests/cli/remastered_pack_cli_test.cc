@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/converter.h"
+#include "tests/support/map_builder.h"
 #include "tests/support/program_run.h"
 #include "tests/test_support.h"
 
@@ -49,16 +50,14 @@ fs::path Example(const std::string& name) {
 // opening with `head`.
 fs::path TinyMap(const fs::path& folder, const std::string& name, const std::string& head,
                  int players) {
-  std::string level = head;
-  level += "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\r\n";
+  testing::MapBuilder map;
   for (int k = 0; k < players; ++k) {
-    const std::string file = "m" + std::to_string(k) + ".missphere";
-    level += "MissionSphere    " + std::to_string(k) + ",R1,Mothership," +
-             std::to_string(1000 * (k + 1)) + ",0,0,30000,0," + file + ",0\r\n";
-    WriteFile(folder / file, "Ships,0,0,0,0,R1,Mothership\r\n");
+    map.File("m" + std::to_string(k) + ".missphere", "Ships,0,0,0,0,R1,Mothership\r\n");
   }
-  WriteFile(folder / "res.missphere", "Asteroid,10,20,30,Cylinder,AsteroidDust.dist,15,8,55\r\n");
-  WriteFile(folder / (name + ".level"), level + "smUniverseSizeY    100\r\n");
+  map.File("res.missphere", "Asteroid,10,20,30,Cylinder,AsteroidDust.dist,15,8,55\r\n")
+      .File(name + ".level",
+            head + testing::MothershipSpheres(players) + "smUniverseSizeY    100\r\n")
+      .WriteInto(folder);
   return folder / (name + ".level");
 }
 

@@ -8,6 +8,7 @@
 #include "conversion/line_io.h"
 #include "tests/conversion/pass_runner.h"
 #include "tests/platform/faulty_file_system.h"
+#include "tests/support/map_builder.h"
 
 namespace quarvel {
 namespace {
@@ -22,22 +23,19 @@ using testing::WriteFile;
 
 // A two-player map in a fresh folder: map.level, m0/m1.missphere and
 // res.missphere; a test replaces any of them.
-struct TinyMap {
-  ScratchDir dir;
-  TinyMap() {
-    WriteFile(dir / "map.level",
-              CrLf({"MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?",
-                    "MissionSphere    0,R1,Mothership,100,0,0,30000,0,m0.missphere,0",
-                    "MissionSphere    1,R1,Mothership,-100,0,0,30000,0,m1.missphere,0",
-                    "smUniverseSizeY 1"}));
-    WriteFile(dir / "m0.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}));
-    WriteFile(dir / "m1.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}));
-    std::string rocks;
-    for (int i = 0; i < 2000; ++i) rocks += "Resources    Asteroid,1,2,3,a,b,7\r\n";
-    WriteFile(dir / "res.missphere", rocks);
-  }
-  fs::path level() const { return dir / "map.level"; }
-};
+testing::MapBuilder TinyMap() {
+  std::string rocks;
+  for (int i = 0; i < 2000; ++i) rocks += "Resources    Asteroid,1,2,3,a,b,7\r\n";
+  testing::MapBuilder map;
+  map.File("m0.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}))
+      .File("m1.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}))
+      .File("res.missphere", rocks)
+      .Level(CrLf({"MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?",
+                   "MissionSphere    0,R1,Mothership,100,0,0,30000,0,m0.missphere,0",
+                   "MissionSphere    1,R1,Mothership,-100,0,0,30000,0,m1.missphere,0",
+                   "smUniverseSizeY 1"}));
+  return map;
+}
 
 fs::path Fixture(const std::string& name) {
   return testing::SourceDir() / "tests" / "fixtures" / name / "map.level";
@@ -54,8 +52,8 @@ class SpecialInputTest : public ::testing::TestWithParam<SpecialInputCase> {};
 
 // Opened the usual way a FIFO blocks for ever and /dev/zero never ends.
 TEST_P(SpecialInputTest, IsRefusedWithoutWaiting) {
-  TinyMap map;
-  const fs::path path = map.dir / GetParam().file;
+  const testing::MapBuilder map = TinyMap();
+  const fs::path path = map / GetParam().file;
   fs::remove(path);
   if (GetParam().special == "fifo") {
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
@@ -93,7 +91,7 @@ class ReadFaultTest : public ::testing::TestWithParam<ReadFaultCase> {};
 // A read that fails is no end of file: the Open fails, naming the file,
 // the line being read and the system's reason.
 TEST_P(ReadFaultTest, FailsTheOpenWithTheReason) {
-  TinyMap map;
+  const testing::MapBuilder map = TinyMap();
   FaultyFileSystem files;
   files.read_fault = {GetParam().file, GetParam().after, std::errc::io_error};
   const platform::UseFileSystem use(files);
@@ -115,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "res.missphere:1429: cannot read the file: Input/output error"}));
 
 TEST(ReadFault, NoHalfReadLineReachesTheScript) {
-  TinyMap map;
+  const testing::MapBuilder map = TinyMap();
   FaultyFileSystem files;
   files.read_fault = {"res.missphere", 35 * 100 + 10, std::errc::io_error};
   const platform::UseFileSystem use(files);
@@ -140,9 +138,9 @@ struct LongLineCase {
 class LongLineTest : public ::testing::TestWithParam<LongLineCase> {};
 
 TEST_P(LongLineTest, IsRefusedPastTheLimit) {
-  TinyMap map;
-  const std::string text = ReadFile(map.dir / GetParam().file);
-  WriteFile(map.dir / GetParam().file,
+  const testing::MapBuilder map = TinyMap();
+  const std::string text = ReadFile(map / GetParam().file);
+  WriteFile(map / GetParam().file,
             text + "; " + std::string(GetParam().length - 2, 'x') + "\r\n" + text);
   Session session;
   const auto error = session.Open(map.level());
@@ -167,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LongLine, IsRefusedBeforeItIsReadToItsEnd) {
   // One line of NUL bytes that goes on far past the limit: a read beyond
   // the first few buffers would meet the failing disk instead.
-  TinyMap map;
-  WriteFile(map.dir / "res.missphere", std::string(8 * 1024 * 1024, '\0'));
+  const testing::MapBuilder map = TinyMap();
+  WriteFile(map / "res.missphere", std::string(8 * 1024 * 1024, '\0'));
   FaultyFileSystem files;
   files.read_fault = {"res.missphere", 4 * kMaxLineLength, std::errc::io_error};
   const platform::UseFileSystem use(files);
@@ -197,8 +195,8 @@ struct Utf16Case {
 class Utf16Test : public ::testing::TestWithParam<Utf16Case> {};
 
 TEST_P(Utf16Test, IsRefusedAsSuch) {
-  TinyMap map;
-  WriteFile(map.dir / GetParam().file, GetParam().mark + std::string("S\0h\0i\0p\0s\0", 10));
+  const testing::MapBuilder map = TinyMap();
+  WriteFile(map / GetParam().file, GetParam().mark + std::string("S\0h\0i\0p\0s\0", 10));
   Session session;
   const auto error = session.Open(map.level());
   ASSERT_TRUE(error.has_value());
@@ -217,8 +215,8 @@ struct NoStartCase {
 class NoMothershipLineTest : public ::testing::TestWithParam<NoStartCase> {};
 
 TEST_P(NoMothershipLineTest, FailsNamingTheMissionFile) {
-  TinyMap map;
-  WriteFile(map.dir / "m1.missphere", GetParam().mission);
+  const testing::MapBuilder map = TinyMap();
+  WriteFile(map / "m1.missphere", GetParam().mission);
   Session session;
   const auto error = session.Open(map.level());
   ASSERT_TRUE(error.has_value());
@@ -242,7 +240,7 @@ TEST(NoMothershipLine, TheFixtureNamesItsMissionFile) {
 }
 
 TEST(NoMothershipSphere, FailsTheOpen) {
-  TinyMap map;
+  const testing::MapBuilder map = TinyMap();
   WriteFile(map.level(), CrLf({"MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?",
                                "MissionSphere    -1,R1,Mothership,100,0,0,30000,0,m0.missphere,0",
                                "smUniverseSizeY 1"}));
@@ -254,8 +252,8 @@ TEST(NoMothershipSphere, FailsTheOpen) {
 }
 
 TEST(MothershipAtTheOrigin, StartsThePlayerThere) {
-  TinyMap map;
-  WriteFile(map.dir / "m1.missphere", CrLf({"; start", "Ships,0,0,0,0,R1,Mothership,1"}));
+  const testing::MapBuilder map = TinyMap();
+  WriteFile(map / "m1.missphere", CrLf({"; start", "Ships,0,0,0,0,R1,Mothership,1"}));
   WriteFile(map.level(), CrLf({"; MissionMan script",
                                "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?",
                                "MissionSphere    0,R1,Mothership,0,0,0,30000,0,m0.missphere,0",

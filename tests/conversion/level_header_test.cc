@@ -13,6 +13,7 @@
 
 #include "tests/conversion/memory_map.h"
 #include "tests/conversion/pass_runner.h"
+#include "tests/support/map_builder.h"
 
 namespace quarvel {
 namespace {
@@ -175,16 +176,9 @@ TEST(LevelScan, SpherePositionsRoundHalfToEven) {
 
 // A map of `players` players, each with its own mission file.
 testing::MapLevel PlayersMap(MapFolder& map, int players) {
-  std::string level = "; Info: Many\r\n";
-  level += "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\r\n";
-  for (int k = 0; k < players; ++k) {
-    const std::string file = "m" + std::to_string(k) + ".missphere";
-    level += "MissionSphere    " + std::to_string(k) + ",R1,Mothership," +
-             std::to_string(1000 * (k + 1)) + ",0,0,30000,0," + file + ",0\r\n";
-    map.File(file, kMothership);
-  }
+  for (int k = 0; k < players; ++k) map.File("m" + std::to_string(k) + ".missphere", kMothership);
   map.File("res.missphere", "Asteroid,10,20,30,Cylinder,AsteroidDust.dist,15,8000,55000\r\n");
-  return map.Level(level + kBounds);
+  return map.Level("; Info: Many\r\n" + testing::MothershipSpheres(players) + kBounds);
 }
 
 int CountOf(const std::string& text, const std::string& what) {
