@@ -77,9 +77,9 @@ struct LeftBehindCase {
   bool summary;        // the map's four lines are shown before the failure
 };
 
-class LeftBehindTest : public ::testing::TestWithParam<LeftBehindCase> {};
+class CarelessRunsLeftBehindTest : public ::testing::TestWithParam<LeftBehindCase> {};
 
-TEST_P(LeftBehindTest, AFailedRunLeavesTheDiskAsItWas) {
+TEST_P(CarelessRunsLeftBehindTest, AFailedRunLeavesTheDiskAsItWas) {
   ScratchDir dir;
   CopyDuel(dir / "map");
   if (GetParam().broken_zoom) BreakZoom(dir / "map");
@@ -146,7 +146,7 @@ const LeftBehindCase kLeftBehindCases[] = {
                    "smZoomMin",
                    true}};
 
-INSTANTIATE_TEST_SUITE_P(Causes, LeftBehindTest, ::testing::ValuesIn(kLeftBehindCases),
+INSTANTIATE_TEST_SUITE_P(Causes, CarelessRunsLeftBehindTest, ::testing::ValuesIn(kLeftBehindCases),
                          [](const auto& test) { return test.param.name; });
 
 // "." and ".." before folders that do not exist yet are taken as mkdir -p
@@ -157,9 +157,9 @@ struct DotFolderCase {
   fs::path result;  // relative to the scratch folder
 };
 
-class DotFolderTest : public ::testing::TestWithParam<DotFolderCase> {};
+class CarelessRunsDotFolderTest : public ::testing::TestWithParam<DotFolderCase> {};
 
-TEST_P(DotFolderTest, SavesWhereTheSystemResolvesTheName) {
+TEST_P(CarelessRunsDotFolderTest, SavesWhereTheSystemResolvesTheName) {
   ScratchDir dir;
   CopyDuel(dir / "map");
   const RunResult run = RunCommand(dir.path(), GetParam().args);
@@ -169,7 +169,7 @@ TEST_P(DotFolderTest, SavesWhereTheSystemResolvesTheName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, DotFolderTest,
+    Names, CarelessRunsDotFolderTest,
     ::testing::Values(
         DotFolderCase{"Dot", {"{dir}/map/Duel.level", "{dir}/a/./b/out.level"}, "a/b/out.level"},
         DotFolderCase{
@@ -187,9 +187,9 @@ struct TreeCase {
   std::function<void(const fs::path& dir)> check = nullptr;  // what the run must leave
 };
 
-class InputTreeTest : public ::testing::TestWithParam<TreeCase> {};
+class CarelessRunsInputTreeTest : public ::testing::TestWithParam<TreeCase> {};
 
-TEST_P(InputTreeTest, SaysWhatItSkipsAndWritesNoInput) {
+TEST_P(CarelessRunsInputTreeTest, SaysWhatItSkipsAndWritesNoInput) {
   ScratchDir dir;
   std::vector<std::string> args;
   try {
@@ -329,11 +329,11 @@ const TreeCase kTreeCases[] = {
              [](const fs::path& dir) { EXPECT_FALSE(fs::exists(dir / "out")); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Trees, InputTreeTest, ::testing::ValuesIn(kTreeCases),
+INSTANTIATE_TEST_SUITE_P(Trees, CarelessRunsInputTreeTest, ::testing::ValuesIn(kTreeCases),
                          [](const auto& test) { return test.param.name; });
 
 // One script named as the map gives a message that says what it is.
-TEST(Homeworld2Script, AsTheOnlyMapIsNamedForWhatItIs) {
+TEST(CarelessRunsHomeworld2Script, AsTheOnlyMapIsNamedForWhatItIs) {
   ScratchDir dir;
   WriteFile(dir / "script.level", ConvertedScript());
   const RunResult run = RunCommand(dir.path(), {"{dir}/script.level", "{dir}/out.level"});
@@ -381,7 +381,7 @@ std::string ReadAt(int folder, const fs::path& name) {
 
 // Relative names work under a current folder too deep for its whole name to
 // open: the system is walked there one folder at a time.
-TEST(DeepCurrentFolder, RelativeNamesConvert) {
+TEST(CarelessRunsDeepCurrentFolder, RelativeNamesConvert) {
   ScratchDir dir;
   const std::string step(200, 'd');
   constexpr int kDepth = 25;

@@ -83,9 +83,9 @@ struct InputDestinationCase {
   fs::path (*destination)(const fs::path& map_folder);
 };
 
-class InputAsDestinationTest : public ::testing::TestWithParam<InputDestinationCase> {};
+class HostileCliInputAsDestinationTest : public ::testing::TestWithParam<InputDestinationCase> {};
 
-TEST_P(InputAsDestinationTest, IsRefusedAndNothingOfTheMapChanges) {
+TEST_P(HostileCliInputAsDestinationTest, IsRefusedAndNothingOfTheMapChanges) {
   DuelCopy map;
   fs::path destination;
   try {
@@ -103,7 +103,7 @@ TEST_P(InputAsDestinationTest, IsRefusedAndNothingOfTheMapChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Inputs, InputAsDestinationTest,
+    Inputs, HostileCliInputAsDestinationTest,
     ::testing::Values(
         InputDestinationCase{"LevelFile", [](const fs::path& d) { return d / "Duel.level"; }},
         InputDestinationCase{"MissionFile",
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                              }}),
     [](const auto& test) { return test.param.name; });
 
-TEST(StandardOutput, DashTakesTheScriptAndTheSummaryMovesToStandardError) {
+TEST(HostileCliStandardOutput, DashTakesTheScriptAndTheSummaryMovesToStandardError) {
   ScratchDir out;
   const RunResult to_file = Convert(OneMap(Example("Duel"), out / "duel.level"));
   ASSERT_EQ(to_file.status, kExitOk) << to_file.err;
@@ -143,9 +143,9 @@ struct FolderDestinationCase {
   std::string destination;  // relative to a scratch folder
 };
 
-class FolderDestinationTest : public ::testing::TestWithParam<FolderDestinationCase> {};
+class HostileCliFolderDestinationTest : public ::testing::TestWithParam<FolderDestinationCase> {};
 
-TEST_P(FolderDestinationTest, IsRefusedBeforeAnythingIsMade) {
+TEST_P(HostileCliFolderDestinationTest, IsRefusedBeforeAnythingIsMade) {
   ScratchDir out;
   fs::create_directory(out / "existing");
   const RunResult run = Convert(OneMap(Example("Duel"), out.path() / GetParam().destination));
@@ -161,7 +161,7 @@ TEST_P(FolderDestinationTest, IsRefusedBeforeAnythingIsMade) {
   EXPECT_EQ(left, std::vector<fs::path>{"existing"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Destinations, FolderDestinationTest,
+INSTANTIATE_TEST_SUITE_P(Destinations, HostileCliFolderDestinationTest,
                          ::testing::Values(FolderDestinationCase{"TrailingSeparator", "newdir/"},
                                            FolderDestinationCase{"NestedTrailingSeparator",
                                                                  "new/dir/"},
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Destinations, FolderDestinationTest,
                                            FolderDestinationCase{"DotDot", "existing/.."}),
                          [](const auto& test) { return test.param.name; });
 
-TEST(IntoAgain, TheScriptsOfAnEarlierRunAreSkippedWithANote) {
+TEST(HostileCliIntoAgain, TheScriptsOfAnEarlierRunAreSkippedWithANote) {
   ScratchDir dir;
   fs::copy(testing::SourceDir() / "examples", dir / "in", fs::copy_options::recursive);
   const fs::path out = dir / "in" / "out";
@@ -196,7 +196,7 @@ TEST(IntoAgain, TheScriptsOfAnEarlierRunAreSkippedWithANote) {
 #ifndef _WIN32
 // A folder name from a stranger's archive may hold terminal escapes; the
 // run's own lines show them as text.
-TEST(IntoNames, ControlBytesInAFolderNameReachNoTerminal) {
+TEST(HostileCliIntoNames, ControlBytesInAFolderNameReachNoTerminal) {
   ScratchDir dir;
   const fs::path in = dir / "in";
   fs::create_directories(in);
@@ -256,9 +256,9 @@ struct UnreadableFolderCase {
   std::optional<fs::path> (*make)(const fs::path& tree, std::unique_ptr<TooDeepFolder>& deep);
 };
 
-class UnreadableFolderTest : public ::testing::TestWithParam<UnreadableFolderCase> {};
+class HostileCliUnreadableFolderTest : public ::testing::TestWithParam<UnreadableFolderCase> {};
 
-TEST_P(UnreadableFolderTest, IsReportedByItsOwnPathAndTheRestConverts) {
+TEST_P(HostileCliUnreadableFolderTest, IsReportedByItsOwnPathAndTheRestConverts) {
   ScratchDir dir;
   const fs::path tree = dir / "in";
   fs::create_directory(tree);
@@ -283,7 +283,7 @@ TEST_P(UnreadableFolderTest, IsReportedByItsOwnPathAndTheRestConverts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Trees, UnreadableFolderTest,
+    Trees, HostileCliUnreadableFolderTest,
     ::testing::Values(
         UnreadableFolderCase{
             "NoReadPermission",
@@ -378,9 +378,10 @@ struct InterruptCase {
   int new_folders = 0;  // folders on the destination's way that the run makes
 };
 
-class InterruptTest : public LargeMap, public ::testing::WithParamInterface<InterruptCase> {};
+class HostileCliInterruptTest : public LargeMap,
+                                public ::testing::WithParamInterface<InterruptCase> {};
 
-TEST_P(InterruptTest, LeavesNothingBehindAndEndsByTheSignal) {
+TEST_P(HostileCliInterruptTest, LeavesNothingBehindAndEndsByTheSignal) {
   ScratchDir tmp;
   ScratchDir out;
   WriteFile(out / "mine.level", "mine");
@@ -407,7 +408,7 @@ TEST_P(InterruptTest, LeavesNothingBehindAndEndsByTheSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Signals, InterruptTest,
+    Signals, HostileCliInterruptTest,
     ::testing::Values(InterruptCase{"SIGINT", SIGINT, false},
                       InterruptCase{"SIGTERM", SIGTERM, false},
                       InterruptCase{"SIGHUP", SIGHUP, false},
@@ -422,9 +423,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A signal that the shell had the program ignore: nohup's SIGHUP, and the
 // SIGINT and SIGQUIT of a job started in the background by a script, which
 // a Ctrl+C meant for the job in the foreground must not end.
-class InheritedIgnoreTest : public LargeMap, public ::testing::WithParamInterface<int> {};
+class HostileCliInheritedIgnoreTest : public LargeMap, public ::testing::WithParamInterface<int> {};
 
-TEST_P(InheritedIgnoreTest, SignalsInheritedAsIgnoredLetTheRunFinish) {
+TEST_P(HostileCliInheritedIgnoreTest, SignalsInheritedAsIgnoredLetTheRunFinish) {
   ScratchDir tmp;
   ScratchDir out;
   const int null_fd = open("/dev/null", O_WRONLY);
@@ -448,8 +449,8 @@ TEST_P(InheritedIgnoreTest, SignalsInheritedAsIgnoredLetTheRunFinish) {
   EXPECT_EQ(Contents(tmp.path()), std::vector<fs::path>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InheritedIgnoreTest, ::testing::Values(SIGHUP, SIGINT, SIGQUIT),
-                         [](const auto& test) {
+INSTANTIATE_TEST_SUITE_P(Signals, HostileCliInheritedIgnoreTest,
+                         ::testing::Values(SIGHUP, SIGINT, SIGQUIT), [](const auto& test) {
                            return std::string(test.param == SIGHUP   ? "SIGHUP"
                                               : test.param == SIGINT ? "SIGINT"
                                                                      : "SIGQUIT");
@@ -463,9 +464,9 @@ struct ClosedOutputCase {
   bool one_map_to_dash;  // "LEVEL -" instead of "--into DIR examples"
 };
 
-class ClosedOutputTest : public ::testing::TestWithParam<ClosedOutputCase> {};
+class HostileCliClosedOutputTest : public ::testing::TestWithParam<ClosedOutputCase> {};
 
-TEST_P(ClosedOutputTest, EndsTheRunAsAFailureAndLeavesNothing) {
+TEST_P(HostileCliClosedOutputTest, EndsTheRunAsAFailureAndLeavesNothing) {
   ScratchDir tmp;
   ScratchDir out;
   const int out_fd = GetParam().open_output();
@@ -491,7 +492,7 @@ int ClosedPipe() {
 }
 int DevFull() { return open("/dev/full", O_WRONLY); }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, ClosedOutputTest,
+INSTANTIATE_TEST_SUITE_P(Outputs, HostileCliClosedOutputTest,
                          ::testing::Values(ClosedOutputCase{"IntoClosedPipe", ClosedPipe, false},
                                            ClosedOutputCase{"IntoFullDevice", DevFull, false},
                                            ClosedOutputCase{"DashClosedPipe", ClosedPipe, true},
@@ -504,11 +505,11 @@ struct TemporaryFolderCase {
   std::string reason;
 };
 
-class TemporaryFolderTest : public ::testing::TestWithParam<TemporaryFolderCase> {};
+class HostileCliTemporaryFolderTest : public ::testing::TestWithParam<TemporaryFolderCase> {};
 
 // Only the script for standard output needs the temporary folder: a result
 // saved to a file is written beside it.
-TEST_P(TemporaryFolderTest, AnUnusableOneFailsOnlyTheRunsThatNeedIt) {
+TEST_P(HostileCliTemporaryFolderTest, AnUnusableOneFailsOnlyTheRunsThatNeedIt) {
   ScratchDir dir;
   WriteFile(dir / "a-file", "");
   const fs::path tmpdir = dir.path() / GetParam().tmpdir;
@@ -530,7 +531,7 @@ TEST_P(TemporaryFolderTest, AnUnusableOneFailsOnlyTheRunsThatNeedIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Folders, TemporaryFolderTest,
+    Folders, HostileCliTemporaryFolderTest,
     ::testing::Values(TemporaryFolderCase{"Missing", "nowhere", "No such file or directory"},
                       TemporaryFolderCase{"AFile", "a-file", "Not a directory"}),
     [](const auto& test) { return test.param.name; });

@@ -35,7 +35,7 @@ std::size_t Markers(const std::string& svg) {
   return count;
 }
 
-TEST(PreviewOption, OneMapWritesItsPictureBesideTheScript) {
+TEST(PreviewCliOption, OneMapWritesItsPictureBesideTheScript) {
   ScratchDir out;
   Options options;
   options.paths = {Example("Duel"), out / "Duel.level"};
@@ -52,7 +52,7 @@ TEST(PreviewOption, OneMapWritesItsPictureBesideTheScript) {
   EXPECT_TRUE(fs::exists(out / "Duel.level"));
 }
 
-TEST(PreviewOption, PreviewsGoBesideEachResultOfAFolder) {
+TEST(PreviewCliOption, PreviewsGoBesideEachResultOfAFolder) {
   ScratchDir out;
   Options options;
   options.into = out / "all";
@@ -73,7 +73,7 @@ TEST(PreviewOption, PreviewsGoBesideEachResultOfAFolder) {
 }
 
 // Without the option no picture is written.
-TEST(PreviewOption, NoPictureUnlessAsked) {
+TEST(PreviewCliOption, NoPictureUnlessAsked) {
   ScratchDir out;
   Options options;
   options.into = out.path();
@@ -86,7 +86,7 @@ TEST(PreviewOption, NoPictureUnlessAsked) {
 // The picture never takes the place of the script, the map's own files or
 // a folder; the script is still written when only the picture is refused,
 // and the run fails.
-TEST(PreviewOption, RefusesToOverwriteWhatIsNotAPicture) {
+TEST(PreviewCliOption, RefusesToOverwriteWhatIsNotAPicture) {
   ScratchDir out;
   const fs::path map = out / "map";
   fs::create_directories(map);
@@ -115,7 +115,7 @@ TEST(PreviewOption, RefusesToOverwriteWhatIsNotAPicture) {
 }
 
 // A result named NAME.svg would share its name with its picture.
-TEST(PreviewOption, PreviewsRefuseAResultThatIsItselfNamedSvg) {
+TEST(PreviewCliOption, PreviewsRefuseAResultThatIsItselfNamedSvg) {
   ScratchDir out;
   const fs::path map = out / "map";
   fs::create_directories(map);

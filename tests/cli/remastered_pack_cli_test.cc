@@ -85,7 +85,7 @@ std::string WithoutRaceNames(const std::string& script) {
   return kept;
 }
 
-TEST(RemasteredPack, HoldsTheListAndEachScriptWithTheRaceNamesAdded) {
+TEST(RemasteredPackCli, HoldsTheListAndEachScriptWithTheRaceNamesAdded) {
   ScratchDir dir;
   Options pack = Pack(dir / "pack", {testing::SourceDir() / "examples"});
   pack.previews = true;
@@ -126,7 +126,7 @@ TEST(RemasteredPack, HoldsTheListAndEachScriptWithTheRaceNamesAdded) {
   }
 }
 
-TEST(RemasteredPack, OneMapMakesAPackOfOne) {
+TEST(RemasteredPackCli, OneMapMakesAPackOfOne) {
   ScratchDir dir;
   Options options = Pack(dir / "mod", {Example("Duel")}, false);
   options.pack = "Mine_2";
@@ -154,10 +154,10 @@ struct NameCase {
   std::string entry;  // the list's line of the second of two such maps
 };
 
-class PackNameTest : public ::testing::TestWithParam<NameCase> {};
+class RemasteredPackCliNameTest : public ::testing::TestWithParam<NameCase> {};
 
 // Two maps with the same title and players: the second is made unique.
-TEST_P(PackNameTest, NamesComeFromTheTitleAndStayUnique) {
+TEST_P(RemasteredPackCliNameTest, NamesComeFromTheTitleAndStayUnique) {
   ScratchDir dir;
   TinyMap(dir / "maps" / "a", GetParam().file_stem, GetParam().title_lines, 2);
   TinyMap(dir / "maps" / "b", GetParam().file_stem, GetParam().title_lines, 2);
@@ -171,7 +171,7 @@ TEST_P(PackNameTest, NamesComeFromTheTitleAndStayUnique) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Titles, PackNameTest,
+    Titles, RemasteredPackCliNameTest,
     ::testing::Values(
         NameCase{
             "[Duel (2)]\r\n", "x",
@@ -189,9 +189,9 @@ struct PlayersCase {
   std::string error;  // after "quarvel-convert: FILE: "; empty when it converts
 };
 
-class PackPlayersTest : public ::testing::TestWithParam<PlayersCase> {};
+class RemasteredPackCliPlayersTest : public ::testing::TestWithParam<PlayersCase> {};
 
-TEST_P(PackPlayersTest, UpToEightPlayersWithRemastered) {
+TEST_P(RemasteredPackCliPlayersTest, UpToEightPlayersWithRemastered) {
   ScratchDir dir;
   const fs::path level = TinyMap(dir / "map", "Many", "[Many]\r\n", GetParam().players);
   Options options = Pack(dir / "pack", {level}, false);
@@ -213,13 +213,13 @@ TEST_P(PackPlayersTest, UpToEightPlayersWithRemastered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Counts, PackPlayersTest,
+    Counts, RemasteredPackCliPlayersTest,
     ::testing::Values(
         PlayersCase{false, 7, "more than six mothership spheres (--remastered takes up to eight)"},
         PlayersCase{true, 7, ""}, PlayersCase{true, 8, ""},
         PlayersCase{true, 9, "more than eight mothership spheres"}));
 
-TEST(RemasteredPack, AFailedMapIsLeftOutAndNothingOfItStays) {
+TEST(RemasteredPackCli, AFailedMapIsLeftOutAndNothingOfItStays) {
   ScratchDir dir;
   TinyMap(dir / "maps" / "good", "good", "[Good]\r\n", 2);
   const fs::path broken = TinyMap(dir / "maps" / "lost", "lost", "[Lost]\r\n", 2);
@@ -239,7 +239,7 @@ TEST(RemasteredPack, AFailedMapIsLeftOutAndNothingOfItStays) {
   EXPECT_FALSE(fs::exists(dir / "none"));
 }
 
-TEST(RemasteredPack, APackFolderThatIsAFileIsRefused) {
+TEST(RemasteredPackCli, APackFolderThatIsAFileIsRefused) {
   ScratchDir dir;
   WriteFile(dir / "pack", "mine");
   const RunResult run = Convert(Pack(dir / "pack", {Example("Duel")}, false));
@@ -251,7 +251,7 @@ TEST(RemasteredPack, APackFolderThatIsAFileIsRefused) {
 
 // A second run into the same pack lists its own maps; the scripts of the
 // first stay, and a note says that the list leaves them out.
-TEST(RemasteredPack, ScriptsOfAnEarlierRunAreNamedAsUnlisted) {
+TEST(RemasteredPackCli, ScriptsOfAnEarlierRunAreNamedAsUnlisted) {
   ScratchDir dir;
   ASSERT_EQ(Convert(Pack(dir / "pack", {Example("Duel")}, false)).status, kExitOk);
   const RunResult again = Convert(Pack(dir / "pack", {Example("Triangle")}, false));

@@ -63,9 +63,9 @@ struct LimitCase {
 
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
-class ThreadLimitTest : public ::testing::TestWithParam<LimitCase> {};
+class ThreadLimitsTest : public ::testing::TestWithParam<LimitCase> {};
 
-TEST_P(ThreadLimitTest, ConvertsAsAnUnlimitedRunAndLeavesNothing) {
+TEST_P(ThreadLimitsTest, ConvertsAsAnUnlimitedRunAndLeavesNothing) {
   const LimitCase& c = GetParam();
 #ifdef QUARVEL_SANITIZED
   // The sanitizers' shadow memory does not fit under such a limit, and the
@@ -106,7 +106,7 @@ TEST_P(ThreadLimitTest, ConvertsAsAnUnlimitedRunAndLeavesNothing) {
 constexpr rlim_t kMiB = 1024 * 1024;
 
 INSTANTIATE_TEST_SUITE_P(
-    Limits, ThreadLimitTest,
+    Limits, ThreadLimitsTest,
     ::testing::Values(
         // The limit that bench/peak_memory.py runs under, and tighter ones
         // where fewer threads or none start.

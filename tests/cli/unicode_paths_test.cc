@@ -60,9 +60,9 @@ struct Case {
   const char8_t* output;
 };
 
-class UnicodeMapTest : public UnicodePathsTest, public ::testing::WithParamInterface<Case> {};
+class UnicodePathsMapTest : public UnicodePathsTest, public ::testing::WithParamInterface<Case> {};
 
-TEST_P(UnicodeMapTest, ConvertsToTheSameBytesAsForAnAsciiPath) {
+TEST_P(UnicodePathsMapTest, ConvertsToTheSameBytesAsForAnAsciiPath) {
   const Case& c = GetParam();
   const fs::path level = CopyDuel(user_ / Name(c.map_folder), Name(c.level));
   const fs::path output = user_ / Name(c.output_folder) / Name(c.output);
@@ -80,7 +80,7 @@ TEST_P(UnicodeMapTest, ConvertsToTheSameBytesAsForAnAsciiPath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, UnicodeMapTest,
+    Names, UnicodePathsMapTest,
     ::testing::Values(
         Case{"LatinFolder", u8"Caf\u00e9", u8"Duel.level", u8"Caf\u00e9", u8"Duel2.level"},
         Case{"CyrillicFolder", u8"\u041a\u0430\u0440\u0442\u0430", u8"Duel.level",

@@ -24,16 +24,16 @@ struct SplitCase {
   Fields expected;
 };
 
-class SplitFieldsTest : public ::testing::TestWithParam<SplitCase> {};
+class FieldSplitterTest : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitFieldsTest, Splits) {
+TEST_P(FieldSplitterTest, Splits) {
   const SplitCase& c = GetParam();
   EXPECT_EQ(Split(c.text, c.delimiter, c.limit), c.expected)
       << "text \"" << c.text << "\" delimiter \"" << c.delimiter << "\" limit " << c.limit;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SplitFieldsTest,
+    Cases, FieldSplitterTest,
     ::testing::Values(
         SplitCase{"a,b,c", ",", -1, {"a", "b", "c"}}, SplitCase{"", ",", -1, {""}},
         SplitCase{"abc", ",", -1, {"abc"}}, SplitCase{"a,,b", ",", -1, {"a", "", "b"}},
@@ -46,18 +46,18 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"a,b", ",", 1, {"a"}}, SplitCase{"abc", ",", 1, {"abc"}},
         SplitCase{"a,b", ",", 2, {"a", "b"}}, SplitCase{"a,b,c", ",", -2, {"a", "b", "c"}}));
 
-TEST(SplitFields, DefaultDelimiterIsABlank) {
+TEST(FieldSplitter, DefaultDelimiterIsABlank) {
   std::vector<std::string_view> views;
   SplitFields("a b  c", views);
   EXPECT_EQ(Fields(views.begin(), views.end()), (Fields{"a", "b", "", "c"}));
 }
 
-TEST(SplitFields, TextCompareIgnoresAsciiCase) {
+TEST(FieldSplitter, TextCompareIgnoresAsciiCase) {
   EXPECT_EQ(Split("aXbxc", "x", -1, CompareMode::kText), (Fields{"a", "b", "c"}));
   EXPECT_EQ(Split("aXbxc", "x", -1, CompareMode::kBinary), (Fields{"aXb", "c"}));
 }
 
-TEST(SplitFields, RejectsEmptyAndOverlongDelimiters) {
+TEST(FieldSplitter, RejectsEmptyAndOverlongDelimiters) {
   EXPECT_THROW(Split("a,b", ""), std::invalid_argument);
   EXPECT_THROW(Split("a,b", std::string(32768, ',')), std::overflow_error);
   EXPECT_EQ(Split("a", std::string(32767, ',')), (Fields{"a"}));

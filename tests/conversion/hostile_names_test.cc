@@ -39,9 +39,9 @@ struct OutsideCase {
   std::string message;
 };
 
-class OutsideNameTest : public ::testing::TestWithParam<OutsideCase> {};
+class HostileNamesOutsideTest : public ::testing::TestWithParam<OutsideCase> {};
 
-TEST_P(OutsideNameTest, IsRefused) {
+TEST_P(HostileNamesOutsideTest, IsRefused) {
   const testing::MapBuilder map = NamedMap(GetParam().mission, GetParam().resources);
   Session session;
   const auto error = session.Open(map.level());
@@ -50,7 +50,7 @@ TEST_P(OutsideNameTest, IsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, OutsideNameTest,
+    Names, HostileNamesOutsideTest,
     ::testing::Values(
         OutsideCase{"..\\secret.missphere", "res.missphere",
                     "map.level:2: mission file name leaves the map's folder: ..\\secret.missphere"},
@@ -79,12 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "map.level:2: mission file name leaves the map's folder: "
                     "Missions\\..\\..\\secret.missphere"}));
 
-class InsideNameTest : public ::testing::TestWithParam<std::string> {};
+class HostileNamesInsideTest : public ::testing::TestWithParam<std::string> {};
 
 // A ".." that stays in the map's folder takes back the step before it, as
 // Windows reads the name; the decoys beside the folder have no mothership,
 // so a conversion that read one would fail.
-TEST_P(InsideNameTest, FindsTheFileItNames) {
+TEST_P(HostileNamesInsideTest, FindsTheFileItNames) {
   const testing::MapBuilder map = NamedMap(GetParam(), "res.missphere");
   WriteFile(map / "map" / "Missions" / "Mothership_0.missphere",
             CrLf({"Ships,10,0,0,0,R1,Mothership,1"}));
@@ -104,7 +104,7 @@ TEST_P(InsideNameTest, FindsTheFileItNames) {
   EXPECT_EQ(memory_error, std::nullopt) << memory_error->Message();
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, InsideNameTest,
+INSTANTIATE_TEST_SUITE_P(Names, HostileNamesInsideTest,
                          ::testing::Values("Missions\\..\\Missions\\Mothership_0.missphere",
                                            "Missions/../Missions/Mothership_0.missphere",
                                            "missions\\..\\MISSIONS\\mothership_0.missphere",
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Names, InsideNameTest,
 #ifndef _WIN32
 // By the name alone: a ".." after a folder that links out of the map comes
 // back to the map's folder, not to the parent of the link's target.
-TEST(InsideNames, AStepBackAfterALinkStaysInTheMap) {
+TEST(HostileNamesInside, AStepBackAfterALinkStaysInTheMap) {
   const testing::MapBuilder map = NamedMap("outward\\..\\m0.missphere", "res.missphere");
   WriteFile(map / "elsewhere" / "deep" / "x", "");
   WriteFile(map / "elsewhere" / "m0.missphere", "; no ships\r\n");
@@ -130,7 +130,7 @@ TEST(InsideNames, AStepBackAfterALinkStaysInTheMap) {
 
 #ifndef _WIN32
 // Names that differ only in case are one file on Windows.
-TEST(CaseOnlyNames, AnExactNameWins) {
+TEST(HostileNamesCaseOnly, AnExactNameWins) {
   const testing::MapBuilder map = NamedMap("m0.missphere", "res.missphere");
   WriteFile(map / "map" / "M0.MISSPHERE", "; not this one\r\n");
   Session session;
@@ -138,7 +138,7 @@ TEST(CaseOnlyNames, AnExactNameWins) {
   EXPECT_EQ(LookUpMapFile(map / "map", "m0.missphere").path, map / "map" / "m0.missphere");
 }
 
-TEST(CaseOnlyNames, TwoOtherwiseMatchingNamesAreAnError) {
+TEST(HostileNamesCaseOnly, TwoOtherwiseMatchingNamesAreAnError) {
   const testing::MapBuilder map = NamedMap("Players\\North.missphere", "res.missphere");
   WriteFile(map / "map" / "players" / "NORTH.missphere", CrLf({"Ships,1,0,0,0,R1,Mothership"}));
   WriteFile(map / "map" / "players" / "north.missphere", CrLf({"Ships,1,0,0,0,R1,Mothership"}));
@@ -159,7 +159,7 @@ TEST(CaseOnlyNames, TwoOtherwiseMatchingNamesAreAnError) {
       << folders->Message();
 }
 
-TEST(CaseOnlyNames, TheTwoNamedComeFirstInByteOrder) {
+TEST(HostileNamesCaseOnly, TheTwoNamedComeFirstInByteOrder) {
   // Made in reverse order, so no folder listing gives them sorted by chance.
   const testing::MapBuilder map = NamedMap("Players\\north.MISSPHERE", "res.missphere");
   for (const char* name : {"north.missphere", "North.missphere", "NORTH.missphere"}) {
@@ -177,7 +177,7 @@ TEST(CaseOnlyNames, TheTwoNamedComeFirstInByteOrder) {
   EXPECT_EQ(lookup.other, map / "map" / "players" / "North.missphere");
 }
 
-TEST(SpecialNames, AFifoWithTheRightNameIsNotARegularFile) {
+TEST(HostileNamesSpecial, AFifoWithTheRightNameIsNotARegularFile) {
   const testing::MapBuilder map = NamedMap("M0.missphere", "res.missphere");
   fs::remove(map / "map" / "m0.missphere");
   ASSERT_EQ(::mkfifo((map / "map" / "m0.missphere").c_str(), 0600), 0);
@@ -193,15 +193,15 @@ struct EscapeCase {
   std::string shown;
 };
 
-class EscapeTest : public ::testing::TestWithParam<EscapeCase> {};
+class HostileNamesEscapeTest : public ::testing::TestWithParam<EscapeCase> {};
 
-TEST_P(EscapeTest, ControlBytesAreShownEscaped) {
+TEST_P(HostileNamesEscapeTest, ControlBytesAreShownEscaped) {
   EXPECT_EQ(EscapeControlBytes(GetParam().text), GetParam().shown);
   EXPECT_EQ((ConversionError{"", 0, GetParam().text}.Message()), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Bytes, EscapeTest,
+    Bytes, HostileNamesEscapeTest,
     ::testing::Values(EscapeCase{"plain text, 1.5 \"q\" \\", "plain text, 1.5 \"q\" \\"},
                       EscapeCase{"\x1B]0;owned\x07\x1B[2J", "\\x1B]0;owned\\x07\\x1B[2J"},
                       EscapeCase{"a\tb\rc\nd", "a\\tb\\x0Dc\\x0Ad"},
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\\xC2\\x9B2J"},
                       EscapeCase{"\x9B\xE9", "\\x9B\\xE9"}));
 
-TEST(EscapedNames, AMapCannotWriteToTheTerminal) {
+TEST(HostileNamesEscaped, AMapCannotWriteToTheTerminal) {
   // A ";" would start the game's comment, so this one holds none.
   const testing::MapBuilder map = NamedMap("\x1B[2J\x1B]0:owned\x07.missphere", "res.missphere");
   Session session;

@@ -48,10 +48,10 @@ struct SpecialInputCase {
   std::string message;
 };
 
-class SpecialInputTest : public ::testing::TestWithParam<SpecialInputCase> {};
+class HostileReadingSpecialInputTest : public ::testing::TestWithParam<SpecialInputCase> {};
 
 // Opened the usual way a FIFO blocks for ever and /dev/zero never ends.
-TEST_P(SpecialInputTest, IsRefusedWithoutWaiting) {
+TEST_P(HostileReadingSpecialInputTest, IsRefusedWithoutWaiting) {
   const testing::MapBuilder map = TinyMap();
   const fs::path path = map / GetParam().file;
   fs::remove(path);
@@ -69,7 +69,7 @@ TEST_P(SpecialInputTest, IsRefusedWithoutWaiting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, SpecialInputTest,
+    Files, HostileReadingSpecialInputTest,
     ::testing::Values(
         SpecialInputCase{"map.level", "fifo", "map.level: not a regular file"},
         SpecialInputCase{"map.level", "zero", "map.level: not a regular file"},
@@ -86,11 +86,11 @@ struct ReadFaultCase {
   std::string message;
 };
 
-class ReadFaultTest : public ::testing::TestWithParam<ReadFaultCase> {};
+class HostileReadingReadFaultTest : public ::testing::TestWithParam<ReadFaultCase> {};
 
 // A read that fails is no end of file: the Open fails, naming the file,
 // the line being read and the system's reason.
-TEST_P(ReadFaultTest, FailsTheOpenWithTheReason) {
+TEST_P(HostileReadingReadFaultTest, FailsTheOpenWithTheReason) {
   const testing::MapBuilder map = TinyMap();
   FaultyFileSystem files;
   files.read_fault = {GetParam().file, GetParam().after, std::errc::io_error};
@@ -103,7 +103,7 @@ TEST_P(ReadFaultTest, FailsTheOpenWithTheReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, ReadFaultTest,
+    Files, HostileReadingReadFaultTest,
     ::testing::Values(
         ReadFaultCase{"map.level", 0, "map.level:1: cannot read the file: Input/output error"},
         ReadFaultCase{"m1.missphere", 5,
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadFaultCase{"res.missphere", 50000,
                       "res.missphere:1429: cannot read the file: Input/output error"}));
 
-TEST(ReadFault, NoHalfReadLineReachesTheScript) {
+TEST(HostileReadingReadFault, NoHalfReadLineReachesTheScript) {
   const testing::MapBuilder map = TinyMap();
   FaultyFileSystem files;
   files.read_fault = {"res.missphere", 35 * 100 + 10, std::errc::io_error};
@@ -135,9 +135,9 @@ struct LongLineCase {
   std::string message;  // "" when the line is still read
 };
 
-class LongLineTest : public ::testing::TestWithParam<LongLineCase> {};
+class HostileReadingLongLineTest : public ::testing::TestWithParam<LongLineCase> {};
 
-TEST_P(LongLineTest, IsRefusedPastTheLimit) {
+TEST_P(HostileReadingLongLineTest, IsRefusedPastTheLimit) {
   const testing::MapBuilder map = TinyMap();
   const std::string text = ReadFile(map / GetParam().file);
   WriteFile(map / GetParam().file,
@@ -153,7 +153,7 @@ TEST_P(LongLineTest, IsRefusedPastTheLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, LongLineTest,
+    Lines, HostileReadingLongLineTest,
     ::testing::Values(LongLineCase{"map.level", kMaxLineLength, ""},
                       LongLineCase{"map.level", kMaxLineLength + 1,
                                    "map.level:5: line too long (more than 65536 bytes)"},
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LongLineCase{"res.missphere", kMaxLineLength + 1,
                                    "res.missphere:2001: line too long (more than 65536 bytes)"}));
 
-TEST(LongLine, IsRefusedBeforeItIsReadToItsEnd) {
+TEST(HostileReadingLongLine, IsRefusedBeforeItIsReadToItsEnd) {
   // One line of NUL bytes that goes on far past the limit: a read beyond
   // the first few buffers would meet the failing disk instead.
   const testing::MapBuilder map = TinyMap();
@@ -176,7 +176,7 @@ TEST(LongLine, IsRefusedBeforeItIsReadToItsEnd) {
   EXPECT_EQ(error->Message(), "res.missphere:1: line too long (more than 65536 bytes)");
 }
 
-TEST(ByteOrderMark, IsSkippedAndStillMarksAnEditorMap) {
+TEST(HostileReadingByteOrderMark, IsSkippedAndStillMarksAnEditorMap) {
   Session session;
   ASSERT_EQ(session.Open(Fixture("bom_editor_map")), std::nullopt);
   const std::string script = session.Script();
@@ -192,9 +192,9 @@ struct Utf16Case {
   std::string mark;
 };
 
-class Utf16Test : public ::testing::TestWithParam<Utf16Case> {};
+class HostileReadingUtf16Test : public ::testing::TestWithParam<Utf16Case> {};
 
-TEST_P(Utf16Test, IsRefusedAsSuch) {
+TEST_P(HostileReadingUtf16Test, IsRefusedAsSuch) {
   const testing::MapBuilder map = TinyMap();
   WriteFile(map / GetParam().file, GetParam().mark + std::string("S\0h\0i\0p\0s\0", 10));
   Session session;
@@ -203,7 +203,7 @@ TEST_P(Utf16Test, IsRefusedAsSuch) {
   EXPECT_EQ(error->Message(), GetParam().file + ": UTF-16 text is not supported");
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Utf16Test,
+INSTANTIATE_TEST_SUITE_P(Files, HostileReadingUtf16Test,
                          ::testing::Values(Utf16Case{"map.level", "\xFF\xFE"},
                                            Utf16Case{"m1.missphere", "\xFE\xFF"},
                                            Utf16Case{"res.missphere", "\xFF\xFE"}));
@@ -212,9 +212,9 @@ struct NoStartCase {
   std::string mission;  // of player 1
 };
 
-class NoMothershipLineTest : public ::testing::TestWithParam<NoStartCase> {};
+class HostileReadingNoMothershipLineTest : public ::testing::TestWithParam<NoStartCase> {};
 
-TEST_P(NoMothershipLineTest, FailsNamingTheMissionFile) {
+TEST_P(HostileReadingNoMothershipLineTest, FailsNamingTheMissionFile) {
   const testing::MapBuilder map = TinyMap();
   WriteFile(map / "m1.missphere", GetParam().mission);
   Session session;
@@ -224,7 +224,7 @@ TEST_P(NoMothershipLineTest, FailsNamingTheMissionFile) {
   EXPECT_EQ(session.summary, std::vector<std::string>{"2 Starting points found"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Missions, NoMothershipLineTest,
+INSTANTIATE_TEST_SUITE_P(Missions, HostileReadingNoMothershipLineTest,
                          ::testing::Values(NoStartCase{""}, NoStartCase{"; no ships here\r\n"},
                                            NoStartCase{std::string("\x7F"
                                                                    "ELF\0\x01\x02\0\0",
@@ -232,14 +232,14 @@ INSTANTIATE_TEST_SUITE_P(Missions, NoMothershipLineTest,
                                            NoStartCase{"Ships,1,2,3,4,R1,Mothership2,1\r\n"},
                                            NoStartCase{"Ships,1,2,3,4,R1,Scout,1\r\n"}));
 
-TEST(NoMothershipLine, TheFixtureNamesItsMissionFile) {
+TEST(HostileReadingNoMothershipLine, TheFixtureNamesItsMissionFile) {
   Session session;
   const auto error = session.Open(Fixture("mission_without_mothership"));
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), "m1.missphere: no Mothership ship line");
 }
 
-TEST(NoMothershipSphere, FailsTheOpen) {
+TEST(HostileReadingNoMothershipSphere, FailsTheOpen) {
   const testing::MapBuilder map = TinyMap();
   WriteFile(map.level(), CrLf({"MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?",
                                "MissionSphere    -1,R1,Mothership,100,0,0,30000,0,m0.missphere,0",
@@ -251,7 +251,7 @@ TEST(NoMothershipSphere, FailsTheOpen) {
   EXPECT_EQ(session.summary, std::vector<std::string>{"0 Starting points found"});
 }
 
-TEST(MothershipAtTheOrigin, StartsThePlayerThere) {
+TEST(HostileReadingMothershipAtTheOrigin, StartsThePlayerThere) {
   const testing::MapBuilder map = TinyMap();
   WriteFile(map / "m1.missphere", CrLf({"; start", "Ships,0,0,0,0,R1,Mothership,1"}));
   WriteFile(map.level(), CrLf({"; MissionMan script",

@@ -20,9 +20,9 @@ struct ScaleCase {
   std::string expected;
 };
 
-class ScaledTextTest : public ::testing::TestWithParam<ScaleCase> {};
+class ScriptTextScaledTest : public ::testing::TestWithParam<ScaleCase> {};
 
-TEST_P(ScaledTextTest, ScalesAndFormats) {
+TEST_P(ScriptTextScaledTest, ScalesAndFormats) {
   const ScaleCase& c = GetParam();
   std::string text;
   if (c.input == "unset") {
@@ -39,7 +39,7 @@ TEST_P(ScaledTextTest, ScalesAndFormats) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ScaledTextTest,
+    Table, ScriptTextScaledTest,
     ::testing::Values(ScaleCase{"int:5000", "3077"}, ScaleCase{"int:2500", "1538.5"},
                       ScaleCase{"int:1", "0.6154"}, ScaleCase{"int:-1", "-0.6154"},
                       ScaleCase{"int:0", "0"}, ScaleCase{"unset", "0"},
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{"-0.25", "-0.15385"}, ScaleCase{"int:12345", "7597.113"},
                       ScaleCase{"int:16384", "10082.7136"}));
 
-TEST(ScaleCoordinate, MultipliesThenDivides) {
+TEST(ScriptTextScaleCoordinate, MultipliesThenDivides) {
   // The two roundings in this order, not one multiplication by 0.6154.
   EXPECT_EQ(ScaleCoordinate(4321), 4321 * 61.54 / 100);
   EXPECT_NE(ScaleCoordinate(4321), 4321 * 0.6154);
@@ -57,7 +57,7 @@ TEST(ScaleCoordinate, MultipliesThenDivides) {
   EXPECT_GT(ScaleCoordinate(1060), 652.324);
 }
 
-TEST(ScaleCoordinate, FailsOnNonNumbersAndOverflow) {
+TEST(ScriptTextScaleCoordinate, FailsOnNonNumbersAndOverflow) {
   EXPECT_THROW(ScaleCoordinate(TextToDouble("")), NumberError);
   const std::filesystem::path file = "map.level";
   EXPECT_THROW(static_cast<void>(ScaledNumber("", "field 1", LineContext{file, 1})),
@@ -71,7 +71,7 @@ TEST(ScaleCoordinate, FailsOnNonNumbersAndOverflow) {
   }
 }
 
-TEST(TextToDouble, ReadsTheDecimalForm) {
+TEST(ScriptTextToDouble, ReadsTheDecimalForm) {
   EXPECT_EQ(TextToDouble(" 12.5 "), 12.5);
   EXPECT_EQ(TextToDouble("-0.25"), -0.25);
   EXPECT_EQ(TextToDouble("1500.50"), 1500.5);
@@ -80,7 +80,7 @@ TEST(TextToDouble, ReadsTheDecimalForm) {
   EXPECT_EQ(TextToDouble("0." + std::string(400, '0') + "1"), 0);
 }
 
-TEST(TextToDouble, RejectsEverythingElse) {
+TEST(ScriptTextToDouble, RejectsEverythingElse) {
   for (const char* text : {"", " ", "12a", "a12", "-", ".", "+5", "1e5", "1,5", "1.2.3", "inf",
                            "nan", "0x10", "--1", "\t5", "1 2", "- 1"}) {
     try {
@@ -92,7 +92,7 @@ TEST(TextToDouble, RejectsEverythingElse) {
   }
 }
 
-TEST(TextToDouble, ReadsEveryDecimalExactly) {
+TEST(ScriptTextToDouble, ReadsEveryDecimalExactly) {
   // Against strtod's correct rounding, over the lengths where the fast
   // path and the general one meet.
   std::mt19937_64 random(7);
@@ -111,7 +111,7 @@ TEST(TextToDouble, ReadsEveryDecimalExactly) {
   }
 }
 
-TEST(TextToDouble, TooLargeIsAnOverflow) {
+TEST(ScriptTextToDouble, TooLargeIsAnOverflow) {
   try {
     TextToDouble("1" + std::string(400, '0'));
     FAIL() << "no overflow";
@@ -120,7 +120,7 @@ TEST(TextToDouble, TooLargeIsAnOverflow) {
   }
 }
 
-TEST(ToInt, RoundsHalfToEven) {
+TEST(ScriptTextToInt, RoundsHalfToEven) {
   EXPECT_EQ(ToInt32(TextToDouble("2.5")), 2);
   EXPECT_EQ(ToInt32(TextToDouble("3.5")), 4);
   EXPECT_EQ(ToInt32(TextToDouble("-2.5")), -2);
@@ -133,7 +133,7 @@ TEST(ToInt, RoundsHalfToEven) {
   EXPECT_EQ(ToInt16(TextToDouble("32767.4")), 32767);
 }
 
-TEST(ToInt, OutOfRangeIsAnOverflow) {
+TEST(ScriptTextToInt, OutOfRangeIsAnOverflow) {
   for (auto call :
        {+[] { ToInt32(TextToDouble("2147483647.5")); },
         +[] { ToInt32(TextToDouble("-2147483649")); }, +[] { ToInt16(TextToDouble("32767.5")); },
@@ -148,7 +148,7 @@ TEST(ToInt, OutOfRangeIsAnOverflow) {
   EXPECT_THROW(ToInt32(std::nan("")), NumberError);
 }
 
-TEST(FormatScriptNumber, WritesFifteenSignificantDigits) {
+TEST(ScriptTextFormatNumber, WritesFifteenSignificantDigits) {
   EXPECT_EQ(FormatScriptNumber(0.0), "0");
   EXPECT_EQ(FormatScriptNumber(-0.0), "0");
   EXPECT_EQ(FormatScriptNumber(0.1 + 0.2), "0.3");
@@ -166,27 +166,27 @@ TEST(FormatScriptNumber, WritesFifteenSignificantDigits) {
   EXPECT_EQ(FormatScriptNumber(0.000999999999999999999), "0.001");
 }
 
-TEST(FormatScriptNumber, RoundsTheLargestDoublesPastTheirRange) {
+TEST(ScriptTextFormatNumber, RoundsTheLargestDoublesPastTheirRange) {
   // Found by fuzzing: 15 digits of the largest double read back as infinity.
   // No scaled distance comes near: scaling overflows long before.
   EXPECT_EQ(FormatScriptNumber(-std::numeric_limits<double>::max()), "-1.79769313486232e308");
   EXPECT_THROW(ScaleCoordinate(std::numeric_limits<double>::max() / 50), NumberError);
 }
 
-TEST(FormatScriptNumber, WritesIntegersPlainly) {
+TEST(ScriptTextFormatNumber, WritesIntegersPlainly) {
   EXPECT_EQ(FormatScriptNumber(std::int16_t{-90}), "-90");
   EXPECT_EQ(FormatScriptNumber(0), "0");
   EXPECT_EQ(FormatScriptNumber(std::int32_t{-2147483647 - 1}), "-2147483648");
 }
 
-TEST(FormatScriptNumber, ReadsBackToFifteenDigits) {
+TEST(ScriptTextFormatNumber, ReadsBackToFifteenDigits) {
   for (double value : {1.0 / 3, -2.0 / 7, 12345.678901234567, 6.02e-3, 98765432101234.5}) {
     const std::string text = FormatScriptNumber(value);
     EXPECT_NEAR(TextToDouble(text), value, std::abs(value) * 1e-14) << text;
   }
 }
 
-TEST(QuoteScriptText, QuotesAndEscapesOnlyBackslashAndQuote) {
+TEST(ScriptTextQuote, QuotesAndEscapesOnlyBackslashAndQuote) {
   EXPECT_EQ(QuoteScriptText(""), "\"\"");
   EXPECT_EQ(QuoteScriptText("Two bases"), "\"Two bases\"");
   EXPECT_EQ(QuoteScriptText("it's 'ok'"), "\"it's 'ok'\"");
@@ -227,7 +227,7 @@ std::string ReferenceFormat(double value) {
   return out + digits.substr(0, int_digits) + "." + digits.substr(int_digits);
 }
 
-TEST(FormatScriptNumber, AgreesWithExactRoundingEverywhere) {
+TEST(ScriptTextFormatNumber, AgreesWithExactRoundingEverywhere) {
   std::mt19937_64 random(42);
   std::uniform_int_distribution<std::int64_t> coordinate(-20000000, 20000000);
   std::uniform_int_distribution<std::uint64_t> bits;
