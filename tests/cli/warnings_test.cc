@@ -13,7 +13,7 @@ using testing::CrLf;
 using testing::ScratchDir;
 using testing::WriteFile;
 
-TEST(ConverterWarnings, AMothershipAtTheOriginStartsItsPlayerThereWithoutAWord) {
+TEST(Warnings, AMothershipAtTheOriginStartsItsPlayerThereWithoutAWord) {
   ScratchDir map;
   WriteFile(
       map / "map.level",

@@ -113,7 +113,7 @@ std::size_t StartOfLine(const std::string& text, int n) {
   return at;
 }
 
-TEST(ParallelResources, GeneratedMapsConvertAlike) {
+TEST(ResourcePassParallel, GeneratedMapsConvertAlike) {
   for (unsigned seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const std::string text = GeneratedResources(seed, 300 + 97 * static_cast<int>(seed));
@@ -127,11 +127,11 @@ struct UnstartedCase {
   int startable;  // of those, the threads that the system starts
 };
 
-class UnstartedThreadsTest : public ::testing::TestWithParam<UnstartedCase> {};
+class ResourcePassUnstartedThreadsTest : public ::testing::TestWithParam<UnstartedCase> {};
 
 // Threads that the system cannot start leave the work to those that did,
 // down to the calling thread alone: the same bytes, draws and failures.
-TEST_P(UnstartedThreadsTest, GiveWhatOneThreadGives) {
+TEST_P(ResourcePassUnstartedThreadsTest, GiveWhatOneThreadGives) {
   ResourcePassOptions options{GetParam().threads, 64};
   options.startable_threads = GetParam().startable;
   std::string failing = GeneratedResources(7, 400);
@@ -146,12 +146,12 @@ TEST_P(UnstartedThreadsTest, GiveWhatOneThreadGives) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, UnstartedThreadsTest,
+INSTANTIATE_TEST_SUITE_P(Starts, ResourcePassUnstartedThreadsTest,
                          ::testing::Values(UnstartedCase{8, 0}, UnstartedCase{2, 0},
                                            UnstartedCase{8, 1}, UnstartedCase{8, 3},
                                            UnstartedCase{3, 2}));
 
-TEST(ParallelResources, CarriedFieldsAcrossBlocks) {
+TEST(ResourcePassParallel, CarriedFieldsAcrossBlocks) {
   // Only the first line gives fields 6, 7 and 8; every later line takes them.
   std::string text =
       "Resources    Asteroid,1,2,3,a,b,15\r\nResources    DustCloud,4,5,6,a,b,c,70,80\r\n";
@@ -168,7 +168,7 @@ TEST(ParallelResources, CarriedFieldsAcrossBlocks) {
 
 // Each failure in a long file, at lines that fall in many places of a
 // block; the failing asteroid still takes its draw.
-TEST(ParallelResources, FirstFailureInFileOrderWins) {
+TEST(ResourcePassParallel, FirstFailureInFileOrderWins) {
   const std::string base = GeneratedResources(42, 700);
   const std::string failures[] = {
       "Resources    Asteroid,12a,1,1,a,b,15",                // a field that is no number
@@ -190,7 +190,7 @@ TEST(ParallelResources, FirstFailureInFileOrderWins) {
   }
 }
 
-TEST(ParallelResources, EndlessLastLineAndOddEnds) {
+TEST(ResourcePassParallel, EndlessLastLineAndOddEnds) {
   ExpectSameForEveryThreadCount("Resources    Asteroid,1,2,3,a,b,4\r" + std::string(70000, 'x'));
   ExpectSameForEveryThreadCount("Resources    Asteroid,1,2,3,a,b,4\r\r\n\n\r\rResources    Nebula");
   ExpectSameForEveryThreadCount("\xEF\xBB\xBFResources    Asteroid,1,2,3,a,b,4");
@@ -199,7 +199,7 @@ TEST(ParallelResources, EndlessLastLineAndOddEnds) {
 }
 
 // Past 20,000 lines the script goes on in parts: the parts fall alike.
-TEST(ParallelResources, LongMapConvertsAlike) {
+TEST(ResourcePassParallel, LongMapConvertsAlike) {
   const std::string text = GeneratedResources(7, 45000);
   const Outcome one = OpenInMemory(text, {1, 1});
   ASSERT_NE(one.script.find("do local function part()"), std::string::npos);
@@ -213,7 +213,7 @@ TEST(ParallelResources, LongMapConvertsAlike) {
 
 // A read that fails part-way stands at the same line, after the same
 // lines, whatever the threads.
-TEST(ParallelResources, ReadFaultsStandAtTheSameLine) {
+TEST(ResourcePassParallel, ReadFaultsStandAtTheSameLine) {
   testing::ScratchDir dir;
   const std::string resources = GeneratedResources(9, 3000);
   testing::WriteFile(dir / "map.level", std::string(testing::kSpheres) + testing::kBounds);
@@ -241,7 +241,7 @@ TEST(ParallelResources, ReadFaultsStandAtTheSameLine) {
   }
 }
 
-TEST(ParallelResources, RealMapsConvertAlike) {
+TEST(ResourcePassParallel, RealMapsConvertAlike) {
   const fs::path root = testing::RealMapsDir() / "hw1";
   if (!fs::is_directory(root)) GTEST_SKIP() << "no real maps at " << root;
   int maps = 0;

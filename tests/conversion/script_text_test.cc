@@ -22,9 +22,9 @@ struct ScaleCase {
   std::string expected;
 };
 
-class ScaledTextTest : public ::testing::TestWithParam<ScaleCase> {};
+class ScriptTextScaledTest : public ::testing::TestWithParam<ScaleCase> {};
 
-TEST_P(ScaledTextTest, ScalesAndFormats) {
+TEST_P(ScriptTextScaledTest, ScalesAndFormats) {
   const ScaleCase& c = GetParam();
   std::string text;
   if (c.input == "unset") {
@@ -41,7 +41,7 @@ TEST_P(ScaledTextTest, ScalesAndFormats) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ScaledTextTest,
+    Table, ScriptTextScaledTest,
     ::testing::Values(ScaleCase{"int:5000", "3077"}, ScaleCase{"int:2500", "1538.5"},
                       ScaleCase{"int:1", "0.6154"}, ScaleCase{"int:-1", "-0.6154"},
                       ScaleCase{"int:0", "0"}, ScaleCase{"unset", "0"},
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{"-0.25", "-0.15385"}, ScaleCase{"int:12345", "7597.113"},
                       ScaleCase{"int:16384", "10082.7136"}));
 
-TEST(ScaleCoordinate, MultipliesThenDivides) {
+TEST(ScriptTextScaleCoordinate, MultipliesThenDivides) {
   // The two roundings in this order, not one multiplication by 0.6154.
   EXPECT_EQ(ScaleCoordinate(4321), 4321 * 61.54 / 100);
   EXPECT_NE(ScaleCoordinate(4321), 4321 * 0.6154);
@@ -61,7 +61,7 @@ TEST(ScaleCoordinate, MultipliesThenDivides) {
 
 // The reader of a map's text fails naming the file, line, field and text,
 // whether the text is no number, too large to read, or too large to scale.
-TEST(ScaleCoordinate, FailsOnNonNumbersAndOverflow) {
+TEST(ScriptTextScaleCoordinate, FailsOnNonNumbersAndOverflow) {
   const std::string huge = "1" + std::string(308, '0');  // 1e308: finite, but not after scaling
   EXPECT_TRUE(TextToDouble(huge).ok());
   EXPECT_FALSE(std::isfinite(ScaleCoordinate(TextToDouble(huge).value)));
@@ -81,7 +81,7 @@ TEST(ScaleCoordinate, FailsOnNonNumbersAndOverflow) {
   }
 }
 
-TEST(TextToDouble, ReadsTheDecimalForm) {
+TEST(ScriptTextToDouble, ReadsTheDecimalForm) {
   using Read = NumberResult<double>;
   EXPECT_EQ(TextToDouble(" 12.5 "), Read{12.5});
   EXPECT_EQ(TextToDouble("-0.25"), Read{-0.25});
@@ -91,14 +91,14 @@ TEST(TextToDouble, ReadsTheDecimalForm) {
   EXPECT_EQ(TextToDouble("0." + std::string(400, '0') + "1"), Read{0});
 }
 
-TEST(TextToDouble, RejectsEverythingElse) {
+TEST(ScriptTextToDouble, RejectsEverythingElse) {
   for (const char* text : {"", " ", "12a", "a12", "-", ".", "+5", "1e5", "1,5", "1.2.3", "inf",
                            "nan", "0x10", "--1", "\t5", "1 2", "- 1"}) {
     EXPECT_EQ(TextToDouble(text).fault, NumberFault::kNotANumber) << text;
   }
 }
 
-TEST(TextToDouble, ReadsEveryDecimalExactly) {
+TEST(ScriptTextToDouble, ReadsEveryDecimalExactly) {
   // Against strtod's correct rounding, over the lengths where the fast
   // path and the general one meet.
   std::mt19937_64 random(7);
@@ -117,12 +117,12 @@ TEST(TextToDouble, ReadsEveryDecimalExactly) {
   }
 }
 
-TEST(TextToDouble, TooLargeIsAnOverflow) {
+TEST(ScriptTextToDouble, TooLargeIsAnOverflow) {
   EXPECT_EQ(TextToDouble("1" + std::string(400, '0')).fault, NumberFault::kOutOfRange);
   EXPECT_EQ(TextToDouble("-1" + std::string(400, '0')).fault, NumberFault::kOutOfRange);
 }
 
-TEST(ToInt, RoundsHalfToEven) {
+TEST(ScriptTextToInt, RoundsHalfToEven) {
   using Int32 = NumberResult<std::int32_t>;
   using Int16 = NumberResult<std::int16_t>;
   EXPECT_EQ(ToInt32(2.5), Int32{2});
@@ -137,7 +137,7 @@ TEST(ToInt, RoundsHalfToEven) {
   EXPECT_EQ(ToInt16(32767.4), Int16{32767});
 }
 
-TEST(ToInt, OutOfRangeIsAnOverflow) {
+TEST(ScriptTextToInt, OutOfRangeIsAnOverflow) {
   for (const double value :
        {2147483647.5, -2147483649.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
     EXPECT_EQ(ToInt32(value), (NumberResult<std::int32_t>{0, NumberFault::kOutOfRange})) << value;
@@ -147,7 +147,7 @@ TEST(ToInt, OutOfRangeIsAnOverflow) {
   }
 }
 
-TEST(FormatScriptNumber, WritesFifteenSignificantDigits) {
+TEST(ScriptTextFormatNumber, WritesFifteenSignificantDigits) {
   EXPECT_EQ(FormatScriptNumber(0.0), "0");
   EXPECT_EQ(FormatScriptNumber(-0.0), "0");
   EXPECT_EQ(FormatScriptNumber(0.1 + 0.2), "0.3");
@@ -165,27 +165,27 @@ TEST(FormatScriptNumber, WritesFifteenSignificantDigits) {
   EXPECT_EQ(FormatScriptNumber(0.000999999999999999999), "0.001");
 }
 
-TEST(FormatScriptNumber, RoundsTheLargestDoublesPastTheirRange) {
+TEST(ScriptTextFormatNumber, RoundsTheLargestDoublesPastTheirRange) {
   // Found by fuzzing: 15 digits of the largest double read back as infinity.
   // No scaled distance comes near: scaling overflows long before.
   EXPECT_EQ(FormatScriptNumber(-std::numeric_limits<double>::max()), "-1.79769313486232e308");
   EXPECT_FALSE(std::isfinite(ScaleCoordinate(std::numeric_limits<double>::max() / 50)));
 }
 
-TEST(FormatScriptNumber, WritesIntegersPlainly) {
+TEST(ScriptTextFormatNumber, WritesIntegersPlainly) {
   EXPECT_EQ(FormatScriptNumber(std::int16_t{-90}), "-90");
   EXPECT_EQ(FormatScriptNumber(0), "0");
   EXPECT_EQ(FormatScriptNumber(std::int32_t{-2147483647 - 1}), "-2147483648");
 }
 
-TEST(FormatScriptNumber, ReadsBackToFifteenDigits) {
+TEST(ScriptTextFormatNumber, ReadsBackToFifteenDigits) {
   for (double value : {1.0 / 3, -2.0 / 7, 12345.678901234567, 6.02e-3, 98765432101234.5}) {
     const std::string text = FormatScriptNumber(value);
     EXPECT_NEAR(TextToDouble(text).value, value, std::abs(value) * 1e-14) << text;
   }
 }
 
-TEST(QuoteScriptText, QuotesAndEscapesOnlyBackslashAndQuote) {
+TEST(ScriptTextQuote, QuotesAndEscapesOnlyBackslashAndQuote) {
   EXPECT_EQ(QuoteScriptText(""), "\"\"");
   EXPECT_EQ(QuoteScriptText("Two bases"), "\"Two bases\"");
   EXPECT_EQ(QuoteScriptText("it's 'ok'"), "\"it's 'ok'\"");
@@ -226,7 +226,7 @@ std::string ReferenceFormat(double value) {
   return out + digits.substr(0, int_digits) + "." + digits.substr(int_digits);
 }
 
-TEST(FormatScriptNumber, AgreesWithExactRoundingEverywhere) {
+TEST(ScriptTextFormatNumber, AgreesWithExactRoundingEverywhere) {
   std::mt19937_64 random(42);
   std::uniform_int_distribution<std::int64_t> coordinate(-20000000, 20000000);
   std::uniform_int_distribution<std::uint64_t> bits;

@@ -36,11 +36,11 @@ struct SpecialCase {
   std::function<bool(const fs::path&)> make;
 };
 
-class SpecialInputTest : public ::testing::TestWithParam<SpecialCase> {};
+class FileSystemSpecialInputTest : public ::testing::TestWithParam<SpecialCase> {};
 
 // None of these may be read as a map file, and none may make the open wait
 // (a FIFO without a writer would, opened the usual way).
-TEST_P(SpecialInputTest, IsRefusedAsNotARegularFile) {
+TEST_P(FileSystemSpecialInputTest, IsRefusedAsNotARegularFile) {
   ScratchDir dir;
   const fs::path path = dir / "special";
   if (!GetParam().make(path)) GTEST_SKIP() << "cannot make a " << GetParam().name;
@@ -51,7 +51,7 @@ TEST_P(SpecialInputTest, IsRefusedAsNotARegularFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, SpecialInputTest,
+    Kinds, FileSystemSpecialInputTest,
     ::testing::Values(
         SpecialCase{"folder", [](const fs::path& p) { return fs::create_directory(p); }},
         SpecialCase{"fifo", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},

@@ -330,7 +330,7 @@ TEST(PreviewTest, ScaleBarIsOneTwoOrFiveTimesAPowerOfTen) {
   for (const auto& [most, expected] : cases) EXPECT_DOUBLE_EQ(ScaleBarLength(most), expected);
 }
 
-TEST(DensityGridTest, GrowingKeepsEveryItemInTheCellWhereItLies) {
+TEST(PreviewDensityGridTest, GrowingKeepsEveryItemInTheCellWhereItLies) {
   DensityGrid grid;
   grid.Add(0.5, 0.5);
   grid.Add(0.4, 0.6);
@@ -354,7 +354,7 @@ TEST(DensityGridTest, GrowingKeepsEveryItemInTheCellWhereItLies) {
 
 // Past kMaxKeptItems the picture keeps grids, not items, and the drawing
 // stays as small as the grid whatever the map's size.
-TEST(DensityGridTest, ALargeMapIsBinnedAndItsDrawingStaysSmall) {
+TEST(PreviewDensityGridTest, ALargeMapIsBinnedAndItsDrawingStaysSmall) {
   MapPicture picture("large");
   picture.OnStartPoint(0, {-50000, 0, 0});
   constexpr int kItems = 300000;

@@ -38,9 +38,9 @@ using testing::FakeDialogs;
 using testing::FakeEnv;
 using testing::ScratchDir;
 
-class WindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
  protected:
-  WindowTest() : window_(env_, work_ / "output.tmp", &dialogs_) {}
+  MainWindowTest() : window_(env_, work_ / "output.tmp", &dialogs_) {}
 
   template <typename T>
   T* Find(std::string_view name) {
@@ -85,7 +85,7 @@ void ExpectInPlace(const QWidget& parent, std::span<const ControlPlace> places) 
   }
 }
 
-TEST_F(WindowTest, CaptionListsAndStartUpChoices) {
+TEST_F(MainWindowTest, CaptionListsAndStartUpChoices) {
   EXPECT_EQ(window_.windowTitle(), "HW1/HW2 Quarvel");
   auto* combo1 = Find<QComboBox>("Combo1");
   auto* combo2 = Find<QComboBox>("Combo2");
@@ -100,7 +100,7 @@ TEST_F(WindowTest, CaptionListsAndStartUpChoices) {
   EXPECT_EQ(Find<QListWidget>("List1")->count(), 0);
 }
 
-TEST_F(WindowTest, MenusWithAccessKeysAndNoShortcuts) {
+TEST_F(MainWindowTest, MenusWithAccessKeysAndNoShortcuts) {
   const auto menus = window_.menuBar()->actions();
   ASSERT_EQ(menus.size(), 2);
   EXPECT_EQ(menus[0]->text(), "&File");
@@ -120,7 +120,7 @@ TEST_F(WindowTest, MenusWithAccessKeysAndNoShortcuts) {
   EXPECT_EQ(Find<QMenu>("Mnu_Help")->title(), "Help");
 }
 
-TEST_F(WindowTest, FixedSizeAndControlsInPlace) {
+TEST_F(MainWindowTest, FixedSizeAndControlsInPlace) {
   window_.show();
   EXPECT_EQ(window_.centralWidget()->size(), QSize(258, 215));
   EXPECT_EQ(window_.minimumSize(), window_.maximumSize()) << "resizable";
@@ -138,7 +138,7 @@ QWidget* NextTabStop(QWidget* from) {
   return next;
 }
 
-TEST_F(WindowTest, FocusMovesFromTheListToBothChoices) {
+TEST_F(MainWindowTest, FocusMovesFromTheListToBothChoices) {
   auto* list = Find<QListWidget>("List1");
   EXPECT_EQ(NextTabStop(list), Find<QComboBox>("Combo1"));
   EXPECT_EQ(NextTabStop(Find<QComboBox>("Combo1")), Find<QComboBox>("Combo2"));
@@ -146,7 +146,7 @@ TEST_F(WindowTest, FocusMovesFromTheListToBothChoices) {
   EXPECT_EQ(Find<QLabel>("Label1")->focusPolicy(), Qt::NoFocus);
 }
 
-TEST_F(WindowTest, MenusRunTheCommands) {
+TEST_F(MainWindowTest, MenusRunTheCommands) {
   dialogs_.open_answers.push_back(
       (testing::SourceDir() / "examples" / "Duel" / "Duel.level").string());
   Action("Mnu_Open")->trigger();
@@ -170,7 +170,7 @@ TEST_F(WindowTest, MenusRunTheCommands) {
 }
 
 // The window wires Convert to the commands' name rule and question.
-TEST_F(WindowTest, ConvertAddsTheExtensionAndAsksBeforeReplacing) {
+TEST_F(MainWindowTest, ConvertAddsTheExtensionAndAsksBeforeReplacing) {
   dialogs_.open_answers.push_back(
       (testing::SourceDir() / "examples" / "Duel" / "Duel.level").string());
   Action("Mnu_Open")->trigger();
@@ -253,9 +253,9 @@ struct YesNoCase {
 
 void PrintTo(const YesNoCase& answer, std::ostream* out) { *out << answer.what; }
 
-class YesNoBoxTest : public ::testing::TestWithParam<YesNoCase> {};
+class MainWindowYesNoBoxTest : public ::testing::TestWithParam<YesNoCase> {};
 
-TEST_P(YesNoBoxTest, NoIsTheDefaultAndYesMustBeChosen) {
+TEST_P(MainWindowYesNoBoxTest, NoIsTheDefaultAndYesMustBeChosen) {
   QString text;
   QString title;
   bool warns = false;
@@ -280,7 +280,7 @@ TEST_P(YesNoBoxTest, NoIsTheDefaultAndYesMustBeChosen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, YesNoBoxTest,
+    Answers, MainWindowYesNoBoxTest,
     ::testing::Values(
         YesNoCase{"Enter", [](QMessageBox* box) { Press(box, Qt::Key_Return); }, false},
         YesNoCase{"Escape", [](QMessageBox* box) { Press(box, Qt::Key_Escape); }, false},
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The system's own file dialog and message boxes: the save dialog must not
 // ask a question of its own besides the commands' one.
-TEST(QtDialogs, OneQuestionBeforeReplacingAFile) {
+TEST(MainWindowQtDialogs, OneQuestionBeforeReplacingAFile) {
   FakeEnv env;
   ScratchDir work;
   ScratchDir out;
@@ -328,13 +328,13 @@ TEST(QtDialogs, OneQuestionBeforeReplacingAFile) {
             std::string::npos);
 }
 
-TEST_F(WindowTest, ExitClosesTheWindow) {
+TEST_F(MainWindowTest, ExitClosesTheWindow) {
   window_.show();
   Action("Mnu_Exit")->trigger();
   EXPECT_FALSE(window_.isVisible());
 }
 
-TEST_F(WindowTest, OneAboutDialogAtATime) {
+TEST_F(MainWindowTest, OneAboutDialogAtATime) {
   Action("Mnu_About")->trigger();
   QPointer<AboutDialog> first = window_.about_dialog();
   ASSERT_NE(first, nullptr);
@@ -357,7 +357,7 @@ TEST_F(WindowTest, OneAboutDialogAtATime) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(WindowTest, TheProgramEndsWithItsLastWindow) {
+TEST_F(MainWindowTest, TheProgramEndsWithItsLastWindow) {
   window_.show();
   Action("Mnu_About")->trigger();
   QPointer<AboutDialog> about = window_.about_dialog();
@@ -389,7 +389,7 @@ TEST_F(WindowTest, TheProgramEndsWithItsLastWindow) {
   EXPECT_FALSE(timed_out) << "closing the last window did not end the program";
 }
 
-TEST(AboutDialog, ContentsAndLayout) {
+TEST(MainWindowAboutDialog, ContentsAndLayout) {
   FakeEnv env;
   AboutDialog about(env);
   about.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -441,7 +441,7 @@ TEST(AboutDialog, ContentsAndLayout) {
   }
 }
 
-TEST(AboutDialog, SystemInfoUnavailableShowsTheMessageAndStaysOpen) {
+TEST(MainWindowAboutDialog, SystemInfoUnavailableShowsTheMessageAndStaysOpen) {
   FakeEnv env;
   AboutDialog about(env);
   about.setAttribute(Qt::WA_DeleteOnClose, false);

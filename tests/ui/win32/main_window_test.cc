@@ -161,14 +161,14 @@ bool QuitPosted() {
   return ::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
 }
 
-class Win32WindowTest : public ::testing::Test {
+class MainWindowWin32Test : public ::testing::Test {
  protected:
-  Win32WindowTest() {
+  MainWindowWin32Test() {
     window_.emplace(env_, work_ / "output.tmp", &dialogs_);
     ::ShowWindow(window_->hwnd(), SW_SHOWNORMAL);
     PumpMessages();
   }
-  ~Win32WindowTest() override {
+  ~MainWindowWin32Test() override {
     window_.reset();
     QuitPosted();  // the last window has gone: not for the next test
   }
@@ -197,7 +197,7 @@ class Win32WindowTest : public ::testing::Test {
   std::optional<MainWindow> window_;
 };
 
-TEST_F(Win32WindowTest, CaptionListsAndStartUpChoices) {
+TEST_F(MainWindowWin32Test, CaptionListsAndStartUpChoices) {
   ASSERT_NE(window_->hwnd(), nullptr);
   EXPECT_EQ(TextOf(window_->hwnd()), "HW1/HW2 Quarvel");
   EXPECT_EQ(ClassOf(Control(List1)), "ListBox");
@@ -216,7 +216,7 @@ TEST_F(Win32WindowTest, CaptionListsAndStartUpChoices) {
   EXPECT_EQ(::GetWindowLongPtrW(Control(List1), GWL_STYLE) & (LBS_SORT | LBS_MULTIPLESEL), 0);
 }
 
-TEST_F(Win32WindowTest, MenusWithAccessKeys) {
+TEST_F(MainWindowWin32Test, MenusWithAccessKeys) {
   HMENU bar = ::GetMenu(window_->hwnd());
   ASSERT_EQ(::GetMenuItemCount(bar), 2);
   EXPECT_EQ(MenuText(bar, 0), "&File");
@@ -238,7 +238,7 @@ TEST_F(Win32WindowTest, MenusWithAccessKeys) {
   }
 }
 
-TEST_F(Win32WindowTest, FixedSizeAndControlsInPlaceAtTheWindowsDpi) {
+TEST_F(MainWindowWin32Test, FixedSizeAndControlsInPlaceAtTheWindowsDpi) {
   const SIZE client = ClientSize(window_->hwnd());
   EXPECT_EQ(client.cx, Px(kMainWindowClient.width));
   EXPECT_EQ(client.cy, Px(kMainWindowClient.height));
@@ -253,7 +253,7 @@ TEST_F(Win32WindowTest, FixedSizeAndControlsInPlaceAtTheWindowsDpi) {
   ExpectInPlace(window_->hwnd(), kMainWindowPlaces);
 }
 
-TEST_F(Win32WindowTest, FocusMovesFromTheListToBothChoices) {
+TEST_F(MainWindowWin32Test, FocusMovesFromTheListToBothChoices) {
   HWND list = Control(List1);
   ActivateAndWait(window_->hwnd());
   EXPECT_EQ(::GetFocus(), list);
@@ -262,7 +262,7 @@ TEST_F(Win32WindowTest, FocusMovesFromTheListToBothChoices) {
   EXPECT_EQ(::GetNextDlgTabItem(window_->hwnd(), Control(Combo2), FALSE), list);
 }
 
-TEST_F(Win32WindowTest, OpenListsTheSummaryAndConvertSavesTheChosenScript) {
+TEST_F(MainWindowWin32Test, OpenListsTheSummaryAndConvertSavesTheChosenScript) {
   const auto level = testing::SourceDir() / "examples" / "Duel" / "Duel.level";
   const auto saved = work_.path() / L"Карта" / L"Dueł.level";
   std::filesystem::create_directories(saved.parent_path());
@@ -296,7 +296,7 @@ TEST_F(Win32WindowTest, OpenListsTheSummaryAndConvertSavesTheChosenScript) {
   EXPECT_NE(script.find("loadBackground (\"planet\")"), std::string::npos);
 }
 
-TEST_F(Win32WindowTest, AFailedOpenSaysWhyAndACancelledOneClearsTheList) {
+TEST_F(MainWindowWin32Test, AFailedOpenSaysWhyAndACancelledOneClearsTheList) {
   dialogs_.open_answers.push_back(testing::SourceDir() / "examples" / "Duel" / "Duel.level");
   Command(Mnu_Open);
   ASSERT_EQ(ListLines(Control(List1)).size(), 4u);
@@ -312,7 +312,7 @@ TEST_F(Win32WindowTest, AFailedOpenSaysWhyAndACancelledOneClearsTheList) {
 }
 
 // The window wires Convert to the commands' name rule and question.
-TEST_F(Win32WindowTest, ConvertAddsTheExtensionAndAsksBeforeReplacing) {
+TEST_F(MainWindowWin32Test, ConvertAddsTheExtensionAndAsksBeforeReplacing) {
   dialogs_.open_answers.push_back(testing::SourceDir() / "examples" / "Duel" / "Duel.level");
   Command(Mnu_Open);
   testing::WriteFile(work_.path() / "duel.level", "mine");
@@ -415,10 +415,10 @@ void PressButton(HWND box, int id) {
 
 void PrintTo(const YesNoCase& answer, std::ostream* out) { *out << answer.what; }
 
-class Win32YesNoBoxTest : public Win32WindowTest,
-                          public ::testing::WithParamInterface<YesNoCase> {};
+class MainWindowWin32YesNoBoxTest : public MainWindowWin32Test,
+                                    public ::testing::WithParamInterface<YesNoCase> {};
 
-TEST_P(Win32YesNoBoxTest, NoIsTheDefaultAndYesMustBeChosen) {
+TEST_P(MainWindowWin32YesNoBoxTest, NoIsTheDefaultAndYesMustBeChosen) {
   std::string text;
   std::string title;
   int default_button = 0;
@@ -445,7 +445,7 @@ TEST_P(Win32YesNoBoxTest, NoIsTheDefaultAndYesMustBeChosen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, Win32YesNoBoxTest,
+    Answers, MainWindowWin32YesNoBoxTest,
     ::testing::Values(YesNoCase{"Enter",
                                 [](HWND box) {
                                   HWND focus = ::GetFocus();
@@ -459,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The system's save dialog takes the name as typed and asks nothing of its
 // own: the commands add the extension and ask, about the name saved.
-TEST_F(Win32WindowTest, TheSaveDialogTakesANameAsTypedAndAsksNothing) {
+TEST_F(MainWindowWin32Test, TheSaveDialogTakesANameAsTypedAndAsksNothing) {
   testing::WriteFile(work_.path() / "duel.level", "mine");
   Win32Dialogs dialogs(window_->hwnd());
   for (const std::filesystem::path& typed : {work_.path() / "duel.level", work_.path() / "duel"}) {
@@ -480,13 +480,13 @@ TEST_F(Win32WindowTest, TheSaveDialogTakesANameAsTypedAndAsksNothing) {
   }
 }
 
-TEST_F(Win32WindowTest, ConvertBeforeAnyOpenSaysSoWithoutAskingForAName) {
+TEST_F(MainWindowWin32Test, ConvertBeforeAnyOpenSaysSoWithoutAskingForAName) {
   Command(Mnu_Convert);
   EXPECT_EQ(dialogs_.filters_asked.size(), 0u);
   ASSERT_EQ(dialogs_.messages.size(), 1u);
 }
 
-TEST_F(Win32WindowTest, OneAboutWindowAtATime) {
+TEST_F(MainWindowWin32Test, OneAboutWindowAtATime) {
   Command(Mnu_About);
   AboutWindow* about = window_->about_window();
   ASSERT_NE(about, nullptr);
@@ -508,7 +508,7 @@ TEST_F(Win32WindowTest, OneAboutWindowAtATime) {
   EXPECT_EQ(CountWindows(L"QuarvelfrmAbout"), 0);
 }
 
-TEST_F(Win32WindowTest, AboutContentsAndLayout) {
+TEST_F(MainWindowWin32Test, AboutContentsAndLayout) {
   Command(Mnu_About);
   HWND about = window_->about_window()->hwnd();
   const UINT dpi = DpiOf(about);
@@ -561,7 +561,7 @@ TEST_F(Win32WindowTest, AboutContentsAndLayout) {
   ::ReleaseDC(about, dc);
 }
 
-TEST_F(Win32WindowTest, SystemInfoUnavailableShowsTheMessageAndTheAboutWindowStays) {
+TEST_F(MainWindowWin32Test, SystemInfoUnavailableShowsTheMessageAndTheAboutWindowStays) {
   Command(Mnu_About);
   AboutWindow* about = window_->about_window();
   std::vector<std::string> messages;
@@ -577,7 +577,7 @@ TEST_F(Win32WindowTest, SystemInfoUnavailableShowsTheMessageAndTheAboutWindowSta
   EXPECT_EQ(messages.size(), 1u);
 }
 
-TEST_F(Win32WindowTest, TheProgramEndsWhenItsLastWindowCloses) {
+TEST_F(MainWindowWin32Test, TheProgramEndsWhenItsLastWindowCloses) {
   Command(Mnu_About);
   HWND about = window_->about_window()->hwnd();
   ASSERT_EQ(OpenTopWindows(), 2);
