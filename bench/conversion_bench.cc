@@ -121,8 +121,8 @@ void BM_OpenMillionLineMap(benchmark::State& state) {
   RandomSource random;
   std::vector<std::string> summary;
   for (auto _ : state) {
-    if (auto error =
-            RunConversionPass(conversion, random, map.level(), map.working_file(), summary)) {
+    PassFiles files(platform::SystemFileSystem(), {map.working_file()});
+    if (auto error = RunConversionPass(files, conversion, random, map.level(), summary)) {
       state.SkipWithError(error->Message().c_str());
       break;
     }
@@ -142,8 +142,8 @@ void BM_OpenMapByLineEnd(benchmark::State& state) {
   ResourcePassOptions options;
   options.threads = static_cast<int>(state.range(1));
   for (auto _ : state) {
-    if (auto error = RunConversionPass(conversion, random, map.level(), map.working_file(), summary,
-                                       options)) {
+    PassFiles files(platform::SystemFileSystem(), {map.working_file()});
+    if (auto error = RunConversionPass(files, conversion, random, map.level(), summary, options)) {
       state.SkipWithError(error->Message().c_str());
       break;
     }

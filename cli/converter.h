@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/options.h"
+#include "platform/file_system.h"
 
 namespace quarvel::cli {
 
@@ -17,11 +18,11 @@ inline constexpr int kExitUsage = 2;
 // behind, and a failed write is reported instead of ending the process.
 void PrepareProcess(const Options& options);
 
-// Summary lines go to `out`, failures to `err`; `progress` adds "map k of
-// n" lines to `err`. With OUTPUT_FILE "-" the script goes to `out` and the
-// summary lines to `err`. A failed write to `out` ends the run. Returns the
-// exit status.
-int RunConverter(const Options& options, std::ostream& out, std::ostream& err, bool progress);
+// Reads and writes through `files`. Summary lines go to `out`, failures to `err`; `progress` adds
+// "map k of n" lines to `err`. With OUTPUT_FILE "-" the script goes to `out` and the summary lines
+// to `err`. A failed write to `out` ends the run. Returns the exit status.
+int RunConverter(platform::FileSystem& files, const Options& options, std::ostream& out,
+                 std::ostream& err, bool progress);
 
 }  // namespace quarvel::cli
 

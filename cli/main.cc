@@ -35,7 +35,8 @@ int Run(const std::vector<std::string>& arguments) {
     return kExitOk;
   }
   PrepareProcess(*options);
-  const int status = RunConverter(*options, out, err, quarvel::platform::IsTerminal(stderr));
+  const int status = RunConverter(quarvel::platform::SystemFileSystem(), *options, out, err,
+                                  quarvel::platform::IsTerminal(stderr));
   out.flush();
   return status;
 }

@@ -5,7 +5,7 @@
 
 #include "conversion/level_script.h"
 #include "conversion/map_files.h"
-#include "conversion/script_text.h"
+#include "conversion/summary_lines.h"
 
 namespace quarvel {
 namespace {
@@ -45,7 +45,7 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
       level_reader, [&](std::string_view text) { script.WriteDescription(text); }, edition);
   const LevelHeader& level = map.level;
   const int players = static_cast<int>(level.players.size());
-  summary.push_back(FormatScriptNumber(players) + " Starting points found");
+  summary.push_back(PlayersSummaryLine(level.players.size()));
   script.WriteHead(players);
 
   // The player blocks, each after its mission file was read.
@@ -77,7 +77,9 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
   // threads: the one place where the pass hands them on.
   const auto finished = [&](const FinishedResource& resource) {
     CountResource(map.counts, resource.kind);
-    if (listener) ReportResource(resource.kind, resource.resource, *listener);
+    if (listener) {
+      listener->OnResource(resource.kind, resource.resource.position, resource.resource.size);
+    }
   };
   // The game reads resource lines from every sphere's file, in the level
   // file's order: a player's own asteroids as well as the resource sphere's.
@@ -89,15 +91,13 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
     if (!sphere.player) open.input_files.push_back(file->path);
     WriteResources(file->reader, script, random, options, finished);
   }
-  summary.push_back(FormatScriptNumber(map.counts.asteroids) + " Asteroids found");
-  summary.push_back(FormatScriptNumber(map.counts.dust_clouds) + " Dust clouds found");
-  summary.push_back(FormatScriptNumber(map.counts.nebulae) + " Nebulas found");
+  for (std::string& line : ResourceSummaryLines(map.counts)) summary.push_back(std::move(line));
   script.EndResources();
   script.WriteEnvironment(level);
   if (listener) ReportWorldBounds(level, *listener);
   out.Close();
 
-  open.script_body_size = files.WorkingFileSize();
+  open.body = files.TakeBody();
   open.completed = true;
 }
 
@@ -125,16 +125,6 @@ std::optional<ConversionError> RunConversionPass(PassFiles& files, ConversionSta
     return ConversionError{level_file, 0, e.what()};
   }
   return std::nullopt;
-}
-
-std::optional<ConversionError> RunConversionPass(ConversionState& state, RandomSource& random,
-                                                 const std::filesystem::path& level_file,
-                                                 const std::filesystem::path& working_file,
-                                                 std::vector<std::string>& summary,
-                                                 const ResourcePassOptions& options,
-                                                 MapListener* listener, GameEdition edition) {
-  SystemPassFiles files(working_file);
-  return RunConversionPass(files, state, random, level_file, summary, options, listener, edition);
 }
 
 }  // namespace quarvel

@@ -37,13 +37,6 @@ void BeginOpen(ConversionState& state, std::vector<std::string>& summary);
     const ResourcePassOptions& options = {}, MapListener* listener = nullptr,
     GameEdition edition = GameEdition::kHomeworld2);
 
-// The same on the disk, with the working file `working_file`.
-[[nodiscard]] std::optional<ConversionError> RunConversionPass(
-    ConversionState& state, RandomSource& random, const std::filesystem::path& level_file,
-    const std::filesystem::path& working_file, std::vector<std::string>& summary,
-    const ResourcePassOptions& options = {}, MapListener* listener = nullptr,
-    GameEdition edition = GameEdition::kHomeworld2);
-
 }  // namespace quarvel
 
 #endif  // QUARVEL_CONVERSION_CONVERSION_PASS_H_

@@ -4,12 +4,12 @@
 #define QUARVEL_CONVERSION_CONVERSION_STATE_H_
 
 #include <array>
-#include <cstdint>
 #include <filesystem>
 #include <vector>
 
 #include "conversion/conversion_error.h"
 #include "conversion/level_header.h"
+#include "conversion/pass_files.h"
 #include "conversion/start_points.h"
 
 namespace quarvel {
@@ -30,14 +30,12 @@ struct MapValues {
   ResourceCounts counts;
 };
 
-// How the most recent Open ended; replaced when an Open begins, cancelled
-// or not.
+// How the most recent Open ended, which is all that a Convert takes;
+// replaced when an Open begins, cancelled or not.
 struct OpenResult {
-  // Whether it ran to its end, and how long the working file was then:
-  // Convert cuts the file back to that length before it appends its
-  // trailer, so a script never holds two trailers.
+  // Whether it ran to its end, and the script it wrote then.
   bool completed = false;
-  std::uintmax_t script_body_size = 0;
+  ScriptBody body;
   // The level, mission and resource files it read, so a Convert never
   // saves over the map it came from.
   std::vector<std::filesystem::path> input_files;

@@ -7,7 +7,8 @@
 
 namespace quarvel {
 
-std::optional<ConversionError> RunExportPass(PassFiles& files, const ConversionState& state,
+std::optional<ConversionError> RunExportPass(platform::FileSystem& files,
+                                             const ConversionState& state,
                                              std::string_view background, std::string_view music,
                                              const std::filesystem::path& destination) {
   if (!state.open.completed) return ConversionError{"", 0, std::string(kNoConvertedMapMessage)};
@@ -21,11 +22,11 @@ std::optional<ConversionError> RunExportPass(PassFiles& files, const ConversionS
         }
       }
     }
-    LineWriter out = files.AppendToWorkingFile(state.open.script_body_size);
+    LineWriter out = AppendToBody(files, state.open.body);
     LevelScript script(out);
     script.WriteTrailer(background, music, state.map.level);
     out.Close();
-    if (!destination.empty()) files.SaveWorkingFile(destination);
+    if (!destination.empty()) SaveBody(files, state.open.body, destination);
   } catch (const ConversionFailure& failure) {
     return failure.error();
   } catch (const std::bad_alloc&) {
@@ -34,14 +35,6 @@ std::optional<ConversionError> RunExportPass(PassFiles& files, const ConversionS
     return ConversionError{destination, 0, e.what()};
   }
   return std::nullopt;
-}
-
-std::optional<ConversionError> RunExportPass(const ConversionState& state,
-                                             const std::filesystem::path& working_file,
-                                             std::string_view background, std::string_view music,
-                                             const std::filesystem::path& destination) {
-  SystemPassFiles files(working_file);
-  return RunExportPass(files, state, background, music, destination);
 }
 
 }  // namespace quarvel

@@ -17,18 +17,13 @@ inline constexpr std::string_view kMapSavedMessage = "Map Saved";
 inline constexpr std::string_view kNoConvertedMapMessage =
     "There is no converted map to save: open a Homeworld map first.";
 
-// Cuts the working file back to the script body of the last completed
-// Open, appends the trailer, and replaces `destination` with a copy. An
+// Cuts the script body of the last completed Open back to its length,
+// appends the trailer, and replaces `destination` with it. An
 // empty `destination` appends the trailer only. After an Open that did not
 // complete nothing is written and the error says so.
 [[nodiscard]] std::optional<ConversionError> RunExportPass(
-    PassFiles& files, const ConversionState& state, std::string_view background,
+    platform::FileSystem& files, const ConversionState& state, std::string_view background,
     std::string_view music, const std::filesystem::path& destination);
-
-// The same on the disk, with the working file `working_file`.
-[[nodiscard]] std::optional<ConversionError> RunExportPass(
-    const ConversionState& state, const std::filesystem::path& working_file,
-    std::string_view background, std::string_view music, const std::filesystem::path& destination);
 
 }  // namespace quarvel
 

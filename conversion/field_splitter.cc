@@ -2,19 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
-#include <stdexcept>
+
+#include "conversion/ascii.h"
 
 namespace quarvel {
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::size_t Find(std::string_view text, std::string_view delimiter, std::size_t from,
                  CompareMode compare) {
   if (compare == CompareMode::kBinary) return text.find(delimiter, from);
   if (from > text.size()) return std::string_view::npos;
-  auto equal = [](char a, char b) { return LowerAscii(a) == LowerAscii(b); };
+  auto equal = [](char a, char b) { return AsciiLower(a) == AsciiLower(b); };
   auto it = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
                         delimiter.begin(), delimiter.end(), equal);
   return it == text.end() ? std::string_view::npos : static_cast<std::size_t>(it - text.begin());
@@ -39,10 +37,6 @@ void SplitAtCharacter(std::string_view text, char delimiter,
 
 void SplitFields(std::string_view text, std::vector<std::string_view>& fields,
                  std::string_view delimiter, std::int32_t limit, CompareMode compare) {
-  if (delimiter.empty()) throw std::invalid_argument("SplitFields: empty delimiter");
-  if (delimiter.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
-    throw std::overflow_error("SplitFields: delimiter longer than 32767 characters");
-  }
   fields.clear();
   if (delimiter.size() == 1 && limit < 0 && compare == CompareMode::kBinary) {
     SplitAtCharacter(text, delimiter[0], fields);
@@ -51,7 +45,9 @@ void SplitFields(std::string_view text, std::vector<std::string_view>& fields,
   std::size_t p = 0;
   std::int64_t i = 0;
   for (;;) {
-    const std::size_t m = text.empty() ? std::string_view::npos : Find(text, delimiter, p, compare);
+    // An empty delimiter would match everywhere without moving on.
+    const std::size_t m = text.empty() || delimiter.empty() ? std::string_view::npos
+                                                            : Find(text, delimiter, p, compare);
     if (m == std::string_view::npos) break;
     fields.push_back(text.substr(p, m - p));
     if (i == limit) return;

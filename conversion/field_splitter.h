@@ -18,8 +18,8 @@ enum class CompareMode : std::int32_t {
 // vector is reused, so a hot loop allocates nothing once warm). Fields are
 // never trimmed. A negative `limit` gives every field, remainder included;
 // a limit L >= 0 keeps at most L + 1 fields (see the tests for the exact
-// rule). Throws std::invalid_argument for an empty delimiter and
-// std::overflow_error for one longer than 32767 characters.
+// rule). Any delimiter is taken, of any length: an empty one is found
+// nowhere, so the text stays whole, as one field.
 void SplitFields(std::string_view text, std::vector<std::string_view>& fields,
                  std::string_view delimiter = " ", std::int32_t limit = -1,
                  CompareMode compare = CompareMode::kBinary);

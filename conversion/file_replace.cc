@@ -30,24 +30,25 @@ struct Target {
   std::optional<fs::perms> permissions;  // of the file being replaced
 };
 
-Target CheckDestination(const fs::path& destination) {
+Target CheckDestination(platform::FileSystem& files, const fs::path& destination) {
   if (!destination.has_filename()) FailSave(destination, "it is a folder, not a file");
   std::error_code ec;
-  const fs::file_status link = fs::symlink_status(destination, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) FailSave(destination, ec);
-  if (!fs::exists(link)) return {destination, std::nullopt};
+  const platform::FileStatus status = files.Status(destination, ec);
+  if (ec) FailSave(destination, ec);
+  if (status.type == platform::FileType::kNone) {
+    if (!status.link) return {destination, std::nullopt};
+    FailSave(destination, "it is a link to a file that does not exist");
+  }
+  if (status.type == platform::FileType::kFolder)
+    FailSave(destination, "it is a folder, not a file");
+  if (status.type != platform::FileType::kRegular) FailSave(destination, "not a regular file");
 
-  const fs::file_status status = fs::status(destination, ec);
-  if (!fs::exists(status)) FailSave(destination, "it is a link to a file that does not exist");
-  if (fs::is_directory(status)) FailSave(destination, "it is a folder, not a file");
-  if (!fs::is_regular_file(status)) FailSave(destination, "not a regular file");
-
-  Target target{destination, status.permissions() & fs::perms::all};
-  if (fs::is_symlink(link)) {
-    target.path = fs::canonical(destination, ec);
+  Target target{destination, status.permissions};
+  if (status.link) {
+    target.path = files.ResolveLinks(destination, ec);
     if (ec) FailSave(destination, ec);
   }
-  if (const std::error_code refused = platform::CheckWritable(target.path)) {
+  if (const std::error_code refused = files.CheckWritable(target.path)) {
     if (refused == std::errc::permission_denied) FailSave(destination, "permission denied");
     FailSave(destination, refused);
   }
@@ -69,9 +70,10 @@ Target CheckDestination(const fs::path& destination) {
   FailSave(destination, ec);
 }
 
-void CopyInto(const fs::path& source, platform::OutputFile& out, const fs::path& destination) {
+void CopyInto(platform::FileSystem& files, const fs::path& source, platform::OutputFile& out,
+              const fs::path& destination) {
   std::error_code ec;
-  auto in = platform::CurrentFileSystem().OpenForReading(source, ec);
+  auto in = files.OpenForReading(source, ec);
   if (!in) Fail(source, 0, "cannot read the file: " + ec.message());
   std::vector<char> buffer(1 << 16);
   while (const std::size_t got = in->Read(buffer.data(), buffer.size(), ec)) {
@@ -94,11 +96,12 @@ fs::path TemporaryNameFor(const fs::path& file_name, const std::string& tag,
   return fs::path(".quarvel") += suffix;
 }
 
-Replacement::Replacement(const fs::path& destination) : destination_(destination) {
-  const Target target = CheckDestination(destination);
+Replacement::Replacement(platform::FileSystem& files, const fs::path& destination)
+    : files_(files), destination_(destination) {
+  const Target target = CheckDestination(files, destination);
   target_ = target.path;
   const fs::path folder = target.path.parent_path();
-  const std::size_t max_length = platform::MaxNameLength(folder.empty() ? fs::path(".") : folder);
+  const std::size_t max_length = files.MaxNameLength(folder.empty() ? fs::path(".") : folder);
 
   std::random_device seed;
   std::minstd_rand tags(seed());
@@ -108,8 +111,8 @@ Replacement::Replacement(const fs::path& destination) : destination_(destination
     fs::path temporary =
         folder / TemporaryNameFor(target.path.filename(), std::to_string(tags()), max_length);
     ec.clear();
-    auto opened = platform::CurrentFileSystem().OpenForWriting(
-        temporary, platform::WriteMode::kCreateNew, ec, target.permissions);
+    auto opened =
+        files.OpenForWriting(temporary, platform::WriteMode::kCreateNew, ec, target.permissions);
     if (ec == std::errc::file_exists) continue;
     if (!opened) FailCreate(destination, folder, target.permissions.has_value(), ec);
     temporary_ = std::move(temporary);
@@ -125,7 +128,7 @@ Replacement::~Replacement() {
   // Closed first: Windows cannot remove a file that is still open.
   file_.reset();
   std::error_code ignored;
-  fs::remove(temporary_, ignored);
+  files_.Remove(temporary_, ignored);
 }
 
 void Replacement::Commit() {
@@ -133,8 +136,7 @@ void Replacement::Commit() {
   // A writer that took the file has closed it: opened again only to flush it.
   std::unique_ptr<platform::OutputFile> out = std::move(file_);
   if (!out) {
-    out =
-        platform::CurrentFileSystem().OpenForWriting(temporary_, platform::WriteMode::kAppend, ec);
+    out = files_.OpenForWriting(temporary_, platform::WriteMode::kAppend, ec);
     if (!out) FailSave(destination_, ec);
   }
   // On the disk before the rename, so that a power loss leaves the old
@@ -143,19 +145,21 @@ void Replacement::Commit() {
   if (!ec) out->Close(ec);
   out.reset();
   if (ec) FailSave(destination_, ec);
-  platform::CurrentFileSystem().Replace(temporary_, target_, ec);
+  files_.Replace(temporary_, target_, ec);
   if (ec) FailSave(destination_, ec);
   committed_ = true;
 }
 
-void ReplaceFileWithCopy(const fs::path& source, const fs::path& destination) {
-  Replacement replacement(destination);
-  CopyInto(source, replacement.file(), destination);
+void ReplaceFileWithCopy(platform::FileSystem& files, const fs::path& source,
+                         const fs::path& destination) {
+  Replacement replacement(files, destination);
+  CopyInto(files, source, replacement.file(), destination);
   replacement.Commit();
 }
 
-void ReplaceFileWithText(std::string_view contents, const fs::path& destination) {
-  Replacement replacement(destination);
+void ReplaceFileWithText(platform::FileSystem& files, std::string_view contents,
+                         const fs::path& destination) {
+  Replacement replacement(files, destination);
   std::error_code ec;
   replacement.file().Write(contents.data(), contents.size(), ec);
   if (ec) FailSave(destination, ec);

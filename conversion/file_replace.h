@@ -14,17 +14,18 @@
 
 namespace quarvel {
 
-// Copies `source` to a new file beside `destination`, flushes it to disk,
+// Copies `source` to a new file of `files` beside `destination`, flushes it to disk,
 // renames it over `destination` and flushes the folder. An existing
 // destination must be a regular file (a link to one is saved through to
 // the file it names) that the user may write; it keeps its permission bits.
 // On failure `destination` is as it was and the temporary file is gone;
 // throws ConversionFailure naming the destination and the reason.
-void ReplaceFileWithCopy(const std::filesystem::path& source,
+void ReplaceFileWithCopy(platform::FileSystem& files, const std::filesystem::path& source,
                          const std::filesystem::path& destination);
 
 // The same for a file whose whole contents are `contents`.
-void ReplaceFileWithText(std::string_view contents, const std::filesystem::path& destination);
+void ReplaceFileWithText(platform::FileSystem& files, std::string_view contents,
+                         const std::filesystem::path& destination);
 
 // A new file beside `destination` that is to take its place: created under
 // a temporary name with the permission bits of the file it replaces, and
@@ -33,7 +34,7 @@ void ReplaceFileWithText(std::string_view contents, const std::filesystem::path&
 // checks it; every failure throws ConversionFailure naming the destination.
 class Replacement {
  public:
-  explicit Replacement(const std::filesystem::path& destination);
+  Replacement(platform::FileSystem& files, const std::filesystem::path& destination);
   ~Replacement();
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
@@ -46,6 +47,7 @@ class Replacement {
   void Commit();
 
  private:
+  platform::FileSystem& files_;
   std::filesystem::path destination_;
   std::filesystem::path target_;  // the file the destination is, or names by a link
   std::filesystem::path temporary_;

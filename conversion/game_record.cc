@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "conversion/ascii.h"
 #include "conversion/conversion_error.h"
 
 namespace quarvel {
@@ -12,8 +13,6 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 struct KeyAndValue {
   std::string_view key;
@@ -172,12 +171,6 @@ std::optional<std::string_view> GameValue(std::string_view line, std::string_vie
   return parsed->value;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
+bool SameName(std::string_view a, std::string_view b) { return EqualIgnoringAsciiCase(a, b); }
 
 }  // namespace quarvel

@@ -51,14 +51,15 @@ void AppendPosition(std::string& out, const Hw2Position& at, std::string_view se
   out += '}';
 }
 
-ScriptPosition AppendPosition(std::string& out, const ResourceRecord& record) {
-  ScriptPosition position{};
+// X, Z, Y, as StartPosition.
+Hw2Position AppendPosition(std::string& out, const ResourceRecord& record) {
+  Hw2Position position;
   out += '{';
-  position[0] = AppendScaled(out, record.fields.x, "field 1", record.where);
+  position.x = AppendScaled(out, record.fields.x, "field 1", record.where);
   out += ',';
-  position[1] = AppendScaled(out, record.fields.z, "field 3", record.where);
+  position.y = AppendScaled(out, record.fields.z, "field 3", record.where);
   out += ',';
-  position[2] = AppendScaled(out, record.fields.y, "field 2", record.where);
+  position.z = AppendScaled(out, record.fields.y, "field 2", record.where);
   out += '}';
   return position;
 }
@@ -89,21 +90,6 @@ const std::string& AsteroidSize(const ResourceRecord& record, double& count) {
 void ReportStartPoints(std::span<const StartPoint> starts, MapListener& listener) {
   for (std::size_t k = 0; k < starts.size(); ++k) {
     listener.OnStartPoint(static_cast<int>(k), StartPosition(starts[k]));
-  }
-}
-
-void ReportResource(ResourceKind kind, const ScriptResource& resource, MapListener& listener) {
-  const Hw2Position at{resource.position[0], resource.position[1], resource.position[2]};
-  switch (kind) {
-    case ResourceKind::kAsteroid:
-      listener.OnAsteroid(at, resource.size);
-      break;
-    case ResourceKind::kDustCloud:
-      listener.OnDustCloud(at, resource.size);
-      break;
-    case ResourceKind::kNebula:
-      listener.OnNebula(at, resource.size);
-      break;
   }
 }
 

@@ -4,13 +4,13 @@
 #ifndef QUARVEL_CONVERSION_LEVEL_SCRIPT_H_
 #define QUARVEL_CONVERSION_LEVEL_SCRIPT_H_
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "conversion/game_edition.h"
+#include "conversion/hw2_position.h"
 #include "conversion/level_header.h"
 #include "conversion/line_io.h"
 #include "conversion/map_listener.h"
@@ -31,13 +31,10 @@ inline constexpr int kResourceLinesPerPart = 20000;
 // local functions of as many each.
 inline constexpr int kDescriptionLinesPerPart = 200000;
 
-// A resource's place in Homeworld 2 units, in the script's axis order X, Z, Y.
-using ScriptPosition = std::array<double, 3>;
-
 // What a resource line holds beside its text: its place, and its size, an
 // asteroid's count field or a cloud's radius (the line's last number).
 struct ScriptResource {
-  ScriptPosition position{};
+  Hw2Position position;
   double size = 0;
 };
 
@@ -45,15 +42,15 @@ struct ScriptResource {
 inline constexpr std::size_t kAsteroidTypeOffset =
     std::string_view("  addAsteroid(\"Asteroid_").size();
 
+// What the lines just written hold, for a listener: the very numbers their
+// text is made from. Call each only once its lines were written. A resource
+// line needs no such call: WriteResource returns its numbers.
+void ReportStartPoints(std::span<const StartPoint> starts, MapListener& listener);
+void ReportWorldBounds(const LevelHeader& level, MapListener& listener);
+
 // Every method composes a line whole before it writes it, so a value that
 // fails leaves nothing of its line behind; each fails naming where the value
 // came from.
-// What the lines just written hold, for a listener: the very numbers their
-// text is made from. Each reports only lines that were written.
-void ReportStartPoints(std::span<const StartPoint> starts, MapListener& listener);
-void ReportResource(ResourceKind kind, const ScriptResource& resource, MapListener& listener);
-void ReportWorldBounds(const LevelHeader& level, MapListener& listener);
-
 class LevelScript {
  public:
   explicit LevelScript(LineWriter& out) : out_(out) {}

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "conversion/ascii.h"
 #include "conversion/conversion_error.h"
 #include "platform/map_name.h"
 
@@ -13,14 +14,6 @@ namespace {
 using Result = MapFileLookup::Result;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// On the system's own characters: bytes on POSIX, UTF-16 on Windows.
-template <typename Char>
-bool EqualIgnoringAsciiCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
-  auto lower = [](Char c) { return (c >= 'A' && c <= 'Z') ? static_cast<Char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](Char x, Char y) { return lower(x) == lower(y); });
-}
 
 // "..", and what Windows makes of "..." or ".. ": dots and blanks with
 // more than one dot lead to the parent folder.
@@ -57,24 +50,23 @@ std::optional<std::vector<std::string_view>> StepsInsideTheFolder(std::string_vi
 namespace {
 
 // `folder / component`, or the one differently cased entry of `folder`.
-MapFileLookup FindEntry(const std::filesystem::path& folder, std::string_view component) {
+MapFileLookup FindEntry(platform::FileSystem& files, const std::filesystem::path& folder,
+                        std::string_view component) {
   std::error_code ec;
   const std::filesystem::path name = platform::PathFromMapText(component);
   std::filesystem::path exact = folder / name;
-  if (std::filesystem::exists(std::filesystem::symlink_status(exact, ec))) {
+  const platform::FileStatus status = files.Status(exact, ec);
+  if (status.type != platform::FileType::kNone || status.link) {
     return {Result::kFound, std::move(exact), {}};
   }
-  std::filesystem::directory_iterator it(folder, ec);
-  if (ec) return {};
   std::vector<std::filesystem::path> found;
-  for (const auto& entry : it) {
-    const auto entry_name = entry.path().filename();
-    if (EqualIgnoringAsciiCase<std::filesystem::path::value_type>(entry_name.native(),
+  for (platform::FolderEntry& entry : files.List(folder, ec)) {
+    if (EqualIgnoringAsciiCase<std::filesystem::path::value_type>(entry.path.filename().native(),
                                                                   name.native())) {
-      found.push_back(entry.path());
+      found.push_back(std::move(entry.path));
     }
   }
-  if (found.empty()) return {};
+  if (ec || found.empty()) return {};
   std::sort(found.begin(), found.end());
   if (found.size() > 1) return {Result::kAmbiguous, found[0], found[1]};
   return {Result::kFound, std::move(found[0]), {}};
@@ -87,14 +79,15 @@ std::optional<std::filesystem::path> MapDirectoryOf(const std::filesystem::path&
   return level_file.parent_path();
 }
 
-MapFileLookup LookUpMapFile(const std::filesystem::path& map_directory, std::string_view name) {
+MapFileLookup LookUpMapFile(platform::FileSystem& files, const std::filesystem::path& map_directory,
+                            std::string_view name) {
   if (map_directory.empty()) return {};
   const std::optional<std::vector<std::string_view>> steps = StepsInsideTheFolder(name);
   if (!steps) return {Result::kOutside, {}, {}};
   if (steps->empty()) return {};
   MapFileLookup lookup{Result::kMissing, map_directory, {}};
   for (const std::string_view step : *steps) {
-    lookup = FindEntry(lookup.path, step);
+    lookup = FindEntry(files, lookup.path, step);
     if (lookup.result != Result::kFound) return lookup;
   }
   return lookup;
@@ -122,5 +115,10 @@ std::optional<std::filesystem::path> FoundMapFile(MapFileLookup lookup, std::str
 }
 
 bool NameLeavesTheFolder(std::string_view name) { return !StepsInsideTheFolder(name); }
+
+bool HasLevelExtension(const std::filesystem::path& path) {
+  const std::u8string extension = path.extension().u8string();
+  return EqualIgnoringAsciiCase<char8_t>(extension, u8".level");
+}
 
 }  // namespace quarvel

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conversion/line_io.h"
+#include "platform/file_system.h"
 
 namespace quarvel {
 
@@ -27,10 +28,11 @@ struct MapFileLookup {
   std::filesystem::path other;
 };
 
-// Looks `name` up inside `map_directory`. A backslash in the name separates
+// Looks `name` up inside `map_directory` of `files`. A backslash in the name separates
 // folders. Where no entry has the exact name, the one entry whose name
 // matches ignoring ASCII case is taken; two such entries are ambiguous.
-MapFileLookup LookUpMapFile(const std::filesystem::path& map_directory, std::string_view name);
+MapFileLookup LookUpMapFile(platform::FileSystem& files, const std::filesystem::path& map_directory,
+                            std::string_view name);
 
 // The entry that `lookup` found for `name`, the name of a `what` ("mission
 // file") that the level file gives at `named_at`; nothing when no entry has
@@ -49,6 +51,9 @@ std::optional<std::vector<std::string_view>> StepsInsideTheFolder(std::string_vi
 
 // Whether StepsInsideTheFolder gives nothing for `name`.
 bool NameLeavesTheFolder(std::string_view name);
+
+// Whether the file name ends in ".level", in any letter case.
+bool HasLevelExtension(const std::filesystem::path& path);
 
 }  // namespace quarvel
 

@@ -3,15 +3,10 @@
 #ifndef QUARVEL_CONVERSION_MAP_LISTENER_H_
 #define QUARVEL_CONVERSION_MAP_LISTENER_H_
 
-namespace quarvel {
+#include "conversion/hw2_position.h"
+#include "conversion/resource_records.h"
 
-// A position in Homeworld 2 units and axes, Y up: the three numbers of the
-// script's position, in its order.
-struct Hw2Position {
-  double x = 0;
-  double y = 0;
-  double z = 0;
-};
+namespace quarvel {
 
 // Each call comes once per line, in the order of the script, with the
 // values its number text is made from; a failed line is not reported.
@@ -19,13 +14,12 @@ class MapListener {
  public:
   virtual ~MapListener() = default;
 
-  // An addPoint line; `slot` is the player's, 0 to 5.
+  // An addPoint line; `slot` is the player's, from 0.
   virtual void OnStartPoint(int slot, const Hw2Position& at) = 0;
-  // An addAsteroid line and its count field (field 6).
-  virtual void OnAsteroid(const Hw2Position& at, double count) = 0;
-  // An addDustCloud or addNebula line and its radius, the line's last number.
-  virtual void OnDustCloud(const Hw2Position& at, double radius) = 0;
-  virtual void OnNebula(const Hw2Position& at, double radius) = 0;
+  // An addAsteroid, addDustCloud or addNebula line and its size: an
+  // asteroid's count field (field 6), a cloud's radius (the line's last
+  // number).
+  virtual void OnResource(ResourceKind kind, const Hw2Position& at, double size) = 0;
   // The setWorldBoundsInner line's extent, which reaches from minus to plus
   // it on each axis.
   virtual void OnWorldBounds(const Hw2Position& extent) = 0;

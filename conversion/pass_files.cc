@@ -4,22 +4,33 @@
 #include <system_error>
 
 #include "conversion/conversion_error.h"
-#include "conversion/file_replace.h"
 #include "conversion/map_files.h"
 
 namespace quarvel {
+namespace {
 
 namespace fs = std::filesystem;
 
-SystemPassFiles::SystemPassFiles(fs::path working_file) : working_file_(std::move(working_file)) {}
+LineWriter OpenForWriting(platform::FileSystem& files, const fs::path& path,
+                          platform::WriteMode mode) {
+  std::error_code ec;
+  auto file = files.OpenForWriting(path, mode, ec);
+  if (!file) Fail(path, 0, "cannot open the file for writing: " + ec.message());
+  return LineWriter(std::move(file), path);
+}
 
-SystemPassFiles::SystemPassFiles(std::function<fs::path()> make_working_file)
-    : make_working_file_(std::move(make_working_file)) {}
+}  // namespace
 
-LineReader SystemPassFiles::OpenLevelFile(const fs::path& level_file) {
+PassFiles::PassFiles(platform::FileSystem& files, WorkingFile working)
+    : files_(files), working_(std::move(working)) {}
+
+LineReader PassFiles::OpenLevelFile(const fs::path& level_file) {
   std::error_code why;
-  if (fs::is_directory(level_file, why)) Fail(level_file, 0, "is a folder, not a level file");
-  auto file = platform::CurrentFileSystem().OpenForReading(level_file, why);
+  if (files_.Status(level_file, why).type == platform::FileType::kFolder) {
+    Fail(level_file, 0, "is a folder, not a level file");
+  }
+  why.clear();
+  auto file = files_.OpenForReading(level_file, why);
   if (!file) {
     if (why == std::errc::no_such_file_or_directory) Fail(level_file, 0, "level file not found");
     if (why == platform::FileErrc::kNotRegularFile) Fail(level_file, 0, why.message());
@@ -28,13 +39,13 @@ LineReader SystemPassFiles::OpenLevelFile(const fs::path& level_file) {
   return LineReader(std::move(file), level_file);
 }
 
-std::optional<MapFile> SystemPassFiles::OpenMapFile(const fs::path& folder, std::string_view name,
-                                                    std::string_view what,
-                                                    const LineContext& named_at) {
-  std::optional<fs::path> path = FoundMapFile(LookUpMapFile(folder, name), name, what, named_at);
+std::optional<MapFile> PassFiles::OpenMapFile(const fs::path& folder, std::string_view name,
+                                              std::string_view what, const LineContext& named_at) {
+  std::optional<fs::path> path =
+      FoundMapFile(LookUpMapFile(files_, folder, name), name, what, named_at);
   if (!path) return std::nullopt;
   std::error_code why;
-  auto file = platform::CurrentFileSystem().OpenForReading(*path, why);
+  auto file = files_.OpenForReading(*path, why);
   if (!file) {
     Fail(*path, 0,
          why == platform::FileErrc::kNotRegularFile
@@ -44,82 +55,66 @@ std::optional<MapFile> SystemPassFiles::OpenMapFile(const fs::path& folder, std:
   return MapFile{*path, LineReader(std::move(file), *path)};
 }
 
-void SystemPassFiles::RemoveWorkingFile() {
-  if (working_file_.empty()) return;  // not made yet
+void PassFiles::RemoveWorkingFile() {
+  beside_.reset();
+  if (working_.path.empty()) return;  // not made yet
   std::error_code ec;
-  fs::remove(working_file_, ec);
-  if (ec) Fail(working_file_, 0, "cannot delete the old working file: " + ec.message());
+  files_.Remove(working_.path, ec);
+  if (ec) Fail(working_.path, 0, "cannot delete the old working file: " + ec.message());
 }
 
-LineWriter SystemPassFiles::OpenWorkingFile(platform::WriteMode mode) {
+LineWriter PassFiles::CreateWorkingFile() {
   std::error_code ec;
-  auto file = platform::CurrentFileSystem().OpenForWriting(working_file_, mode, ec);
-  if (!file) Fail(working_file_, 0, "cannot open the file for writing: " + ec.message());
-  return LineWriter(std::move(file), working_file_);
-}
-
-LineWriter SystemPassFiles::CreateWorkingFile() {
-  if (working_file_.empty() && make_working_file_) working_file_ = make_working_file_();
-  return OpenWorkingFile(platform::WriteMode::kTruncate);
-}
-
-std::uintmax_t SystemPassFiles::WorkingFileSize() {
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(working_file_, ec);
-  if (ec) Fail(working_file_, 0, "cannot read the working file: " + ec.message());
-  return size;
-}
-
-LineWriter SystemPassFiles::AppendToWorkingFile(std::uintmax_t size) {
-  std::error_code ec;
-  const auto now = fs::file_size(working_file_, ec);
-  if (ec || now < size) Fail(working_file_, 0, "the working file has changed; open the map again");
-  fs::resize_file(working_file_, size, ec);
-  if (ec) Fail(working_file_, 0, "cannot cut back the working file: " + ec.message());
-  return OpenWorkingFile(platform::WriteMode::kAppend);
-}
-
-void SystemPassFiles::SaveWorkingFile(const fs::path& destination) {
-  ReplaceFileWithCopy(working_file_, destination);
-}
-
-SaveInPlacePassFiles::SaveInPlacePassFiles(fs::path working_file, fs::path destination)
-    : SystemPassFiles(std::move(working_file)), destination_(std::move(destination)) {}
-
-SaveInPlacePassFiles::SaveInPlacePassFiles(std::function<fs::path()> make_working_file,
-                                           fs::path destination)
-    : SystemPassFiles(std::move(make_working_file)), destination_(std::move(destination)) {}
-
-LineWriter SaveInPlacePassFiles::CreateWorkingFile() {
-  std::error_code ec;
-  if (!beside_ && fs::is_directory(destination_.parent_path(), ec)) {
+  const fs::path& destination = working_.beside;
+  if (!destination.empty() && !beside_ &&
+      files_.Status(destination.parent_path(), ec).type == platform::FileType::kFolder) {
     try {
-      beside_.emplace(destination_);
+      beside_ = std::make_shared<Replacement>(files_, destination);
     } catch (const ConversionFailure&) {
       // Refused: the save says why, at its turn.
       beside_.reset();
     }
     if (beside_) {
-      set_working_file(beside_->temporary());
+      working_.path = beside_->temporary();
       // A failed write names the file the user asked for.
-      return LineWriter(beside_->TakeFile(), destination_);
+      return LineWriter(beside_->TakeFile(), destination);
     }
   }
-  return SystemPassFiles::CreateWorkingFile();
+  if (working_.path.empty() && working_.make) working_.path = working_.make();
+  return OpenForWriting(files_, working_.path, platform::WriteMode::kTruncate);
 }
 
-void SaveInPlacePassFiles::SaveWorkingFile(const fs::path& destination) {
-  if (beside_ && destination == destination_) {
-    beside_->Commit();
-    beside_.reset();
+ScriptBody PassFiles::TakeBody() {
+  std::error_code ec;
+  const platform::FileStatus status = files_.Status(working_.path, ec);
+  if (ec || status.type != platform::FileType::kRegular) {
+    Fail(working_.path, 0,
+         "cannot read the working file: " +
+             (ec ? ec.message()
+                 : std::make_error_code(std::errc::no_such_file_or_directory).message()));
+  }
+  ScriptBody body{working_.path, status.size, {}, std::move(beside_)};
+  if (body.beside) body.destination = working_.beside;
+  return body;
+}
+
+LineWriter AppendToBody(platform::FileSystem& files, const ScriptBody& body) {
+  std::error_code ec;
+  const platform::FileStatus status = files.Status(body.file, ec);
+  if (ec || status.type != platform::FileType::kRegular || status.size < body.size) {
+    Fail(body.file, 0, "the working file has changed; open the map again");
+  }
+  files.Resize(body.file, body.size, ec);
+  if (ec) Fail(body.file, 0, "cannot cut back the working file: " + ec.message());
+  return OpenForWriting(files, body.file, platform::WriteMode::kAppend);
+}
+
+void SaveBody(platform::FileSystem& files, const ScriptBody& body, const fs::path& destination) {
+  if (body.beside && destination == body.destination) {
+    body.beside->Commit();
     return;
   }
-  SystemPassFiles::SaveWorkingFile(destination);
-}
-
-bool SystemPassFiles::SameFile(const fs::path& a, const fs::path& b) {
-  std::error_code ec;
-  return fs::equivalent(a, b, ec);
+  ReplaceFileWithCopy(files, body.file, destination);
 }
 
 }  // namespace quarvel

@@ -1,6 +1,6 @@
 #include "conversion/record_fields.h"
 
-#include <limits>
+#include <cmath>
 #include <string>
 
 #include "conversion/conversion_error.h"
@@ -13,18 +13,19 @@ std::string FieldName(std::size_t index) { return "field " + std::to_string(inde
 
 // The one place where a number that the text of `what` did not give becomes
 // the pass's failure.
-template <typename Convert>
-auto Checked(std::string_view what, std::string_view text, const LineContext& where,
-             Convert convert) -> decltype(convert()) {
-  try {
-    return convert();
-  } catch (const NumberError& e) {
-    Fail(where.file, where.line,
-         std::string(what) +
-             (e.kind() == NumberError::Kind::kOverflow ? " is out of range: \""
-                                                       : " is not a number: \"") +
-             std::string(text) + "\"");
-  }
+[[noreturn]] void FailNumber(std::string_view what, std::string_view text, const LineContext& where,
+                             NumberFault fault) {
+  Fail(where.file, where.line,
+       std::string(what) +
+           (fault == NumberFault::kOutOfRange ? " is out of range: \"" : " is not a number: \"") +
+           std::string(text) + "\"");
+}
+
+template <typename T>
+T Checked(std::string_view what, std::string_view text, const LineContext& where,
+          const NumberResult<T>& number) {
+  if (!number.ok()) FailNumber(what, text, where, number.fault);
+  return number.value;
 }
 
 }  // namespace
@@ -39,12 +40,13 @@ std::string_view FieldAt(const Fields& fields, std::size_t index, const LineCont
 }
 
 double ReadNumber(std::string_view text, std::string_view what, const LineContext& where) {
-  return Checked(what, text, where, [&] { return TextToDouble(text); });
+  return Checked(what, text, where, TextToDouble(text));
 }
 
 std::int32_t FieldInt32(const Fields& fields, std::size_t index, const LineContext& where) {
   const std::string_view text = FieldAt(fields, index, where);
-  return Checked(FieldName(index), text, where, [&] { return ToInt32(TextToDouble(text)); });
+  const std::string name = FieldName(index);
+  return Checked(name, text, where, ToInt32(ReadNumber(text, name, where)));
 }
 
 std::int32_t FieldInt32(const Fields& fields, std::size_t index, const FieldBase& base,
@@ -52,23 +54,26 @@ std::int32_t FieldInt32(const Fields& fields, std::size_t index, const FieldBase
   if (base.value == 0) return FieldInt32(fields, index, where);
   const std::string_view text = FieldAt(fields, index, where);
   const double sum = static_cast<double>(base.value) + ReadNumber(text, FieldName(index), where);
-  try {
-    return ToInt32(sum);
-  } catch (const NumberError&) {
+  const NumberResult<std::int32_t> result = ToInt32(sum);
+  if (!result.ok()) {
     Fail(where.file, where.line,
          FieldName(index) + " plus " + std::string(base.what) + " is out of range: \"" +
              std::string(text) + "\" + " + FormatScriptNumber(base.value) + " = " +
              FormatScriptNumber(sum));
   }
+  return result.value;
 }
 
 std::int16_t FieldInt16(const Fields& fields, std::size_t index, const LineContext& where) {
   const std::string_view text = FieldAt(fields, index, where);
-  return Checked(FieldName(index), text, where, [&] { return ToInt16(TextToDouble(text)); });
+  const std::string name = FieldName(index);
+  return Checked(name, text, where, ToInt16(ReadNumber(text, name, where)));
 }
 
 double ScaledNumber(std::string_view text, std::string_view what, const LineContext& where) {
-  return Checked(what, text, where, [&] { return ScaleCoordinate(TextToDouble(text)); });
+  const double scaled = ScaleCoordinate(ReadNumber(text, what, where));
+  if (!std::isfinite(scaled)) FailNumber(what, text, where, NumberFault::kOutOfRange);
+  return scaled;
 }
 
 }  // namespace quarvel

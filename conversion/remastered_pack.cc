@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "conversion/ascii.h"
 #include "conversion/script_text.h"
 #include "conversion/utf8.h"
 
@@ -12,13 +13,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 bool IsAsciiAlnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-std::string AsciiLower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return text;
 }
 
 bool HasText(const std::optional<std::string>& text) { return text && !text->empty(); }

@@ -27,15 +27,6 @@ constexpr double kScaleDivisor = 100;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-[[noreturn]] void ThrowMismatch(std::string_view text) {
-  throw NumberError(NumberError::Kind::kTypeMismatch,
-                    "not a number: \"" + std::string(text) + "\"");
-}
-
-[[noreturn]] void ThrowOverflow(std::string_view what) {
-  throw NumberError(NumberError::Kind::kOverflow, "out of range: " + std::string(what));
-}
-
 double RoundHalfEven(double value) {
   const double floor = std::floor(value);
   const double diff = value - floor;
@@ -45,13 +36,13 @@ double RoundHalfEven(double value) {
 }
 
 template <typename Int>
-Int ToInt(double value) {
+NumberResult<Int> ToInt(double value) {
   const double rounded = RoundHalfEven(value);
   if (!(rounded >= static_cast<double>(std::numeric_limits<Int>::min()) &&
         rounded <= static_cast<double>(std::numeric_limits<Int>::max()))) {
-    ThrowOverflow(FormatScriptNumber(value));
+    return {0, NumberFault::kOutOfRange};
   }
-  return static_cast<Int>(rounded);
+  return {static_cast<Int>(rounded)};
 }
 
 }  // namespace
@@ -82,7 +73,8 @@ std::string QuoteScriptText(std::string_view text) {
   return quoted;
 }
 
-double TextToDouble(std::string_view text) {
+NumberResult<double> TextToDouble(std::string_view text) {
+  constexpr NumberResult<double> kNotANumber{0, NumberFault::kNotANumber};
   std::size_t begin = 0;
   std::size_t end = text.size();
   while (begin < end && text[begin] == ' ') ++begin;
@@ -94,27 +86,25 @@ double TextToDouble(std::string_view text) {
   // refuses "+", exponents and hexadecimal.
   const std::size_t sign = !number.empty() && number[0] == '-' ? 1 : 0;
   if (number.size() == sign || !(IsDigit(number[sign]) || number[sign] == '.')) {
-    ThrowMismatch(text);
+    return kNotANumber;
   }
   double value = 0;
   const char* const last = number.data() + number.size();
   const auto [ptr, ec] =
       fast_float::from_chars(number.data(), last, value, fast_float::chars_format::fixed);
-  if (ec != std::errc() || ptr != last) ThrowMismatch(text);
-  // Too large is an overflow; too small to hold reads as zero.
-  if (!std::isfinite(value)) ThrowOverflow(text);
-  return value;
+  if (ec != std::errc() || ptr != last) return kNotANumber;
+  // Too large is out of range; too small to hold reads as zero.
+  if (!std::isfinite(value)) return {0, NumberFault::kOutOfRange};
+  return {value};
 }
 
-std::int32_t ToInt32(double value) { return ToInt<std::int32_t>(value); }
-std::int16_t ToInt16(double value) { return ToInt<std::int16_t>(value); }
+NumberResult<std::int32_t> ToInt32(double value) { return ToInt<std::int32_t>(value); }
+NumberResult<std::int16_t> ToInt16(double value) { return ToInt<std::int16_t>(value); }
 
 double ScaleCoordinate(double value) {
   // Two roundings, in this order: the product, then the quotient.
   const double product = value * kScaleFactor;
-  const double result = product / kScaleDivisor;
-  if (!std::isfinite(result)) ThrowOverflow(FormatScriptNumber(value) + " after scaling");
-  return result;
+  return product / kScaleDivisor;
 }
 
 namespace {

@@ -5,21 +5,23 @@
 
 #include <concepts>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace quarvel {
 
-// A text that is not a number, or a number outside the range it must fit.
-class NumberError : public std::runtime_error {
- public:
-  enum class Kind { kTypeMismatch, kOverflow };
-  NumberError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
-  Kind kind() const { return kind_; }
+// Why a text gave no number, or a number no value of the range it must fit.
+enum class NumberFault { kNone, kNotANumber, kOutOfRange };
 
- private:
-  Kind kind_;
+// A number read or converted, or the fault that left none (`value` is then
+// 0). The caller knows which field or key it was, so it words the failure.
+template <typename T>
+struct NumberResult {
+  T value{};
+  NumberFault fault = NumberFault::kNone;
+
+  bool ok() const { return fault == NumberFault::kNone; }
+  friend bool operator==(const NumberResult&, const NumberResult&) = default;
 };
 
 // The text between double quotes, with backslash and double quote escaped
@@ -28,14 +30,17 @@ class NumberError : public std::runtime_error {
 std::string QuoteScriptText(std::string_view text);
 
 // Reads blanks, an optional "-", digits with an optional "." and fraction
-// digits, blanks; "." whatever the locale. Nothing else is a number.
-double TextToDouble(std::string_view text);
+// digits, blanks; "." whatever the locale. Nothing else is a number, and
+// one too large for a double is out of range.
+[[nodiscard]] NumberResult<double> TextToDouble(std::string_view text);
 
 // Round half to even, then range-check.
-std::int32_t ToInt32(double value);
-std::int16_t ToInt16(double value);
+[[nodiscard]] NumberResult<std::int32_t> ToInt32(double value);
+[[nodiscard]] NumberResult<std::int16_t> ToInt16(double value);
 
-// Homeworld units to Homeworld 2 units: value * 61.54, then / 100.
+// Homeworld units to Homeworld 2 units: value * 61.54, then / 100. A value
+// too large to scale gives an infinity, which the reader of a map's text
+// refuses; a 32-bit position always scales.
 double ScaleCoordinate(double value);
 
 // 15 significant digits, positional from 0.001 to below 1e15, no trailing

@@ -36,7 +36,7 @@ bool IsMothershipLine(const Fields& fields) {
 std::int16_t Heading(const Fields& fields, const LineContext& where) {
   const double degrees = ReadNumber(FieldAt(fields, 4, where), "field 4", where);
   if (std::abs(degrees) < 32767) return FieldInt16(fields, 4, where);
-  return ToInt16(std::fmod(degrees, 360.0));
+  return ToInt16(std::fmod(degrees, 360.0)).value;
 }
 
 StartPoint StartOf(const Fields& fields, const LineContext& where, const PlayerSphere& sphere,

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -41,10 +40,11 @@ std::string CheckInteger(double value, Convert convert, std::string_view text) {
   const double rounded = std::nearbyint(value);  // ties to even, the default mode
   const bool fits = rounded >= static_cast<double>(std::numeric_limits<Int>::min()) &&
                     rounded <= static_cast<double>(std::numeric_limits<Int>::max());
-  try {
-    if (static_cast<double>(convert(text)) != rounded || !fits) return "a wrong integer";
-  } catch (const NumberError& e) {
-    if (fits || e.kind() != NumberError::Kind::kOverflow) return "an integer that fits was refused";
+  const auto converted = convert(text);
+  if (converted.ok()) {
+    if (static_cast<double>(converted.value) != rounded || !fits) return "a wrong integer";
+  } else if (fits || converted.fault != NumberFault::kOutOfRange) {
+    return "an integer that fits was refused";
   }
   return "";
 }
@@ -60,12 +60,8 @@ std::string CheckSplitFieldsProperty(const std::uint8_t* data, std::size_t size)
                          size - 2 - delimiter_size);
   std::vector<std::string_view> all;
   if (delimiter.empty()) {
-    try {
-      SplitFields(text, all, delimiter, limit);
-    } catch (const std::invalid_argument&) {
-      return "";
-    }
-    return "an empty delimiter was taken";
+    SplitFields(text, all, delimiter, -1);
+    return all == std::vector<std::string_view>{text} ? "" : "an empty delimiter split the text";
   }
 
   // Unlimited: the fields joined by the delimiter give the text back.
@@ -102,14 +98,9 @@ std::string CheckSplitFieldsProperty(const std::uint8_t* data, std::size_t size)
 
 std::string CheckNumbersProperty(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  double value = 0;
-  bool number = true;
-  try {
-    value = quarvel::TextToDouble(text);
-  } catch (const NumberError&) {
-    number = false;
-  }
-  if (number) {
+  const NumberResult<double> number = quarvel::TextToDouble(text);
+  const double value = number.value;
+  if (number.ok()) {
     if (!std::isfinite(value)) return "a text read as a number that is not finite";
     // The same double as the standard library's correctly rounded reading.
     const std::size_t first = text.find_first_not_of(' ');
@@ -125,18 +116,14 @@ std::string CheckNumbersProperty(const std::uint8_t* data, std::size_t size) {
     for (const std::string& broken :
          {CheckRoundTrip(value),
           CheckInteger<std::int32_t>(
-              value, [](std::string_view t) { return ToInt32(TextToDouble(t)); }, text),
+              value, [](std::string_view t) { return ToInt32(TextToDouble(t).value); }, text),
           CheckInteger<std::int16_t>(
-              value, [](std::string_view t) { return ToInt16(TextToDouble(t)); }, text)}) {
+              value, [](std::string_view t) { return ToInt16(TextToDouble(t).value); }, text)}) {
       if (!broken.empty()) return broken;
     }
-    try {
-      if (std::string broken = CheckRoundTrip(ScaleCoordinate(TextToDouble(text)));
-          !broken.empty()) {
-        return broken;
-      }
-    } catch (const NumberError& e) {
-      if (e.kind() != NumberError::Kind::kOverflow) return "scaling a number failed";
+    // A number too large to scale is refused by its reader.
+    if (const double scaled = ScaleCoordinate(value); std::isfinite(scaled)) {
+      if (std::string broken = CheckRoundTrip(scaled); !broken.empty()) return broken;
     }
   }
   if (size >= sizeof(double)) {

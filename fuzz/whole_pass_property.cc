@@ -7,7 +7,7 @@
 
 #include "conversion/conversion_pass.h"
 #include "conversion/export_pass.h"
-#include "conversion/memory_pass_files.h"
+#include "platform/memory_file_system.h"
 
 namespace quarvel::fuzz {
 namespace {
@@ -38,16 +38,17 @@ WholePassProperty::WholePassProperty(const std::string& harness_path) : lua_(har
 std::string WholePassProperty::Check(const std::uint8_t* data, std::size_t size) {
   const fs::path map = "map";
   const fs::path destination = "result.level";
-  MemoryPassFiles files;
+  platform::MemoryFileSystem files;
+  const fs::path working_file = "output.tmp";
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   std::size_t begin = 0;
   for (std::size_t part = 0; part < kFileNames.size() && begin <= input.size(); ++part) {
     std::size_t end = input.find('\0', begin);
     if (end == std::string_view::npos) end = input.size();
-    files.files[map / kFileNames[part]] = std::string(input.substr(begin, end - begin));
+    files.Add(map / kFileNames[part], std::string(input.substr(begin, end - begin)));
     begin = end + 1;
   }
-  files.files[destination] = std::string(kUntouched);
+  files.Add(destination, std::string(kUntouched));
 
   ConversionState state;
   RandomSource random;
@@ -55,14 +56,15 @@ std::string WholePassProperty::Check(const std::uint8_t* data, std::size_t size)
   // Twice, as a user opens one map after another in one run: for Homeworld
   // 2, then for the Remastered edition, which takes more players.
   for (const GameEdition edition : {GameEdition::kHomeworld2, GameEdition::kRemastered}) {
-    const std::string before = files.files[destination];
-    const auto open_error =
-        RunConversionPass(files, state, random, map / "map.level", summary, {}, nullptr, edition);
+    const std::string before = files.Contents(destination).value_or("");
+    PassFiles pass_files(files, {working_file});
+    const auto open_error = RunConversionPass(pass_files, state, random, map / "map.level", summary,
+                                              {}, nullptr, edition);
     if (open_error && open_error->Message().empty()) return "an Open failed without a message";
     if (summary.size() > 4) return "more than four summary lines";
     const auto export_error = RunExportPass(files, state, "black", "amb_01", destination);
     if (files.open_files() != 0) return "a file was left open";
-    const std::string& saved = files.files[destination];
+    const std::string saved = files.Contents(destination).value_or("");
     if (open_error || export_error) {
       if (export_error && export_error->Message().empty())
         return "a Convert failed without a message";
@@ -72,7 +74,8 @@ std::string WholePassProperty::Check(const std::uint8_t* data, std::size_t size)
     if (summary.size() != 4)
       return "a completed Open listed " + std::to_string(summary.size()) + " lines";
     if (!saved.ends_with("\r\nend\r\n")) return "the saved script does not end with \"end\"";
-    if (saved != files.working) return "the saved script differs from the working file";
+    if (saved != files.Contents(working_file))
+      return "the saved script differs from the working file";
     if (std::string why = lua_.Check(saved); !why.empty())
       return "the saved script fails the Lua check: " + why;
   }

@@ -1,6 +1,5 @@
 #include "platform/env_windows.h"
 
-#include <stdexcept>
 #include <vector>
 
 #include "platform/registry_windows.h"
@@ -8,20 +7,16 @@
 namespace quarvel::platform {
 
 std::optional<std::filesystem::path> WindowsEnv::SystemInformationProgram() {
-  try {
-    std::wstring path;
-    if (GetKeyValue(root_, software_ + L"\\Shared Tools\\MSINFO", L"PATH", path)) {
-      return std::filesystem::path(path);
-    }
-    if (!GetKeyValue(root_, software_ + L"\\Shared Tools Location", L"MSINFO", path)) {
-      return std::nullopt;
-    }
-    path += L"\\MSINFO32.EXE";
-    if (!IsNormalFile(path)) return std::nullopt;
+  std::wstring path;
+  if (GetKeyValue(root_, software_ + L"\\Shared Tools\\MSINFO", L"PATH", path)) {
     return std::filesystem::path(path);
-  } catch (const std::runtime_error&) {
-    return std::nullopt;  // a value without data
   }
+  if (!GetKeyValue(root_, software_ + L"\\Shared Tools Location", L"MSINFO", path)) {
+    return std::nullopt;
+  }
+  path += L"\\MSINFO32.EXE";
+  if (!IsNormalFile(path)) return std::nullopt;
+  return std::filesystem::path(path);
 }
 
 bool WindowsEnv::IsNormalFile(const std::filesystem::path& path) {

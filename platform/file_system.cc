@@ -23,8 +23,6 @@ class FileCategoryImpl : public std::error_category {
   }
 };
 
-FileSystem* current = nullptr;
-
 }  // namespace
 
 const std::error_category& FileCategory() {
@@ -33,11 +31,5 @@ const std::error_category& FileCategory() {
 }
 
 std::error_code make_error_code(FileErrc errc) { return {static_cast<int>(errc), FileCategory()}; }
-
-FileSystem& CurrentFileSystem() { return current != nullptr ? *current : SystemFileSystem(); }
-
-UseFileSystem::UseFileSystem(FileSystem& files) : previous_(current) { current = &files; }
-
-UseFileSystem::~UseFileSystem() { current = previous_; }
 
 }  // namespace quarvel::platform

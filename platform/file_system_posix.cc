@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "platform/file_system.h"
+#include "platform/std_file_system.h"
 
 namespace quarvel::platform {
 namespace {
@@ -89,7 +89,7 @@ std::error_code SyncFolder(const std::filesystem::path& folder) {
   return {};
 }
 
-class PosixFileSystem : public FileSystem {
+class PosixFileSystem : public StdFileSystem {
  public:
   std::unique_ptr<InputFile> OpenForReading(const std::filesystem::path& path,
                                             std::error_code& ec) override {
@@ -154,16 +154,14 @@ class PosixFileSystem : public FileSystem {
     }
     ec = SyncFolder(to.parent_path());
   }
+
+  std::error_code CheckWritable(const std::filesystem::path& path) override;
+  std::size_t MaxNameLength(const std::filesystem::path& folder) override;
 };
 
 }  // namespace
 
-FileSystem& SystemFileSystem() {
-  static PosixFileSystem files;
-  return files;
-}
-
-std::error_code CheckWritable(const std::filesystem::path& path) {
+std::error_code PosixFileSystem::CheckWritable(const std::filesystem::path& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return LastError();
   if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return FileErrc::kReadOnly;
@@ -171,10 +169,15 @@ std::error_code CheckWritable(const std::filesystem::path& path) {
   return {};
 }
 
-std::size_t MaxNameLength(const std::filesystem::path& folder) {
+std::size_t PosixFileSystem::MaxNameLength(const std::filesystem::path& folder) {
   errno = 0;
   const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
   return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+FileSystem& SystemFileSystem() {
+  static PosixFileSystem files;
+  return files;
 }
 
 }  // namespace quarvel::platform

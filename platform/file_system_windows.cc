@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/file_system.h"
+#include "platform/std_file_system.h"
 
 namespace quarvel::platform {
 namespace {
@@ -97,7 +97,7 @@ class WindowsOutputFile : public OutputFile {
   Handle handle_;
 };
 
-class WindowsFileSystem : public FileSystem {
+class WindowsFileSystem : public StdFileSystem {
  public:
   std::unique_ptr<InputFile> OpenForReading(const std::filesystem::path& path,
                                             std::error_code& ec) override {
@@ -161,23 +161,21 @@ class WindowsFileSystem : public FileSystem {
                                         : make_error_code(FileErrc::kReplaceDenied);
     }
   }
+
+  std::error_code CheckWritable(const std::filesystem::path& path) override;
+  std::size_t MaxNameLength(const std::filesystem::path& folder) override;
 };
 
 }  // namespace
 
-FileSystem& SystemFileSystem() {
-  static WindowsFileSystem files;
-  return files;
-}
-
-std::error_code CheckWritable(const std::filesystem::path& path) {
+std::error_code WindowsFileSystem::CheckWritable(const std::filesystem::path& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return FileErrc::kReadOnly;
   return {};
 }
 
-std::size_t MaxNameLength(const std::filesystem::path& folder) {
+std::size_t WindowsFileSystem::MaxNameLength(const std::filesystem::path& folder) {
   // The limit of the volume that holds the folder, 255 on NTFS and FAT. The
   // system finds the volume, long-path names such as \\?\C:\ included.
   std::wstring root(32768, L'\0');
@@ -188,6 +186,11 @@ std::size_t MaxNameLength(const std::filesystem::path& folder) {
     return limit;
   }
   return 255;
+}
+
+FileSystem& SystemFileSystem() {
+  static WindowsFileSystem files;
+  return files;
 }
 
 }  // namespace quarvel::platform

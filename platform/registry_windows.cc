@@ -1,7 +1,6 @@
 #include "platform/registry_windows.h"
 
 #include <array>
-#include <stdexcept>
 
 namespace quarvel::platform {
 namespace {
@@ -36,11 +35,10 @@ bool GetKeyValue(HKEY KeyRoot, const std::wstring& KeyName, const std::wstring& 
   DWORD type = 0;
   if (::RegQueryValueExW(key.get(), SubKeyRef.c_str(), nullptr, &type, buffer.data(), &size) !=
           ERROR_SUCCESS ||
-      size > kRegistryValueBufferSize) {
+      size == 0 || size > kRegistryValueBufferSize) {
     KeyVal.clear();
     return false;
   }
-  if (size == 0) throw std::runtime_error("the registry value has no data");
   if (type == REG_SZ) {
     // A text stored with its terminating zero loses it; one without stays
     // whole.

@@ -16,8 +16,8 @@ inline constexpr DWORD kRegistryValueBufferSize = 1024;
 // its terminating zero; a 32-bit number as "&h" followed by `KeyVal` as it
 // was and the hexadecimal digits of its bytes from the highest kept one; any
 // other type leaves `KeyVal` as it was. False, with `KeyVal` empty, when the
-// key or the value cannot be read into kRegistryValueBufferSize bytes.
-// Throws std::runtime_error for a value without data.
+// key or the value cannot be read into kRegistryValueBufferSize bytes, or
+// the value holds no data at all.
 bool GetKeyValue(HKEY KeyRoot, const std::wstring& KeyName, const std::wstring& SubKeyRef,
                  std::wstring& KeyVal);
 

@@ -53,27 +53,19 @@ void MapPicture::OnStartPoint(int slot, const Hw2Position& at) {
   Reach(at, 0);
 }
 
-void MapPicture::OnAsteroid(const Hw2Position& at, double count) {
-  Add({ItemKind::kAsteroid, at, count});
-}
-
-void MapPicture::OnDustCloud(const Hw2Position& at, double radius) {
-  Add({ItemKind::kDustCloud, at, radius});
-}
-
-void MapPicture::OnNebula(const Hw2Position& at, double radius) {
-  Add({ItemKind::kNebula, at, radius});
+void MapPicture::OnResource(ResourceKind kind, const Hw2Position& at, double size) {
+  Add({kind, at, size});
 }
 
 void MapPicture::OnWorldBounds(const Hw2Position& extent) { bounds_ = extent; }
 
-const DensityGrid& MapPicture::density(ItemKind kind, View view) const {
+const DensityGrid& MapPicture::density(ResourceKind kind, View view) const {
   return density_[static_cast<std::size_t>(kind)][view == View::kTop ? 0 : 1];
 }
 
 void MapPicture::Add(const MapItem& item) {
   ++counts_[static_cast<std::size_t>(item.kind)];
-  Reach(item.at, item.kind == ItemKind::kAsteroid ? 0 : std::abs(item.size));
+  Reach(item.at, item.kind == ResourceKind::kAsteroid ? 0 : std::abs(item.size));
   if (binned_) {
     Bin(item);
     return;

@@ -18,17 +18,17 @@ namespace quarvel::preview {
 
 inline constexpr std::size_t kMaxKeptItems = 20000;
 
-enum class ItemKind { kAsteroid, kDustCloud, kNebula };
-inline constexpr std::size_t kItemKinds = 3;
+inline constexpr std::size_t kResourceKinds = 3;
+static_assert(static_cast<std::size_t>(ResourceKind::kNebula) + 1 == kResourceKinds);
 
 struct MapItem {
-  ItemKind kind;
+  ResourceKind kind;
   Hw2Position at;
   double size;  // an asteroid's count field, a cloud's radius
 };
 
 struct StartMarker {
-  int slot;  // 0 to 5; the picture numbers players from 1
+  int slot;  // from 0; the picture numbers players from 1
   Hw2Position at;
 };
 
@@ -61,9 +61,7 @@ class MapPicture : public MapListener {
   explicit MapPicture(std::string title = "") : title_(std::move(title)) {}
 
   void OnStartPoint(int slot, const Hw2Position& at) override;
-  void OnAsteroid(const Hw2Position& at, double count) override;
-  void OnDustCloud(const Hw2Position& at, double radius) override;
-  void OnNebula(const Hw2Position& at, double radius) override;
+  void OnResource(ResourceKind kind, const Hw2Position& at, double size) override;
   void OnWorldBounds(const Hw2Position& extent) override;
 
   const std::string& title() const { return title_; }
@@ -71,8 +69,8 @@ class MapPicture : public MapListener {
   // Each resource, until there were more than kMaxKeptItems; then empty.
   const std::vector<MapItem>& items() const { return items_; }
   bool binned() const { return binned_; }
-  const DensityGrid& density(ItemKind kind, View view) const;
-  std::size_t count(ItemKind kind) const { return counts_[static_cast<std::size_t>(kind)]; }
+  const DensityGrid& density(ResourceKind kind, View view) const;
+  std::size_t count(ResourceKind kind) const { return counts_[static_cast<std::size_t>(kind)]; }
   const std::optional<Hw2Position>& world_bounds() const { return bounds_; }
   // The largest distance from the origin along each axis that anything
   // reaches, a cloud with its radius.
@@ -87,8 +85,8 @@ class MapPicture : public MapListener {
   std::vector<StartMarker> starts_;
   std::vector<MapItem> items_;
   bool binned_ = false;
-  std::array<std::array<DensityGrid, 2>, kItemKinds> density_{};
-  std::array<std::size_t, kItemKinds> counts_{};
+  std::array<std::array<DensityGrid, 2>, kResourceKinds> density_{};
+  std::array<std::size_t, kResourceKinds> counts_{};
   std::optional<Hw2Position> bounds_;
   Hw2Position reach_;
 };

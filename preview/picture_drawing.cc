@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "conversion/script_text.h"
+#include "conversion/summary_lines.h"
 
 namespace quarvel::preview {
 namespace {
@@ -38,25 +39,25 @@ Colour WithAlpha(Colour colour, double alpha) {
   return colour;
 }
 
-Colour ItemColour(ItemKind kind) {
+Colour ItemColour(ResourceKind kind) {
   switch (kind) {
-    case ItemKind::kAsteroid:
+    case ResourceKind::kAsteroid:
       return kAsteroid;
-    case ItemKind::kDustCloud:
+    case ResourceKind::kDustCloud:
       return kDustCloud;
-    case ItemKind::kNebula:
+    case ResourceKind::kNebula:
       return kNebula;
   }
   return kAsteroid;
 }
 
-std::string_view ItemRole(ItemKind kind) {
+std::string_view ItemRole(ResourceKind kind) {
   switch (kind) {
-    case ItemKind::kAsteroid:
+    case ResourceKind::kAsteroid:
       return "asteroid";
-    case ItemKind::kDustCloud:
+    case ResourceKind::kDustCloud:
       return "dust-cloud";
-    case ItemKind::kNebula:
+    case ResourceKind::kNebula:
       return "nebula";
   }
   return "";
@@ -152,7 +153,8 @@ class Painter {
                     kFrame, 1.5, "world-bounds"});
     }
     if (picture_.binned()) {
-      for (ItemKind kind : {ItemKind::kDustCloud, ItemKind::kNebula, ItemKind::kAsteroid}) {
+      for (ResourceKind kind :
+           {ResourceKind::kDustCloud, ResourceKind::kNebula, ResourceKind::kAsteroid}) {
         PaintDensity(panel, kind);
       }
     } else {
@@ -161,17 +163,20 @@ class Painter {
       // points above everything.
       std::vector<const MapItem*> clouds;
       for (const MapItem& item : picture_.items()) {
-        if (item.kind != ItemKind::kAsteroid) clouds.push_back(&item);
+        if (item.kind != ResourceKind::kAsteroid) clouds.push_back(&item);
       }
       std::stable_sort(clouds.begin(), clouds.end(), [](const MapItem* a, const MapItem* b) {
         return Finite(a->size) > Finite(b->size);
       });
       for (const MapItem* cloud : clouds) PaintItem(panel, *cloud);
       for (const MapItem& item : picture_.items()) {
-        if (item.kind == ItemKind::kAsteroid) PaintItem(panel, item);
+        if (item.kind == ResourceKind::kAsteroid) PaintItem(panel, item);
       }
     }
-    for (const StartMarker& start : picture_.start_points()) PaintStart(panel, start);
+    const std::vector<StartMarker>& starts = picture_.start_points();
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+      if (!PaintStart(panel, starts[k])) unmarked_[k] = true;
+    }
   }
 
   void PaintItem(const Panel& panel, const MapItem& item) {
@@ -179,7 +184,7 @@ class Painter {
     const double y = panel.Y(item.at);
     if (!std::isfinite(x) || !std::isfinite(y)) return;
     const Colour colour = ItemColour(item.kind);
-    if (item.kind == ItemKind::kAsteroid) {
+    if (item.kind == ResourceKind::kAsteroid) {
       Add(CircleShape{x, y, AsteroidDotRadius(item.size), colour, std::nullopt, 1, "asteroid"});
     } else {
       const double radius = std::max(2.0, Finite(item.size) * panel.scale);
@@ -187,7 +192,7 @@ class Painter {
     }
   }
 
-  void PaintDensity(const Panel& panel, ItemKind kind) {
+  void PaintDensity(const Panel& panel, ResourceKind kind) {
     const DensityGrid& grid = picture_.density(kind, panel.view);
     if (grid.max() == 0) return;
     const double cell = 2 * grid.extent() / DensityGrid::kCells * panel.scale;
@@ -207,15 +212,17 @@ class Painter {
     }
   }
 
-  void PaintStart(const Panel& panel, const StartMarker& start) {
+  // Whether the marker has a place in the view.
+  bool PaintStart(const Panel& panel, const StartMarker& start) {
     const double x = panel.X(start.at);
     const double y = panel.Y(start.at);
-    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
     const Colour colour =
         kPlayerColours[static_cast<std::size_t>(start.slot) % kPlayerColours.size()];
     Add(CircleShape{x, y, kMarkerRadius, colour, Colour{255, 255, 255}, 1.5, "start-point"});
     Add(TextShape{x, y + 4.5, FormatScriptNumber(start.slot + 1), 12, Colour{255, 255, 255},
                   TextAnchor::kMiddle, true, "player-number"});
+    return true;
   }
 
   void PaintScaleBar(const Panel& panel) {
@@ -251,25 +258,40 @@ class Painter {
       }
       Add(TextShape{x + 22, baseline, lines[k], 13, kText, TextAnchor::kStart, false, "legend"});
     }
+    // What the summary's counts do not show: what the views leave out.
+    std::vector<std::string> notes;
     if (picture_.binned()) {
-      Add(TextShape{kMargin, baseline + 18,
-                    "More than " + FormatScriptNumber(kMaxKeptItems) +
-                        " resources: shown as their density, darker where there are fewer",
-                    12, kText, TextAnchor::kStart, false, "legend"});
+      notes.push_back("More than " + FormatScriptNumber(kMaxKeptItems) +
+                      " resources: shown as their density, darker where there are fewer");
+    }
+    const auto unmarked =
+        static_cast<std::size_t>(std::count(unmarked_.begin(), unmarked_.end(), true));
+    if (unmarked > 0) {
+      notes.push_back(
+          FormatScriptNumber(unmarked) +
+          (unmarked == 1 ? " player has no marker: its start point has no place in a view"
+                         : " players have no marker: their start points have no place in a view"));
+    }
+    std::string note;
+    for (const std::string& part : notes) note += (note.empty() ? "" : "; ") + part;
+    if (!note.empty()) {
+      Add(TextShape{kMargin, baseline + 18, note, 12, kText, TextAnchor::kStart, false, "legend"});
     }
   }
 
   const MapPicture& picture_;
   Drawing drawing_;
+  // Per start point: whether a view had no place for its marker.
+  std::vector<bool> unmarked_ = std::vector<bool>(picture_.start_points().size(), false);
 };
 
 }  // namespace
 
 std::vector<std::string> LegendLines(const MapPicture& picture) {
-  return {FormatScriptNumber(picture.start_points().size()) + " Starting points found",
-          FormatScriptNumber(picture.count(ItemKind::kAsteroid)) + " Asteroids found",
-          FormatScriptNumber(picture.count(ItemKind::kDustCloud)) + " Dust clouds found",
-          FormatScriptNumber(picture.count(ItemKind::kNebula)) + " Nebulas found"};
+  const auto count = [&](ResourceKind kind) { return static_cast<int>(picture.count(kind)); };
+  return SummaryLines(picture.start_points().size(),
+                      {count(ResourceKind::kAsteroid), count(ResourceKind::kDustCloud),
+                       count(ResourceKind::kNebula)});
 }
 
 double ScaleBarLength(double most) {

@@ -1,5 +1,5 @@
-// The preview as shapes in picture coordinates (pixels, y down), which the
-// SVG writer, the Qt window and the Windows window each draw the same way.
+// The preview as shapes in picture coordinates (pixels, y down), for the
+// SVG writer to write out.
 #ifndef QUARVEL_PREVIEW_PICTURE_DRAWING_H_
 #define QUARVEL_PREVIEW_PICTURE_DRAWING_H_
 
@@ -72,12 +72,14 @@ inline constexpr double kDefaultPictureHeight = 640;
 
 // The two views side by side with their frames, the start point markers,
 // the resources (or their density), a scale bar and the legend, laid out
-// for a picture of `width` by `height` pixels.
+// for a picture of `width` by `height` pixels. Below the legend's lines a
+// note says when the resources are shown as their density, and how many
+// players have no marker, a start point that a view has no place for.
 Drawing DrawMapPicture(const MapPicture& picture, double width = kDefaultPictureWidth,
                        double height = kDefaultPictureHeight);
 
-// The legend's lines, the same as the window's summary: "2 Starting points
-// found", then the asteroids, dust clouds and nebulae.
+// The legend's lines: the summary lines of what the picture heard, which
+// are the Open's own, one start point heard per player.
 std::vector<std::string> LegendLines(const MapPicture& picture);
 
 // A length of 1, 2 or 5 times a power of ten, the longest not above `most`.

@@ -181,8 +181,9 @@ std::string PictureToSvg(const MapPicture& picture) {
   return DrawingToSvg(DrawMapPicture(picture));
 }
 
-void SavePreviewSvg(const MapPicture& picture, const std::filesystem::path& destination) {
-  ReplaceFileWithText(PictureToSvg(picture), destination);
+void SavePreviewSvg(platform::FileSystem& files, const MapPicture& picture,
+                    const std::filesystem::path& destination) {
+  ReplaceFileWithText(files, PictureToSvg(picture), destination);
 }
 
 }  // namespace quarvel::preview

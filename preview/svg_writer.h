@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conversion/conversion_error.h"
+#include "platform/file_system.h"
 
 #include "preview/map_picture.h"
 #include "preview/picture_drawing.h"
@@ -28,7 +29,8 @@ std::string PictureToSvg(const MapPicture& picture);
 
 // The same, saved over `destination` the way the script is: never half
 // written. Throws ConversionFailure naming the file.
-void SavePreviewSvg(const MapPicture& picture, const std::filesystem::path& destination);
+void SavePreviewSvg(platform::FileSystem& files, const MapPicture& picture,
+                    const std::filesystem::path& destination);
 
 }  // namespace quarvel::preview
 

@@ -16,11 +16,12 @@
 
 #include "conversion/conversion_pass.h"
 #include "conversion/export_pass.h"
+#include "conversion/map_files.h"
 #include "conversion/game_edition.h"
 #include "conversion/level_header.h"
-#include "conversion/memory_pass_files.h"
 #include "conversion/remastered_pack.h"
 #include "conversion/script_choices.h"
+#include "platform/memory_file_system.h"
 #include "preview/picture_drawing.h"
 #include "preview/svg_writer.h"
 
@@ -29,6 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using emscripten::val;
+
+// The script as a conversion writes it, among the chosen files.
+const fs::path kWorkingFile = "output.tmp";
 
 // Resources heard between two progress reports: often enough for a smooth
 // bar, rare enough to cost nothing beside the conversion.
@@ -44,40 +48,21 @@ class ProgressListener : public MapListener {
   void OnStartPoint(int slot, const Hw2Position& at) override {
     if (picture_ != nullptr) picture_->OnStartPoint(slot, at);
   }
-  void OnAsteroid(const Hw2Position& at, double count) override {
-    if (picture_ != nullptr) picture_->OnAsteroid(at, count);
-    Heard();
-  }
-  void OnDustCloud(const Hw2Position& at, double radius) override {
-    if (picture_ != nullptr) picture_->OnDustCloud(at, radius);
-    Heard();
-  }
-  void OnNebula(const Hw2Position& at, double radius) override {
-    if (picture_ != nullptr) picture_->OnNebula(at, radius);
-    Heard();
+  void OnResource(ResourceKind kind, const Hw2Position& at, double size) override {
+    if (picture_ != nullptr) picture_->OnResource(kind, at, size);
+    if (++heard_ % kProgressEvery == 0 && !progress_.isUndefined()) {
+      progress_(static_cast<double>(heard_));
+    }
   }
   void OnWorldBounds(const Hw2Position& extent) override {
     if (picture_ != nullptr) picture_->OnWorldBounds(extent);
   }
 
  private:
-  void Heard() {
-    if (++heard_ % kProgressEvery == 0 && !progress_.isUndefined()) {
-      progress_(static_cast<double>(heard_));
-    }
-  }
-
   MapListener* picture_;
   val progress_;
   std::size_t heard_ = 0;
 };
-
-bool HasLevelExtension(const fs::path& path) {
-  std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-  return ext == ".level";
-}
 
 // A message as the command line prints it after "quarvel-convert: ". Files
 // chosen one by one have no folder the page could know; "./" says nothing
@@ -114,14 +99,13 @@ class Session {
   // for the page to fill: the file's bytes are copied once, straight into
   // the string that holds them.
   val AddFile(const std::string& path, double size) {
-    std::string& text = files_.files[fs::path(path)];
+    std::string& text = files_.Put(fs::path(path));
     text.assign(static_cast<std::size_t>(size), '\0');
     return val(emscripten::typed_memory_view(text.size(), text.data()));
   }
 
   void Clear() {
-    files_.files.clear();
-    files_.working.reset();
+    files_ = platform::MemoryFileSystem();
     state_ = ConversionState{};
     picture_.reset();
   }
@@ -130,9 +114,9 @@ class Session {
   // them from a folder.
   val LevelFiles() const {
     std::vector<fs::path> levels;
-    for (const auto& entry : files_.files) {
-      if (HasLevelExtension(entry.first)) levels.push_back(entry.first);
-    }
+    files_.ForEachFile([&](const fs::path& path, const std::string&) {
+      if (HasLevelExtension(path)) levels.push_back(path);
+    });
     std::sort(levels.begin(), levels.end());
     val array = val::array();
     for (const fs::path& level : levels) array.call<void>("push", level.generic_string());
@@ -145,11 +129,11 @@ class Session {
   double LinesNear(const std::string& level) const {
     const std::string folder = fs::path(level).parent_path().generic_string() + "/";
     double lines = 0;
-    for (const auto& [path, text] : files_.files) {
-      if (!path.generic_string().starts_with(folder)) continue;
+    files_.ForEachFile([&](const fs::path& path, const std::string& text) {
+      if (!path.generic_string().starts_with(folder)) return;
       const auto feeds = std::count(text.begin(), text.end(), '\n');
       lines += static_cast<double>(feeds > 0 ? feeds : std::count(text.begin(), text.end(), '\r'));
-    }
+    });
     return lines;
   }
 
@@ -180,7 +164,7 @@ class Session {
       // first: a map that then fails keeps its name, and the next map with
       // that name gets "_2".
       error = Attempt(level_file, [&] {
-        LineReader reader = files_.OpenLevelFile(level_file);
+        LineReader reader = PassFiles(files_, {}).OpenLevelFile(level_file);
         const LevelHeader header = ReadLevelHeader(
             reader, [](std::string_view) {}, edition_);
         entry = MakePackEntry(header, PathText(level_file.stem()), names_);
@@ -191,7 +175,8 @@ class Session {
       ProgressListener listener(picture_ ? &*picture_ : nullptr, std::move(progress));
       ResourcePassOptions options;
       options.threads = 1;
-      error = RunConversionPass(files_, state_, random_, level_file, summary, options, &listener,
+      PassFiles files(files_, {kWorkingFile});
+      error = RunConversionPass(files, state_, random_, level_file, summary, options, &listener,
                                 edition_);
       for (const ConversionError& warning : state_.open.warnings) {
         warnings.push_back(MessageOf(warning));
@@ -261,7 +246,7 @@ class Session {
     if (error) {
       result.set("message", MessageOf(*error));
     } else {
-      result.set("script", Bytes(files_.working.value_or("")));
+      result.set("script", Bytes(files_.Contents(kWorkingFile).value_or("")));
     }
     return result;
   }
@@ -274,7 +259,7 @@ class Session {
   }
 
  private:
-  MemoryPassFiles files_;
+  platform::MemoryFileSystem files_;
   ConversionState state_;
   RandomSource random_;
   std::optional<preview::MapPicture> picture_;

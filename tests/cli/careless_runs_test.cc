@@ -11,9 +11,11 @@
 
 #include "cli/converter.h"
 #include "cli/options.h"
-#include "tests/cli/run_program.h"
+#include "tests/support/program_run.h"
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #endif
@@ -27,11 +29,7 @@ using testing::ReadFile;
 using testing::ScratchDir;
 using testing::WriteFile;
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using testing::RunResult;
 
 // The command line's arguments, with "{dir}" standing for `dir`.
 RunResult RunCommand(const fs::path& dir, const std::vector<std::string>& args) {
@@ -42,14 +40,7 @@ RunResult RunCommand(const fs::path& dir, const std::vector<std::string>& args) 
     }
     texts.push_back(arg);
   }
-  const std::vector<std::string_view> views(texts.begin(), texts.end());
-  std::string error;
-  const auto options = ParseOptions(views, error);
-  if (!options) return {kExitUsage, "", error};
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunConverter(*options, out, err, false);
-  return {status, out.str(), err.str()};
+  return testing::Convert(texts);
 }
 
 // Everything in `folder`, hidden files and empty folders included.
@@ -86,9 +77,9 @@ struct LeftBehindCase {
   bool summary;        // the map's four lines are shown before the failure
 };
 
-class LeftBehindTest : public ::testing::TestWithParam<LeftBehindCase> {};
+class CarelessRunsLeftBehindTest : public ::testing::TestWithParam<LeftBehindCase> {};
 
-TEST_P(LeftBehindTest, AFailedRunLeavesTheDiskAsItWas) {
+TEST_P(CarelessRunsLeftBehindTest, AFailedRunLeavesTheDiskAsItWas) {
   ScratchDir dir;
   CopyDuel(dir / "map");
   if (GetParam().broken_zoom) BreakZoom(dir / "map");
@@ -155,7 +146,7 @@ const LeftBehindCase kLeftBehindCases[] = {
                    "smZoomMin",
                    true}};
 
-INSTANTIATE_TEST_SUITE_P(Causes, LeftBehindTest, ::testing::ValuesIn(kLeftBehindCases),
+INSTANTIATE_TEST_SUITE_P(Causes, CarelessRunsLeftBehindTest, ::testing::ValuesIn(kLeftBehindCases),
                          [](const auto& test) { return test.param.name; });
 
 // "." and ".." before folders that do not exist yet are taken as mkdir -p
@@ -166,9 +157,9 @@ struct DotFolderCase {
   fs::path result;  // relative to the scratch folder
 };
 
-class DotFolderTest : public ::testing::TestWithParam<DotFolderCase> {};
+class CarelessRunsDotFolderTest : public ::testing::TestWithParam<DotFolderCase> {};
 
-TEST_P(DotFolderTest, SavesWhereTheSystemResolvesTheName) {
+TEST_P(CarelessRunsDotFolderTest, SavesWhereTheSystemResolvesTheName) {
   ScratchDir dir;
   CopyDuel(dir / "map");
   const RunResult run = RunCommand(dir.path(), GetParam().args);
@@ -178,7 +169,7 @@ TEST_P(DotFolderTest, SavesWhereTheSystemResolvesTheName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, DotFolderTest,
+    Names, CarelessRunsDotFolderTest,
     ::testing::Values(
         DotFolderCase{"Dot", {"{dir}/map/Duel.level", "{dir}/a/./b/out.level"}, "a/b/out.level"},
         DotFolderCase{
@@ -196,9 +187,9 @@ struct TreeCase {
   std::function<void(const fs::path& dir)> check = nullptr;  // what the run must leave
 };
 
-class InputTreeTest : public ::testing::TestWithParam<TreeCase> {};
+class CarelessRunsInputTreeTest : public ::testing::TestWithParam<TreeCase> {};
 
-TEST_P(InputTreeTest, SaysWhatItSkipsAndWritesNoInput) {
+TEST_P(CarelessRunsInputTreeTest, SaysWhatItSkipsAndWritesNoInput) {
   ScratchDir dir;
   std::vector<std::string> args;
   try {
@@ -338,11 +329,11 @@ const TreeCase kTreeCases[] = {
              [](const fs::path& dir) { EXPECT_FALSE(fs::exists(dir / "out")); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Trees, InputTreeTest, ::testing::ValuesIn(kTreeCases),
+INSTANTIATE_TEST_SUITE_P(Trees, CarelessRunsInputTreeTest, ::testing::ValuesIn(kTreeCases),
                          [](const auto& test) { return test.param.name; });
 
 // One script named as the map gives a message that says what it is.
-TEST(Homeworld2Script, AsTheOnlyMapIsNamedForWhatItIs) {
+TEST(CarelessRunsHomeworld2Script, AsTheOnlyMapIsNamedForWhatItIs) {
   ScratchDir dir;
   WriteFile(dir / "script.level", ConvertedScript());
   const RunResult run = RunCommand(dir.path(), {"{dir}/script.level", "{dir}/out.level"});
@@ -353,47 +344,67 @@ TEST(Homeworld2Script, AsTheOnlyMapIsNamedForWhatItIs) {
 }
 
 #ifndef _WIN32
+// The folder `top`/`step`/`step`/... with `depth` steps, made and opened one
+// step at a time, as no whole name reaches it.
+int OpenDeep(const fs::path& top, const std::string& step, int depth) {
+  int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int k = 0; k < depth && fd >= 0; ++k) {
+    if (mkdirat(fd, step.c_str(), 0700) != 0 && errno != EEXIST) {
+      close(fd);
+      return -1;
+    }
+    const int next = openat(fd, step.c_str(), O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = next;
+  }
+  return fd;
+}
+
+void WriteAt(int folder, const fs::path& name, const std::string& contents) {
+  const int fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0) << name;
+  EXPECT_EQ(write(fd, contents.data(), contents.size()), static_cast<ssize_t>(contents.size()));
+  close(fd);
+}
+
+std::string ReadAt(int folder, const fs::path& name) {
+  std::string contents;
+  const int fd = openat(folder, name.c_str(), O_RDONLY);
+  if (fd < 0) return contents;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+    contents.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return contents;
+}
+
 // Relative names work under a current folder too deep for its whole name to
 // open: the system is walked there one folder at a time.
-TEST(DeepCurrentFolder, RelativeNamesConvert) {
+TEST(CarelessRunsDeepCurrentFolder, RelativeNamesConvert) {
   ScratchDir dir;
-  CopyDuel(dir / "Duel");
-  const fs::path streams = dir / "out";
   const std::string step(200, 'd');
-  const pid_t child = fork();
-  if (child == 0) {
-    // Only calls that need no whole name from here on.
-    if (chdir(dir.path().c_str()) != 0) _exit(90);
-    for (int k = 0; k < 25; ++k) {
-      if (mkdir(step.c_str(), 0700) != 0 || chdir(step.c_str()) != 0) _exit(91);
-    }
-    std::error_code ec;
-    fs::copy(dir / "Duel", "m", fs::copy_options::recursive, ec);
-    if (ec) _exit(92);
-    const int out = open(streams.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(out, 1);
-    dup2(out, 2);
-    const pid_t convert = fork();
-    if (convert == 0) {
-      execl(QUARVEL_CONVERT_BIN, QUARVEL_CONVERT_BIN, "m/Duel.level", "out.level", nullptr);
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(convert, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) _exit(93);
-    // The result's first line, beside the rest of the output.
-    std::string script(64, '\0');
-    const int result = open("out.level", O_RDONLY);
-    const ssize_t got = read(result, script.data(), script.size());
-    if (got > 0 && write(1, script.data(), static_cast<std::size_t>(got)) < 0) _exit(94);
-    _exit(0);
+  constexpr int kDepth = 25;
+  const int deep = OpenDeep(dir.path(), step, kDepth);
+  ASSERT_GE(deep, 0) << "cannot make the deep folder";
+  ASSERT_EQ(mkdirat(deep, "m", 0700), 0);
+  const int map = openat(deep, "m", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(map, 0);
+  for (const auto& entry : fs::directory_iterator(testing::SourceDir() / "examples" / "Duel")) {
+    WriteAt(map, entry.path().filename(), ReadFile(entry.path()));
   }
-  int status = -1;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  const std::string out = ReadFile(streams);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << out;
-  EXPECT_NE(out.find("2 Starting points found"), std::string::npos) << out;
-  EXPECT_NE(out.find("levelDesc = "), std::string::npos) << out;
+  close(map);
+
+  testing::ChildSetup setup;
+  setup.working_folder.assign(kDepth + 1, step);
+  setup.working_folder.front() = dir.path();
+  const RunResult run =
+      testing::RunProgram(QUARVEL_CONVERT_BIN, {"m/Duel.level", "out.level"}, setup);
+  const std::string script = ReadAt(deep, "out.level");
+  close(deep);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("2 Starting points found"), std::string::npos) << run.out;
+  EXPECT_NE(script.find("levelDesc = "), std::string::npos) << script.substr(0, 64);
   // Too deep for a removal by whole names.
   testing::RunProgram("/bin/rm", {"-rf", dir.path() / step});
 }

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "tests/cli/converter_run.h"
+#include "tests/support/program_run.h"
 #include "tests/test_support.h"
 #include "version.h"
 
@@ -185,53 +185,46 @@ TEST(Converter, MissingInputIsAFailure) {
 
 #ifndef _WIN32
 // The installed executable: exit statuses and streams.
-RunResult RunBinary(const std::string& args) {
-  ScratchDir dir;
-  const std::string command = std::string(QUARVEL_CONVERT_BIN) + " " + args + " >" +
-                              (dir / "out").string() + " 2>" + (dir / "err").string();
-  const int raw = std::system(command.c_str());
-  return {WEXITSTATUS(raw), ReadFile(dir / "out"), ReadFile(dir / "err")};
+RunResult RunBinary(const std::vector<fs::path>& args, const testing::ChildSetup& setup = {}) {
+  return testing::RunProgram(QUARVEL_CONVERT_BIN, args, setup);
 }
 
 TEST(ConverterBinary, ExitStatuses) {
   ScratchDir out;
-  const RunResult ok = RunBinary(Example("Duel").string() + " " + (out / "d.level").string());
+  const RunResult ok = RunBinary({Example("Duel"), out / "d.level"});
   EXPECT_EQ(ok.status, 0) << ok.err;
   EXPECT_TRUE(fs::exists(out / "d.level"));
 
-  const RunResult failed =
-      RunBinary((testing::SourceDir() / "tests/fixtures/seven_motherships/map.level").string() +
-                " " + (out / "s.level").string());
+  const RunResult failed = RunBinary(
+      {testing::SourceDir() / "tests/fixtures/seven_motherships/map.level", out / "s.level"});
   EXPECT_EQ(failed.status, 1);
   EXPECT_TRUE(failed.err.ends_with(
       "map.level:8: more than six mothership spheres (--remastered takes up to eight)\n"))
       << failed.err;
   EXPECT_FALSE(fs::exists(out / "s.level"));
 
-  const RunResult usage = RunBinary("--music nope a b");
+  const RunResult usage = RunBinary({"--music", "nope", "a", "b"});
   EXPECT_EQ(usage.status, 2);
   EXPECT_TRUE(usage.err.starts_with("quarvel-convert: unknown music")) << usage.err;
   EXPECT_NE(usage.err.find("usage: quarvel-convert"), std::string::npos);
 
-  const RunResult version = RunBinary("--version");
+  const RunResult version = RunBinary({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "quarvel-convert " + std::string(kVersion) + "\n");
-  EXPECT_EQ(RunBinary("--help").status, 0);
+  EXPECT_EQ(RunBinary({"--help"}).status, 0);
 }
 
 TEST(ConverterBinary, RelativePathsAndNoWorkingFileBesideItself) {
   ScratchDir out;
   const fs::path bin_dir = fs::path(QUARVEL_CONVERT_BIN).parent_path();
-  const RunResult run = RunBinary("--into " + out.path().string() + " " +
-                                  (testing::SourceDir() / "examples").string());
+  const RunResult run = RunBinary({"--into", out.path(), testing::SourceDir() / "examples"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(fs::exists(bin_dir / "output.tmp"));
-  const std::string cd = "cd " + out.path().string() + " && ";
   WriteFile(out / "rel" / "keep", "");
-  const int status = std::system(
-      (cd + QUARVEL_CONVERT_BIN + " " + Example("Duel").string() + " rel/d.level >/dev/null")
-          .c_str());
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  testing::ChildSetup in_out;
+  in_out.working_folder = {out.path()};
+  const RunResult relative = RunBinary({Example("Duel"), "rel/d.level"}, in_out);
+  EXPECT_EQ(relative.status, 0) << relative.err;
   EXPECT_TRUE(fs::exists(out / "rel" / "d.level"));
 }
 

@@ -12,16 +12,13 @@
 #include <vector>
 
 #include "cli/converter.h"
-#include "tests/cli/converter_run.h"
+#include "tests/support/program_run.h"
 #include "tests/test_support.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 #endif
 
 namespace quarvel::cli {
@@ -86,9 +83,9 @@ struct InputDestinationCase {
   fs::path (*destination)(const fs::path& map_folder);
 };
 
-class InputAsDestinationTest : public ::testing::TestWithParam<InputDestinationCase> {};
+class HostileCliInputAsDestinationTest : public ::testing::TestWithParam<InputDestinationCase> {};
 
-TEST_P(InputAsDestinationTest, IsRefusedAndNothingOfTheMapChanges) {
+TEST_P(HostileCliInputAsDestinationTest, IsRefusedAndNothingOfTheMapChanges) {
   DuelCopy map;
   fs::path destination;
   try {
@@ -106,7 +103,7 @@ TEST_P(InputAsDestinationTest, IsRefusedAndNothingOfTheMapChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Inputs, InputAsDestinationTest,
+    Inputs, HostileCliInputAsDestinationTest,
     ::testing::Values(
         InputDestinationCase{"LevelFile", [](const fs::path& d) { return d / "Duel.level"; }},
         InputDestinationCase{"MissionFile",
@@ -130,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                              }}),
     [](const auto& test) { return test.param.name; });
 
-TEST(StandardOutput, DashTakesTheScriptAndTheSummaryMovesToStandardError) {
+TEST(HostileCliStandardOutput, DashTakesTheScriptAndTheSummaryMovesToStandardError) {
   ScratchDir out;
   const RunResult to_file = Convert(OneMap(Example("Duel"), out / "duel.level"));
   ASSERT_EQ(to_file.status, kExitOk) << to_file.err;
@@ -146,9 +143,9 @@ struct FolderDestinationCase {
   std::string destination;  // relative to a scratch folder
 };
 
-class FolderDestinationTest : public ::testing::TestWithParam<FolderDestinationCase> {};
+class HostileCliFolderDestinationTest : public ::testing::TestWithParam<FolderDestinationCase> {};
 
-TEST_P(FolderDestinationTest, IsRefusedBeforeAnythingIsMade) {
+TEST_P(HostileCliFolderDestinationTest, IsRefusedBeforeAnythingIsMade) {
   ScratchDir out;
   fs::create_directory(out / "existing");
   const RunResult run = Convert(OneMap(Example("Duel"), out.path() / GetParam().destination));
@@ -164,7 +161,7 @@ TEST_P(FolderDestinationTest, IsRefusedBeforeAnythingIsMade) {
   EXPECT_EQ(left, std::vector<fs::path>{"existing"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Destinations, FolderDestinationTest,
+INSTANTIATE_TEST_SUITE_P(Destinations, HostileCliFolderDestinationTest,
                          ::testing::Values(FolderDestinationCase{"TrailingSeparator", "newdir/"},
                                            FolderDestinationCase{"NestedTrailingSeparator",
                                                                  "new/dir/"},
@@ -173,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Destinations, FolderDestinationTest,
                                            FolderDestinationCase{"DotDot", "existing/.."}),
                          [](const auto& test) { return test.param.name; });
 
-TEST(IntoAgain, TheScriptsOfAnEarlierRunAreSkippedWithANote) {
+TEST(HostileCliIntoAgain, TheScriptsOfAnEarlierRunAreSkippedWithANote) {
   ScratchDir dir;
   fs::copy(testing::SourceDir() / "examples", dir / "in", fs::copy_options::recursive);
   const fs::path out = dir / "in" / "out";
@@ -199,7 +196,7 @@ TEST(IntoAgain, TheScriptsOfAnEarlierRunAreSkippedWithANote) {
 #ifndef _WIN32
 // A folder name from a stranger's archive may hold terminal escapes; the
 // run's own lines show them as text.
-TEST(IntoNames, ControlBytesInAFolderNameReachNoTerminal) {
+TEST(HostileCliIntoNames, ControlBytesInAFolderNameReachNoTerminal) {
   ScratchDir dir;
   const fs::path in = dir / "in";
   fs::create_directories(in);
@@ -259,9 +256,9 @@ struct UnreadableFolderCase {
   std::optional<fs::path> (*make)(const fs::path& tree, std::unique_ptr<TooDeepFolder>& deep);
 };
 
-class UnreadableFolderTest : public ::testing::TestWithParam<UnreadableFolderCase> {};
+class HostileCliUnreadableFolderTest : public ::testing::TestWithParam<UnreadableFolderCase> {};
 
-TEST_P(UnreadableFolderTest, IsReportedByItsOwnPathAndTheRestConverts) {
+TEST_P(HostileCliUnreadableFolderTest, IsReportedByItsOwnPathAndTheRestConverts) {
   ScratchDir dir;
   const fs::path tree = dir / "in";
   fs::create_directory(tree);
@@ -286,7 +283,7 @@ TEST_P(UnreadableFolderTest, IsReportedByItsOwnPathAndTheRestConverts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Trees, UnreadableFolderTest,
+    Trees, HostileCliUnreadableFolderTest,
     ::testing::Values(
         UnreadableFolderCase{
             "NoReadPermission",
@@ -311,86 +308,14 @@ INSTANTIATE_TEST_SUITE_P(
                              }}),
     [](const auto& test) { return test.param.name; });
 
-// What the child is given before the program starts, as a shell or
-// `ulimit` would give it.
-struct ChildSetup {
-  std::vector<int> ignored;  // signals ignored across exec, as nohup does
-  rlim_t file_size_limit = RLIM_INFINITY;
-};
-
-// The real program, as a shell would start it.
-class Process {
- public:
-  // Runs quarvel-convert with `args`, standard output on `out_fd`,
-  // standard error into `err_file`, TMPDIR set to `tmpdir`.
-  Process(const std::vector<std::string>& args, int out_fd, const fs::path& err_file,
-          const fs::path& tmpdir, const ChildSetup& setup = {}) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      if (!std::string_view(*e).starts_with("TMPDIR=")) env.emplace_back(*e);
-    }
-    env.push_back("TMPDIR=" + tmpdir.string());
-    std::vector<std::string> argv{QUARVEL_CONVERT_BIN};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> argv_pointers = Pointers(argv);
-    std::vector<char*> env_pointers = Pointers(env);
-    // Only async-signal-safe calls between fork and exec.
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out_fd, STDOUT_FILENO);
-      const int err_fd = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (err_fd < 0) _exit(126);
-      dup2(err_fd, STDERR_FILENO);
-      struct sigaction ignore {};
-      ignore.sa_handler = SIG_IGN;
-      sigemptyset(&ignore.sa_mask);
-      for (const int signal_number : setup.ignored) sigaction(signal_number, &ignore, nullptr);
-      // No core file of a signal into the test's folder.
-      const rlimit no_core{0, 0};
-      setrlimit(RLIMIT_CORE, &no_core);
-      const rlimit file_size{setup.file_size_limit, setup.file_size_limit};
-      if (setup.file_size_limit != RLIM_INFINITY) setrlimit(RLIMIT_FSIZE, &file_size);
-      execve(argv_pointers[0], argv_pointers.data(), env_pointers.data());
-      _exit(127);
-    }
-    EXPECT_GT(pid_, 0) << "cannot start the program";
-  }
-  ~Process() {
-    if (pid_ > 0 && status_ < 0) Wait();
-  }
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-
-  pid_t pid() const { return pid_; }
-  int Wait() {
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    status_ = status;
-    return status;
-  }
-  // Stops the program where it is; false when it has already ended.
-  bool Stop() {
-    int status = 0;
-    if (kill(pid_, SIGSTOP) != 0) return false;
-    while (waitpid(pid_, &status, WUNTRACED) < 0 && errno == EINTR) {
-    }
-    if (WIFSTOPPED(status)) return true;
-    status_ = status;
-    return false;
-  }
-
- private:
-  static std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-  }
-
-  pid_t pid_ = -1;
-  int status_ = -1;
-};
+// The real program, as a shell would start it: standard output on
+// `out_fd`, TMPDIR at `tmpdir`.
+testing::ChildSetup Shell(int out_fd, const fs::path& tmpdir) {
+  testing::ChildSetup setup;
+  setup.out_fd = out_fd;
+  setup.environment = {{"TMPDIR", tmpdir}};
+  return setup;
+}
 
 std::vector<fs::path> Contents(const fs::path& folder) {
   // Error codes, as the program may remove what is being listed.
@@ -453,36 +378,37 @@ struct InterruptCase {
   int new_folders = 0;  // folders on the destination's way that the run makes
 };
 
-class InterruptTest : public LargeMap, public ::testing::WithParamInterface<InterruptCase> {};
+class HostileCliInterruptTest : public LargeMap,
+                                public ::testing::WithParamInterface<InterruptCase> {};
 
-TEST_P(InterruptTest, LeavesNothingBehindAndEndsByTheSignal) {
+TEST_P(HostileCliInterruptTest, LeavesNothingBehindAndEndsByTheSignal) {
   ScratchDir tmp;
   ScratchDir out;
   WriteFile(out / "mine.level", "mine");
   fs::path destination = out.path();
   for (int i = 0; i < GetParam().new_folders; ++i) destination /= "new" + std::to_string(i);
   destination /= "mine.level";
-  ChildSetup setup;
-  if (GetParam().by_file_size) setup.file_size_limit = 1 << 20;
   const int null_fd = open("/dev/null", O_WRONLY);
-  Process run({Level().string(), destination.string()}, null_fd, out / "err", tmp.path(), setup);
+  testing::ChildSetup setup = Shell(null_fd, tmp.path());
+  if (GetParam().by_file_size) setup.limits = {{RLIMIT_FSIZE, rlim_t{1} << 20}};
+  testing::Child run(QUARVEL_CONVERT_BIN, {Level(), destination}, setup);
   close(null_fd);
   if (!GetParam().by_file_size) {
     ASSERT_TRUE(MidRun(destination)) << "the working file never appeared";
     kill(run.pid(), GetParam().signal);
   }
-  const int status = run.Wait();
-  ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status) << " before the signal";
-  EXPECT_EQ(WTERMSIG(status), GetParam().signal);
+  const RunResult& result = run.Wait();
+  ASSERT_NE(result.signal, 0) << "exited with " << result.status << " before the signal";
+  EXPECT_EQ(result.signal, GetParam().signal);
   EXPECT_EQ(Contents(tmp.path()), std::vector<fs::path>{});
   std::vector<fs::path> left = Contents(out.path());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<fs::path>{out / "err", out / "mine.level"}));
+  EXPECT_EQ(left, (std::vector<fs::path>{out / "mine.level"}));
   EXPECT_EQ(ReadFile(out / "mine.level"), "mine");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Signals, InterruptTest,
+    Signals, HostileCliInterruptTest,
     ::testing::Values(InterruptCase{"SIGINT", SIGINT, false},
                       InterruptCase{"SIGTERM", SIGTERM, false},
                       InterruptCase{"SIGHUP", SIGHUP, false},
@@ -497,36 +423,34 @@ INSTANTIATE_TEST_SUITE_P(
 // A signal that the shell had the program ignore: nohup's SIGHUP, and the
 // SIGINT and SIGQUIT of a job started in the background by a script, which
 // a Ctrl+C meant for the job in the foreground must not end.
-class InheritedIgnoreTest : public LargeMap, public ::testing::WithParamInterface<int> {};
+class HostileCliInheritedIgnoreTest : public LargeMap, public ::testing::WithParamInterface<int> {};
 
-TEST_P(InheritedIgnoreTest, SignalsInheritedAsIgnoredLetTheRunFinish) {
+TEST_P(HostileCliInheritedIgnoreTest, SignalsInheritedAsIgnoredLetTheRunFinish) {
   ScratchDir tmp;
   ScratchDir out;
   const int null_fd = open("/dev/null", O_WRONLY);
-  {
-    Process plain({Level().string(), (out / "plain.level").string()}, null_fd, out / "plain-err",
-                  tmp.path());
-    const int status = plain.Wait();
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(out / "plain-err");
-  }
-  Process run({Level().string(), (out / "mine.level").string()}, null_fd, out / "err", tmp.path(),
-              ChildSetup{{GetParam()}});
+  const RunResult plain = testing::RunProgram(QUARVEL_CONVERT_BIN, {Level(), out / "plain.level"},
+                                              Shell(null_fd, tmp.path()));
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  testing::ChildSetup ignoring = Shell(null_fd, tmp.path());
+  ignoring.ignored = {GetParam()};
+  testing::Child run(QUARVEL_CONVERT_BIN, {Level(), out / "mine.level"}, ignoring);
   close(null_fd);
   ASSERT_TRUE(MidRun(out / "mine.level")) << "the working file never appeared";
   // Stopped first, so that the signal surely comes while the run is on.
   ASSERT_TRUE(run.Stop()) << "the run ended before the signal";
   kill(run.pid(), GetParam());
   kill(run.pid(), SIGCONT);
-  const int status = run.Wait();
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(out / "err");
+  const RunResult& result = run.Wait();
+  ASSERT_EQ(result.signal, 0) << "ended by signal " << result.signal;
+  EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(ReadFile(out / "mine.level") == ReadFile(out / "plain.level"))
       << "the result differs from that of a run left alone";
   EXPECT_EQ(Contents(tmp.path()), std::vector<fs::path>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InheritedIgnoreTest, ::testing::Values(SIGHUP, SIGINT, SIGQUIT),
-                         [](const auto& test) {
+INSTANTIATE_TEST_SUITE_P(Signals, HostileCliInheritedIgnoreTest,
+                         ::testing::Values(SIGHUP, SIGINT, SIGQUIT), [](const auto& test) {
                            return std::string(test.param == SIGHUP   ? "SIGHUP"
                                               : test.param == SIGINT ? "SIGINT"
                                                                      : "SIGQUIT");
@@ -540,26 +464,23 @@ struct ClosedOutputCase {
   bool one_map_to_dash;  // "LEVEL -" instead of "--into DIR examples"
 };
 
-class ClosedOutputTest : public ::testing::TestWithParam<ClosedOutputCase> {};
+class HostileCliClosedOutputTest : public ::testing::TestWithParam<ClosedOutputCase> {};
 
-TEST_P(ClosedOutputTest, EndsTheRunAsAFailureAndLeavesNothing) {
+TEST_P(HostileCliClosedOutputTest, EndsTheRunAsAFailureAndLeavesNothing) {
   ScratchDir tmp;
   ScratchDir out;
   const int out_fd = GetParam().open_output();
   if (out_fd < 0) GTEST_SKIP() << "cannot make that standard output here";
-  const std::vector<std::string> args =
+  const std::vector<fs::path> args =
       GetParam().one_map_to_dash
-          ? std::vector<std::string>{Example("Outpost").string(), "-"}
-          : std::vector<std::string>{"--into", (out / "maps").string(),
-                                     (testing::SourceDir() / "examples").string()};
-  Process run(args, out_fd, out / "err", tmp.path());
+          ? std::vector<fs::path>{Example("Outpost"), "-"}
+          : std::vector<fs::path>{"--into", out / "maps", testing::SourceDir() / "examples"};
+  const RunResult run = testing::RunProgram(QUARVEL_CONVERT_BIN, args, Shell(out_fd, tmp.path()));
   close(out_fd);
-  const int status = run.Wait();
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  const std::string err = ReadFile(out / "err");
-  EXPECT_NE(err.find("quarvel-convert: cannot write to standard output: "), std::string::npos)
-      << err;
+  ASSERT_EQ(run.signal, 0) << "ended by signal " << run.signal;
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("quarvel-convert: cannot write to standard output: "), std::string::npos)
+      << run.err;
   EXPECT_EQ(Contents(tmp.path()), std::vector<fs::path>{});
 }
 
@@ -571,7 +492,7 @@ int ClosedPipe() {
 }
 int DevFull() { return open("/dev/full", O_WRONLY); }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, ClosedOutputTest,
+INSTANTIATE_TEST_SUITE_P(Outputs, HostileCliClosedOutputTest,
                          ::testing::Values(ClosedOutputCase{"IntoClosedPipe", ClosedPipe, false},
                                            ClosedOutputCase{"IntoFullDevice", DevFull, false},
                                            ClosedOutputCase{"DashClosedPipe", ClosedPipe, true},
@@ -584,35 +505,33 @@ struct TemporaryFolderCase {
   std::string reason;
 };
 
-class TemporaryFolderTest : public ::testing::TestWithParam<TemporaryFolderCase> {};
+class HostileCliTemporaryFolderTest : public ::testing::TestWithParam<TemporaryFolderCase> {};
 
 // Only the script for standard output needs the temporary folder: a result
 // saved to a file is written beside it.
-TEST_P(TemporaryFolderTest, AnUnusableOneFailsOnlyTheRunsThatNeedIt) {
+TEST_P(HostileCliTemporaryFolderTest, AnUnusableOneFailsOnlyTheRunsThatNeedIt) {
   ScratchDir dir;
   WriteFile(dir / "a-file", "");
   const fs::path tmpdir = dir.path() / GetParam().tmpdir;
   const int null_fd = open("/dev/null", O_WRONLY);
-  Process to_out({Example("Duel").string(), "-"}, null_fd, dir / "err", tmpdir);
-  const int status = to_out.Wait();
-  Process to_file({Example("Duel").string(), (dir / "d.level").string()}, null_fd, dir / "err2",
-                  tmpdir);
-  const int file_status = to_file.Wait();
+  const RunResult to_out =
+      testing::RunProgram(QUARVEL_CONVERT_BIN, {Example("Duel"), "-"}, Shell(null_fd, tmpdir));
+  const RunResult to_file = testing::RunProgram(
+      QUARVEL_CONVERT_BIN, {Example("Duel"), dir / "d.level"}, Shell(null_fd, tmpdir));
   close(null_fd);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_NE(ReadFile(dir / "err")
-                .find("quarvel-convert: cannot create a temporary folder in " + tmpdir.string() +
-                      ": " + GetParam().reason + "\n"),
+  ASSERT_EQ(to_out.signal, 0);
+  EXPECT_EQ(to_out.status, 1);
+  EXPECT_NE(to_out.err.find("quarvel-convert: cannot create a temporary folder in " +
+                            tmpdir.string() + ": " + GetParam().reason + "\n"),
             std::string::npos)
-      << ReadFile(dir / "err");
-  ASSERT_TRUE(WIFEXITED(file_status));
-  EXPECT_EQ(WEXITSTATUS(file_status), 0) << ReadFile(dir / "err2");
+      << to_out.err;
+  ASSERT_EQ(to_file.signal, 0);
+  EXPECT_EQ(to_file.status, 0) << to_file.err;
   EXPECT_NE(ReadFile(dir / "d.level").find("function DetermChunk()"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Folders, TemporaryFolderTest,
+    Folders, HostileCliTemporaryFolderTest,
     ::testing::Values(TemporaryFolderCase{"Missing", "nowhere", "No such file or directory"},
                       TemporaryFolderCase{"AFile", "a-file", "Not a directory"}),
     [](const auto& test) { return test.param.name; });

@@ -12,7 +12,7 @@ std::optional<Options> Parse(std::vector<std::string_view> args, std::string* er
   return options;
 }
 
-TEST(ParseOptions, OneMapWithDefaults) {
+TEST(OptionsParse, OneMapWithDefaults) {
   const auto options = Parse({"duel.level", "out.level"});
   ASSERT_TRUE(options.has_value());
   EXPECT_EQ(options->background, "black");
@@ -21,7 +21,7 @@ TEST(ParseOptions, OneMapWithDefaults) {
   EXPECT_EQ(options->paths, (std::vector<std::filesystem::path>{"duel.level", "out.level"}));
 }
 
-TEST(ParseOptions, ChoicesAndFolders) {
+TEST(OptionsParse, ChoicesAndFolders) {
   const auto options =
       Parse({"--background", "planet", "--music=battle_01", "--into", "out", "a", "b", "c"});
   ASSERT_TRUE(options.has_value());
@@ -39,16 +39,16 @@ struct UsageCase {
   std::string error_start;
 };
 
-class UsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
+class OptionsUsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
 
-TEST_P(UsageErrorTest, Refuses) {
+TEST_P(OptionsUsageErrorTest, Refuses) {
   std::string error;
   EXPECT_FALSE(Parse(GetParam().args, &error).has_value());
   EXPECT_TRUE(error.starts_with(GetParam().error_start)) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Errors, UsageErrorTest,
+    Errors, OptionsUsageErrorTest,
     ::testing::Values(
         UsageCase{{}, "expected LEVEL_FILE and OUTPUT_FILE"},
         UsageCase{{"a.level"}, "expected LEVEL_FILE and OUTPUT_FILE"},
@@ -91,9 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every value a usage error repeats can come from a stranger's file name
 // (a map folder dragged onto a script): none may reach the terminal raw.
-class UsageErrorEscapeTest : public ::testing::TestWithParam<std::vector<std::string_view>> {};
+class OptionsUsageErrorEscapeTest : public ::testing::TestWithParam<std::vector<std::string_view>> {
+};
 
-TEST_P(UsageErrorEscapeTest, ShowsControlBytesEscaped) {
+TEST_P(OptionsUsageErrorEscapeTest, ShowsControlBytesEscaped) {
   std::string error;
   ASSERT_FALSE(Parse(GetParam(), &error).has_value());
   EXPECT_EQ(error.find('\x1B'), std::string::npos) << error;
@@ -102,7 +103,7 @@ TEST_P(UsageErrorEscapeTest, ShowsControlBytesEscaped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Values, UsageErrorEscapeTest,
+    Values, OptionsUsageErrorEscapeTest,
     ::testing::Values(std::vector<std::string_view>{"-\x1B]0;owned\a", "a", "b"},
                       std::vector<std::string_view>{"--background", "\x1B]0;owned\a", "a", "b"},
                       std::vector<std::string_view>{"--music=\x1B]0;owned\a", "a", "b"},
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string_view>{"--remastered", "--pack", "\x1B]0;owned\a", "a",
                                                     "b"}));
 
-TEST(ParseOptions, PreviewForOneMapPreviewsForMany) {
+TEST(OptionsParse, PreviewForOneMapPreviewsForMany) {
   const auto one = Parse({"--preview", "Duel.svg", "duel.level", "out.level"});
   ASSERT_TRUE(one.has_value());
   EXPECT_EQ(one->preview, std::filesystem::path("Duel.svg"));
@@ -121,20 +122,20 @@ TEST(ParseOptions, PreviewForOneMapPreviewsForMany) {
   EXPECT_FALSE(many->preview.has_value());
 }
 
-TEST(ParseOptions, JobsChooseTheThreads) {
+TEST(OptionsParse, JobsChooseTheThreads) {
   EXPECT_EQ(Parse({"a", "b"})->jobs, 0);  // the default: the machine's
   EXPECT_EQ(Parse({"--jobs", "1", "a", "b"})->jobs, 1);
   EXPECT_EQ(Parse({"--jobs=64", "--into", "out", "a"})->jobs, 64);
   EXPECT_NE(HelpText().find("--jobs N"), std::string::npos);
 }
 
-TEST(ParseOptions, ListsEachValidNameOnce) {
+TEST(OptionsParse, ListsEachValidNameOnce) {
   std::string error;
   Parse({"--background", "x", "a", "b"}, &error);
   EXPECT_TRUE(error.ends_with("stars, tanis, taniswstar, white")) << error;
 }
 
-TEST(ParseOptions, RemasteredPacksTakeTheirOwnBackgrounds) {
+TEST(OptionsParse, RemasteredPacksTakeTheirOwnBackgrounds) {
   const auto plain = Parse({"a", "b"});
   EXPECT_FALSE(plain->remastered);
   const auto pack = Parse({"--remastered", "--background=ez16", "a", "dir"});
@@ -152,7 +153,7 @@ TEST(ParseOptions, RemasteredPacksTakeTheirOwnBackgrounds) {
   EXPECT_EQ(error.find("planet"), std::string::npos) << error;
 }
 
-TEST(ParseOptions, HelpAndVersionNeedNothingElse) {
+TEST(OptionsParse, HelpAndVersionNeedNothingElse) {
   EXPECT_TRUE(Parse({"--help"})->help);
   EXPECT_TRUE(Parse({"--version"})->version);
 }

@@ -2,10 +2,9 @@
 // would land on a map's file or a result, and well-formed XML.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "cli/converter.h"
 #include "tests/preview/xml_check.h"
+#include "tests/support/program_run.h"
 #include "tests/test_support.h"
 
 namespace quarvel::cli {
@@ -19,19 +18,12 @@ fs::path Example(const std::string& name) {
   return testing::SourceDir() / "examples" / name / (name + ".level");
 }
 
-struct RunResult {
-  int status;
-  std::string out;
-  std::string err;
-};
+using testing::RunResult;
 
 RunResult ConvertWith(Options options) {
   options.background = "black";
   options.music = "amb_01";
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunConverter(options, out, err, false);
-  return {status, out.str(), err.str()};
+  return testing::Convert(options);
 }
 
 std::size_t Markers(const std::string& svg) {
@@ -43,7 +35,7 @@ std::size_t Markers(const std::string& svg) {
   return count;
 }
 
-TEST(PreviewOption, OneMapWritesItsPictureBesideTheScript) {
+TEST(PreviewCliOption, OneMapWritesItsPictureBesideTheScript) {
   ScratchDir out;
   Options options;
   options.paths = {Example("Duel"), out / "Duel.level"};
@@ -60,7 +52,7 @@ TEST(PreviewOption, OneMapWritesItsPictureBesideTheScript) {
   EXPECT_TRUE(fs::exists(out / "Duel.level"));
 }
 
-TEST(PreviewOption, PreviewsGoBesideEachResultOfAFolder) {
+TEST(PreviewCliOption, PreviewsGoBesideEachResultOfAFolder) {
   ScratchDir out;
   Options options;
   options.into = out / "all";
@@ -81,7 +73,7 @@ TEST(PreviewOption, PreviewsGoBesideEachResultOfAFolder) {
 }
 
 // Without the option no picture is written.
-TEST(PreviewOption, NoPictureUnlessAsked) {
+TEST(PreviewCliOption, NoPictureUnlessAsked) {
   ScratchDir out;
   Options options;
   options.into = out.path();
@@ -94,7 +86,7 @@ TEST(PreviewOption, NoPictureUnlessAsked) {
 // The picture never takes the place of the script, the map's own files or
 // a folder; the script is still written when only the picture is refused,
 // and the run fails.
-TEST(PreviewOption, RefusesToOverwriteWhatIsNotAPicture) {
+TEST(PreviewCliOption, RefusesToOverwriteWhatIsNotAPicture) {
   ScratchDir out;
   const fs::path map = out / "map";
   fs::create_directories(map);
@@ -123,7 +115,7 @@ TEST(PreviewOption, RefusesToOverwriteWhatIsNotAPicture) {
 }
 
 // A result named NAME.svg would share its name with its picture.
-TEST(PreviewOption, PreviewsRefuseAResultThatIsItselfNamedSvg) {
+TEST(PreviewCliOption, PreviewsRefuseAResultThatIsItselfNamedSvg) {
   ScratchDir out;
   const fs::path map = out / "map";
   fs::create_directories(map);

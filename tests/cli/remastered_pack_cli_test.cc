@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "cli/converter.h"
-#include "tests/cli/converter_run.h"
+#include "tests/support/map_builder.h"
+#include "tests/support/program_run.h"
 #include "tests/test_support.h"
 
 namespace quarvel::cli {
@@ -49,16 +50,14 @@ fs::path Example(const std::string& name) {
 // opening with `head`.
 fs::path TinyMap(const fs::path& folder, const std::string& name, const std::string& head,
                  int players) {
-  std::string level = head;
-  level += "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\r\n";
+  testing::MapBuilder map;
   for (int k = 0; k < players; ++k) {
-    const std::string file = "m" + std::to_string(k) + ".missphere";
-    level += "MissionSphere    " + std::to_string(k) + ",R1,Mothership," +
-             std::to_string(1000 * (k + 1)) + ",0,0,30000,0," + file + ",0\r\n";
-    WriteFile(folder / file, "Ships,0,0,0,0,R1,Mothership\r\n");
+    map.File("m" + std::to_string(k) + ".missphere", "Ships,0,0,0,0,R1,Mothership\r\n");
   }
-  WriteFile(folder / "res.missphere", "Asteroid,10,20,30,Cylinder,AsteroidDust.dist,15,8,55\r\n");
-  WriteFile(folder / (name + ".level"), level + "smUniverseSizeY    100\r\n");
+  map.File("res.missphere", "Asteroid,10,20,30,Cylinder,AsteroidDust.dist,15,8,55\r\n")
+      .File(name + ".level",
+            head + testing::MothershipSpheres(players) + "smUniverseSizeY    100\r\n")
+      .WriteInto(folder);
   return folder / (name + ".level");
 }
 
@@ -86,7 +85,7 @@ std::string WithoutRaceNames(const std::string& script) {
   return kept;
 }
 
-TEST(RemasteredPack, HoldsTheListAndEachScriptWithTheRaceNamesAdded) {
+TEST(RemasteredPackCli, HoldsTheListAndEachScriptWithTheRaceNamesAdded) {
   ScratchDir dir;
   Options pack = Pack(dir / "pack", {testing::SourceDir() / "examples"});
   pack.previews = true;
@@ -127,7 +126,7 @@ TEST(RemasteredPack, HoldsTheListAndEachScriptWithTheRaceNamesAdded) {
   }
 }
 
-TEST(RemasteredPack, OneMapMakesAPackOfOne) {
+TEST(RemasteredPackCli, OneMapMakesAPackOfOne) {
   ScratchDir dir;
   Options options = Pack(dir / "mod", {Example("Duel")}, false);
   options.pack = "Mine_2";
@@ -155,10 +154,10 @@ struct NameCase {
   std::string entry;  // the list's line of the second of two such maps
 };
 
-class PackNameTest : public ::testing::TestWithParam<NameCase> {};
+class RemasteredPackCliNameTest : public ::testing::TestWithParam<NameCase> {};
 
 // Two maps with the same title and players: the second is made unique.
-TEST_P(PackNameTest, NamesComeFromTheTitleAndStayUnique) {
+TEST_P(RemasteredPackCliNameTest, NamesComeFromTheTitleAndStayUnique) {
   ScratchDir dir;
   TinyMap(dir / "maps" / "a", GetParam().file_stem, GetParam().title_lines, 2);
   TinyMap(dir / "maps" / "b", GetParam().file_stem, GetParam().title_lines, 2);
@@ -172,7 +171,7 @@ TEST_P(PackNameTest, NamesComeFromTheTitleAndStayUnique) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Titles, PackNameTest,
+    Titles, RemasteredPackCliNameTest,
     ::testing::Values(
         NameCase{
             "[Duel (2)]\r\n", "x",
@@ -190,9 +189,9 @@ struct PlayersCase {
   std::string error;  // after "quarvel-convert: FILE: "; empty when it converts
 };
 
-class PackPlayersTest : public ::testing::TestWithParam<PlayersCase> {};
+class RemasteredPackCliPlayersTest : public ::testing::TestWithParam<PlayersCase> {};
 
-TEST_P(PackPlayersTest, UpToEightPlayersWithRemastered) {
+TEST_P(RemasteredPackCliPlayersTest, UpToEightPlayersWithRemastered) {
   ScratchDir dir;
   const fs::path level = TinyMap(dir / "map", "Many", "[Many]\r\n", GetParam().players);
   Options options = Pack(dir / "pack", {level}, false);
@@ -214,13 +213,13 @@ TEST_P(PackPlayersTest, UpToEightPlayersWithRemastered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Counts, PackPlayersTest,
+    Counts, RemasteredPackCliPlayersTest,
     ::testing::Values(
         PlayersCase{false, 7, "more than six mothership spheres (--remastered takes up to eight)"},
         PlayersCase{true, 7, ""}, PlayersCase{true, 8, ""},
         PlayersCase{true, 9, "more than eight mothership spheres"}));
 
-TEST(RemasteredPack, AFailedMapIsLeftOutAndNothingOfItStays) {
+TEST(RemasteredPackCli, AFailedMapIsLeftOutAndNothingOfItStays) {
   ScratchDir dir;
   TinyMap(dir / "maps" / "good", "good", "[Good]\r\n", 2);
   const fs::path broken = TinyMap(dir / "maps" / "lost", "lost", "[Lost]\r\n", 2);
@@ -240,7 +239,7 @@ TEST(RemasteredPack, AFailedMapIsLeftOutAndNothingOfItStays) {
   EXPECT_FALSE(fs::exists(dir / "none"));
 }
 
-TEST(RemasteredPack, APackFolderThatIsAFileIsRefused) {
+TEST(RemasteredPackCli, APackFolderThatIsAFileIsRefused) {
   ScratchDir dir;
   WriteFile(dir / "pack", "mine");
   const RunResult run = Convert(Pack(dir / "pack", {Example("Duel")}, false));
@@ -252,7 +251,7 @@ TEST(RemasteredPack, APackFolderThatIsAFileIsRefused) {
 
 // A second run into the same pack lists its own maps; the scripts of the
 // first stay, and a note says that the list leaves them out.
-TEST(RemasteredPack, ScriptsOfAnEarlierRunAreNamedAsUnlisted) {
+TEST(RemasteredPackCli, ScriptsOfAnEarlierRunAreNamedAsUnlisted) {
   ScratchDir dir;
   ASSERT_EQ(Convert(Pack(dir / "pack", {Example("Duel")}, false)).status, kExitOk);
   const RunResult again = Convert(Pack(dir / "pack", {Example("Triangle")}, false));

@@ -7,14 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_run.h"
 #include "tests/test_support.h"
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 namespace quarvel {
 namespace {
@@ -23,51 +17,21 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ReadFile;
+using testing::RunResult;
 using testing::ScratchDir;
 using testing::WriteFile;
 
-constexpr uid_t kNobody = 65534;
-
-struct LimitedRun {
-  int status = -1;  // the exit status, or 128 plus the signal that ended it
-  std::string err;
-};
-
 // quarvel-convert with `args`, its limit `resource` set to `limit` in the
 // child before it starts, and TMPDIR at `tmp`.
-LimitedRun RunLimited(int resource, rlim_t limit, const std::vector<std::string>& args,
-                      const fs::path& tmp) {
-  ScratchDir streams;
-  const fs::path err_file = streams / "err";
-  const pid_t child = fork();
-  if (child == 0) {
-    const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(err, 2);
-    setenv("TMPDIR", tmp.c_str(), 1);
-    // The limit of processes does not hold for root: the run goes on as
-    // nobody.
-    if (resource == RLIMIT_NPROC && geteuid() == 0 &&
-        (setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
-      _exit(126);
-    }
-    const rlimit wanted{limit, limit};
-    if (setrlimit(resource, &wanted) != 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(QUARVEL_CONVERT_BIN)};
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(QUARVEL_CONVERT_BIN, argv.data());
-    _exit(127);
-  }
-  LimitedRun run;
-  int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child) {
-    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) run.status = 128 + WTERMSIG(status);
-  }
-  run.err = ReadFile(err_file);
-  return run;
+RunResult RunLimited(int resource, rlim_t limit, const std::vector<fs::path>& args,
+                     const fs::path& tmp) {
+  testing::ChildSetup setup;
+  setup.environment = {{"TMPDIR", tmp}};
+  setup.limits = {{resource, limit}};
+  // The limit of processes does not hold for root: the run goes on as
+  // nobody.
+  setup.as_nobody = resource == RLIMIT_NPROC;
+  return testing::RunProgram(QUARVEL_CONVERT_BIN, args, setup);
 }
 
 // A two-player map whose resource file is many blocks long, so that the
@@ -99,9 +63,9 @@ struct LimitCase {
 
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
-class ThreadLimitTest : public ::testing::TestWithParam<LimitCase> {};
+class ThreadLimitsTest : public ::testing::TestWithParam<LimitCase> {};
 
-TEST_P(ThreadLimitTest, ConvertsAsAnUnlimitedRunAndLeavesNothing) {
+TEST_P(ThreadLimitsTest, ConvertsAsAnUnlimitedRunAndLeavesNothing) {
   const LimitCase& c = GetParam();
 #ifdef QUARVEL_SANITIZED
   // The sanitizers' shadow memory does not fit under such a limit, and the
@@ -115,14 +79,14 @@ TEST_P(ThreadLimitTest, ConvertsAsAnUnlimitedRunAndLeavesNothing) {
   for (const fs::path& folder : {dir.path(), dir / "out", dir / "tmp"}) {
     fs::permissions(folder, fs::perms::all);  // for a run as nobody
   }
-  std::vector<std::string> args = c.jobs;
-  args.push_back(level.string());
-  args.push_back((dir / "expected.level").string());
-  const LimitedRun unlimited = RunLimited(RLIMIT_AS, RLIM_INFINITY, args, dir / "tmp");
+  std::vector<fs::path> args(c.jobs.begin(), c.jobs.end());
+  args.push_back(level);
+  args.push_back(dir / "expected.level");
+  const RunResult unlimited = RunLimited(RLIMIT_AS, RLIM_INFINITY, args, dir / "tmp");
   ASSERT_EQ(unlimited.status, 0) << unlimited.err;
 
-  args.back() = (dir / "out" / "limited.level").string();
-  const LimitedRun limited = RunLimited(c.resource, c.limit, args, dir / "tmp");
+  args.back() = dir / "out" / "limited.level";
+  const RunResult limited = RunLimited(c.resource, c.limit, args, dir / "tmp");
   if (c.resource == RLIMIT_NPROC && geteuid() == 0 && limited.status >= 126 &&
       limited.status <= 127) {
     GTEST_SKIP() << "nobody cannot run the program from this build folder";
@@ -142,7 +106,7 @@ TEST_P(ThreadLimitTest, ConvertsAsAnUnlimitedRunAndLeavesNothing) {
 constexpr rlim_t kMiB = 1024 * 1024;
 
 INSTANTIATE_TEST_SUITE_P(
-    Limits, ThreadLimitTest,
+    Limits, ThreadLimitsTest,
     ::testing::Values(
         // The limit that bench/peak_memory.py runs under, and tighter ones
         // where fewer threads or none start.

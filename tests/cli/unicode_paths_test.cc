@@ -6,17 +6,16 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/cli/run_program.h"
+#include "tests/support/program_run.h"
 #include "tests/test_support.h"
 
 namespace quarvel::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ProgramRun;
 using testing::ReadFile;
 using testing::RunProgram;
-using testing::ScopedEnvironment;
+using testing::RunResult;
 using testing::ScratchDir;
 
 const fs::path kConverter = QUARVEL_CONVERT_BIN;
@@ -40,7 +39,7 @@ class UnicodePathsTest : public ::testing::Test {
  protected:
   UnicodePathsTest() {
     ascii_level_ = CopyDuel(dir_ / "ascii" / "Duel", "Duel.level");
-    const ProgramRun ascii = RunProgram(kConverter, {ascii_level_, dir_ / "ascii" / "out.level"});
+    const RunResult ascii = RunProgram(kConverter, {ascii_level_, dir_ / "ascii" / "out.level"});
     EXPECT_EQ(ascii.status, 0) << ascii.err;
     ascii_script_ = ReadFile(dir_ / "ascii" / "out.level");
     ascii_out_ = ascii.out;
@@ -61,14 +60,14 @@ struct Case {
   const char8_t* output;
 };
 
-class UnicodeMapTest : public UnicodePathsTest, public ::testing::WithParamInterface<Case> {};
+class UnicodePathsMapTest : public UnicodePathsTest, public ::testing::WithParamInterface<Case> {};
 
-TEST_P(UnicodeMapTest, ConvertsToTheSameBytesAsForAnAsciiPath) {
+TEST_P(UnicodePathsMapTest, ConvertsToTheSameBytesAsForAnAsciiPath) {
   const Case& c = GetParam();
   const fs::path level = CopyDuel(user_ / Name(c.map_folder), Name(c.level));
   const fs::path output = user_ / Name(c.output_folder) / Name(c.output);
   fs::create_directories(output.parent_path());
-  const ProgramRun run = RunProgram(kConverter, {level, output});
+  const RunResult run = RunProgram(kConverter, {level, output});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, ascii_out_);
   EXPECT_EQ(ReadFile(output), ascii_script_);
@@ -81,7 +80,7 @@ TEST_P(UnicodeMapTest, ConvertsToTheSameBytesAsForAnAsciiPath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, UnicodeMapTest,
+    Names, UnicodePathsMapTest,
     ::testing::Values(
         Case{"LatinFolder", u8"Caf\u00e9", u8"Duel.level", u8"Caf\u00e9", u8"Duel2.level"},
         Case{"CyrillicFolder", u8"\u041a\u0430\u0440\u0442\u0430", u8"Duel.level",
@@ -95,7 +94,7 @@ TEST_F(UnicodePathsTest, IntoAFolderKeepsTheNames) {
   const fs::path maps = user_ / Name(u8"Caf\u00e9");
   CopyDuel(maps / Name(u8"\u041a\u0430\u0440\u0442\u0430"), Name(u8"Due\u0142.level"));
   const fs::path into = user_ / Name(u8"\u041a\u0430\u0440\u0442\u0430");
-  const ProgramRun run = RunProgram(kConverter, {"--into", into, maps});
+  const RunResult run = RunProgram(kConverter, {"--into", into, maps});
   EXPECT_EQ(run.status, 0) << run.err;
   const fs::path result =
       into / Name(u8"\u041a\u0430\u0440\u0442\u0430") / Name(u8"Due\u0142.level");
@@ -107,7 +106,7 @@ TEST_F(UnicodePathsTest, IntoAFolderKeepsTheNames) {
 TEST_F(UnicodePathsTest, MessagesShowTheNamesAsTheyAre) {
   const fs::path level = CopyDuel(user_ / Name(u8"Caf\u00e9"), Name(u8"Due\u0142.level"));
   fs::remove(level.parent_path() / "Mothership_1.missphere");
-  const ProgramRun run = RunProgram(kConverter, {level, user_ / "out.level"});
+  const RunResult run = RunProgram(kConverter, {level, user_ / "out.level"});
   EXPECT_EQ(run.status, 1);
   const std::string utf8 = reinterpret_cast<const char*>(u8"Due\u0142.level");
   EXPECT_NE(run.err.find(utf8), std::string::npos) << run.err;
@@ -116,7 +115,7 @@ TEST_F(UnicodePathsTest, MessagesShowTheNamesAsTheyAre) {
   EXPECT_FALSE(fs::exists(user_ / "out.level"));
 
   const fs::path missing = user_ / Name(u8"\u041a\u0430\u0440\u0442\u0430") / "none.level";
-  const ProgramRun not_found = RunProgram(kConverter, {missing, user_ / "out.level"});
+  const RunResult not_found = RunProgram(kConverter, {missing, user_ / "out.level"});
   EXPECT_EQ(not_found.status, 1);
   const auto text = missing.u8string();
   EXPECT_NE(not_found.err.find(std::string(text.begin(), text.end())), std::string::npos)
@@ -127,10 +126,9 @@ TEST_F(UnicodePathsTest, TemporaryFolderUnderAUserFolderBeyondAscii) {
   const fs::path temp = user_ / "AppData" / "Local" / "Temp";
   fs::create_directories(temp);
   // Where each system looks for its temporary folder.
-  const ScopedEnvironment tmpdir("TMPDIR", temp);
-  const ScopedEnvironment tmp("TMP", temp);
-  const ScopedEnvironment temp_variable("TEMP", temp);
-  const ProgramRun run = RunProgram(kConverter, {ascii_level_, dir_ / "temp.level"});
+  testing::ChildSetup setup;
+  setup.environment = {{"TMPDIR", temp}, {"TMP", temp}, {"TEMP", temp}};
+  const RunResult run = RunProgram(kConverter, {ascii_level_, dir_ / "temp.level"}, setup);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(dir_ / "temp.level"), ascii_script_);
   EXPECT_TRUE(fs::is_empty(temp)) << "the working folder was left behind";
@@ -144,7 +142,7 @@ TEST_F(UnicodePathsTest, LongPathNamesAreTakenAsGiven) {
   const fs::path level = CopyDuel(folder, Name(u8"Due\u0142.level"));
   const fs::path long_name = L"\\\\?\\" + fs::absolute(level).native();
   const fs::path output = L"\\\\?\\" + fs::absolute(folder).native() + L"\\out.level";
-  const ProgramRun run = RunProgram(kConverter, {long_name, output});
+  const RunResult run = RunProgram(kConverter, {long_name, output});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(folder / "out.level"), ascii_script_);
 }

@@ -13,7 +13,7 @@ using testing::CrLf;
 using testing::ScratchDir;
 using testing::WriteFile;
 
-TEST(ConverterWarnings, AMothershipAtTheOriginStartsItsPlayerThereWithoutAWord) {
+TEST(Warnings, AMothershipAtTheOriginStartsItsPlayerThereWithoutAWord) {
   ScratchDir map;
   WriteFile(
       map / "map.level",
@@ -28,7 +28,8 @@ TEST(ConverterWarnings, AMothershipAtTheOriginStartsItsPlayerThereWithoutAWord) 
   options.paths = {map / "map.level", out / "x.level"};
   std::ostringstream stdout_text;
   std::ostringstream stderr_text;
-  EXPECT_EQ(RunConverter(options, stdout_text, stderr_text, false), kExitOk);
+  EXPECT_EQ(RunConverter(platform::SystemFileSystem(), options, stdout_text, stderr_text, false),
+            kExitOk);
   EXPECT_EQ(stdout_text.str(),
             "1 Starting points found\n0 Asteroids found\n0 Dust clouds found\n0 Nebulas found\n");
   EXPECT_EQ(stderr_text.str(), "");

@@ -4,33 +4,18 @@
 
 #include "tests/conversion/memory_map.h"
 #include "tests/conversion/pass_runner.h"
+#include "tests/support/map_builder.h"
 
 namespace quarvel {
 namespace {
 
 using testing::CrLf;
 using testing::Lines;
+using testing::MapBuilder;
 using testing::ReadFile;
 using testing::ScratchDir;
 using testing::Session;
 using testing::WriteFile;
-
-// A map folder written by the test: "map.level" and whatever it names.
-class MapFolder {
- public:
-  MapFolder& File(const std::string& name, const std::string& contents) {
-    WriteFile(dir_ / name, contents);
-    return *this;
-  }
-  std::filesystem::path Level(const std::string& contents) {
-    File("map.level", contents);
-    return dir_ / "map.level";
-  }
-  std::filesystem::path path() const { return dir_.path(); }
-
- private:
-  ScratchDir dir_;
-};
 
 using testing::Between;
 using testing::kBounds;
@@ -39,7 +24,7 @@ using testing::kSpheres;
 using testing::SimpleMap;
 
 TEST(ConversionPass, WritesTheWholeScript) {
-  MapFolder map;
+  MapBuilder map;
   map.File("m0.missphere", CrLf({"; player 0", "Ships,1000,200,-300,90,R1,Mothership,1"}))
       .File("m1.missphere", CrLf({"Ships,1,2,3,4,R1,Scout,1", "Ships,0,0,0,4,R1,Mothership,1"}))
       .File("res.missphere",
@@ -122,8 +107,8 @@ TEST(ConversionPass, WritesTheWholeScript) {
 }
 
 TEST(ConversionPass, EachOpenStartsFromACleanMap) {
-  MapFolder first;
-  MapFolder second;
+  MapBuilder first;
+  MapBuilder second;
   Session session;
   ScratchDir out;
   ASSERT_EQ(session.Open(SimpleMap(first, "smZoomMax 5000\r\nsmZoomMin 5000\r\n", kMothership,
@@ -161,17 +146,17 @@ TEST(ConversionPass, EachOpenStartsFromACleanMap) {
 }
 
 TEST(ConversionPass, AMissingLevelFileDeletesTheOldWorkingFile) {
-  MapFolder map;
+  MapBuilder map;
   Session session;
   ASSERT_EQ(session.Open(SimpleMap(map)), std::nullopt);
-  const auto error = session.Open(map.path() / "nope.level");
+  const auto error = session.Open(map.folder() / "nope.level");
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), "nope.level: level file not found");
   EXPECT_FALSE(std::filesystem::exists(session.working_file));
   EXPECT_FALSE(session.state.open.completed);
   EXPECT_TRUE(session.summary.empty());
 
-  const auto folder = session.Open(map.path());
+  const auto folder = session.Open(map.folder());
   ASSERT_TRUE(folder.has_value());
   EXPECT_TRUE(folder->Message().ends_with(": is a folder, not a level file"));
 }
@@ -183,7 +168,7 @@ std::size_t OpenFileCount() {
 }
 
 TEST(ConversionPass, FailuresCloseEveryFile) {
-  MapFolder map;
+  MapBuilder map;
   Session session;
   ScratchDir out;
   const std::size_t before = OpenFileCount();
@@ -201,30 +186,22 @@ TEST(ConversionPass, FailuresCloseEveryFile) {
 #endif
 
 // The system's files, with every open for reading out of memory.
-class OutOfMemoryFileSystem : public platform::FileSystem {
+class OutOfMemoryFileSystem : public platform::FileSystemWrapper {
  public:
+  OutOfMemoryFileSystem() : FileSystemWrapper(platform::SystemFileSystem()) {}
   std::unique_ptr<platform::InputFile> OpenForReading(const std::filesystem::path&,
                                                       std::error_code&) override {
     throw std::bad_alloc();
-  }
-  std::unique_ptr<platform::OutputFile> OpenForWriting(
-      const std::filesystem::path& path, platform::WriteMode mode, std::error_code& ec,
-      std::optional<std::filesystem::perms> permissions) override {
-    return platform::SystemFileSystem().OpenForWriting(path, mode, ec, permissions);
-  }
-  void Replace(const std::filesystem::path& from, const std::filesystem::path& to,
-               std::error_code& ec) override {
-    platform::SystemFileSystem().Replace(from, to, ec);
   }
 };
 
 // Said in words, not as the exception's own name.
 TEST(ConversionPass, RunningOutOfMemoryIsSaidInWords) {
-  MapFolder map;
+  MapBuilder map;
   const std::filesystem::path level = SimpleMap(map);
   OutOfMemoryFileSystem files;
-  const platform::UseFileSystem use(files);
   Session session;
+  session.files = &files;
   const auto error = session.Open(level);
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), "map.level: not enough memory");

@@ -37,9 +37,10 @@ struct MusicCase {
   std::string line;  // the music line, or "" for none
 };
 
-class MusicLineTest : public ExportPassTest, public ::testing::WithParamInterface<MusicCase> {};
+class ExportPassMusicLineTest : public ExportPassTest,
+                                public ::testing::WithParamInterface<MusicCase> {};
 
-TEST_P(MusicLineTest, PicksTheFolderByPrefix) {
+TEST_P(ExportPassMusicLineTest, PicksTheFolderByPrefix) {
   ASSERT_EQ(session_.Convert(out_ / "x.level", "black", GetParam().music), std::nullopt);
   EXPECT_EQ(Trailer(out_ / "x.level"),
             "  loadBackground (\"black\")\r\n" + GetParam().line +
@@ -47,7 +48,7 @@ TEST_P(MusicLineTest, PicksTheFolderByPrefix) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Music, MusicLineTest,
+    Music, ExportPassMusicLineTest,
     ::testing::Values(MusicCase{"amb_07",
                                 "  setDefaultMusic(\"Data:sound/music/ambient/amb_07\")\r\n"},
                       MusicCase{"battle_keeper",

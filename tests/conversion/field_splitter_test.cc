@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <string>
 
 namespace quarvel {
 namespace {
@@ -24,16 +24,16 @@ struct SplitCase {
   Fields expected;
 };
 
-class SplitFieldsTest : public ::testing::TestWithParam<SplitCase> {};
+class FieldSplitterTest : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitFieldsTest, Splits) {
+TEST_P(FieldSplitterTest, Splits) {
   const SplitCase& c = GetParam();
   EXPECT_EQ(Split(c.text, c.delimiter, c.limit), c.expected)
       << "text \"" << c.text << "\" delimiter \"" << c.delimiter << "\" limit " << c.limit;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SplitFieldsTest,
+    Cases, FieldSplitterTest,
     ::testing::Values(
         SplitCase{"a,b,c", ",", -1, {"a", "b", "c"}}, SplitCase{"", ",", -1, {""}},
         SplitCase{"abc", ",", -1, {"abc"}}, SplitCase{"a,,b", ",", -1, {"a", "", "b"}},
@@ -46,21 +46,30 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"a,b", ",", 1, {"a"}}, SplitCase{"abc", ",", 1, {"abc"}},
         SplitCase{"a,b", ",", 2, {"a", "b"}}, SplitCase{"a,b,c", ",", -2, {"a", "b", "c"}}));
 
-TEST(SplitFields, DefaultDelimiterIsABlank) {
+TEST(FieldSplitter, DefaultDelimiterIsABlank) {
   std::vector<std::string_view> views;
   SplitFields("a b  c", views);
   EXPECT_EQ(Fields(views.begin(), views.end()), (Fields{"a", "b", "", "c"}));
 }
 
-TEST(SplitFields, TextCompareIgnoresAsciiCase) {
+TEST(FieldSplitter, TextCompareIgnoresAsciiCase) {
   EXPECT_EQ(Split("aXbxc", "x", -1, CompareMode::kText), (Fields{"a", "b", "c"}));
   EXPECT_EQ(Split("aXbxc", "x", -1, CompareMode::kBinary), (Fields{"aXb", "c"}));
 }
 
-TEST(SplitFields, RejectsEmptyAndOverlongDelimiters) {
-  EXPECT_THROW(Split("a,b", ""), std::invalid_argument);
-  EXPECT_THROW(Split("a,b", std::string(32768, ',')), std::overflow_error);
+// Every delimiter is taken; an empty one, found nowhere, leaves the text
+// whole under the same limit rule as any delimiter the text lacks.
+TEST(FieldSplitter, TakesEmptyAndLongDelimiters) {
+  for (const CompareMode compare : {CompareMode::kBinary, CompareMode::kText}) {
+    EXPECT_EQ(Split("a,b", "", -1, compare), (Fields{"a,b"}));
+    EXPECT_EQ(Split("", "", -1, compare), (Fields{""}));
+    EXPECT_EQ(Split("a,b", "", 0, compare), (Fields{}));
+    EXPECT_EQ(Split("a,b", "", 1, compare), (Fields{"a,b"}));
+  }
   EXPECT_EQ(Split("a", std::string(32767, ',')), (Fields{"a"}));
+  const std::string wide(32768, ',');
+  EXPECT_EQ(Split("a" + wide + "b" + wide, wide), (Fields{"a", "b", ""}));
+  EXPECT_EQ(Split("a" + wide + "b", wide, 0), (Fields{"a"}));
 }
 
 }  // namespace

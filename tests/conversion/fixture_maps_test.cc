@@ -24,9 +24,9 @@ struct FailureCase {
   std::string script_tail;  // what the working file ends with
 };
 
-class FailingFixtureTest : public ::testing::TestWithParam<FailureCase> {};
+class FixtureMapsFailingTest : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(FailingFixtureTest, ReportsWhereAndWhyAndSavesNothing) {
+TEST_P(FixtureMapsFailingTest, ReportsWhereAndWhyAndSavesNothing) {
   const FailureCase& c = GetParam();
   Session session;
   ScratchDir out;
@@ -51,7 +51,7 @@ const std::vector<std::string> kAllCounts = {"2 Starting points found", "1 Aster
                                              "0 Dust clouds found", "0 Nebulas found"};
 
 INSTANTIATE_TEST_SUITE_P(
-    Fixtures, FailingFixtureTest,
+    Fixtures, FixtureMapsFailingTest,
     ::testing::Values(
         FailureCase{"bad_number", "Mothership_1.missphere:5: field 3 is not a number: \"12a\"",
                     kTwoPlayers,

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"[Ships 1,2]", {}, false}, RecordCase{"; Ships 1,2", {}, false},
         RecordCase{"", {}, false}));
 
-TEST(GameValue, IsTheTextAfterTheKeyWithoutBlanksOrTabs) {
+TEST(GameRecordValue, IsTheTextAfterTheKeyWithoutBlanksOrTabs) {
   EXPECT_EQ(GameValue("smUniverseSizeX\t284000", "smUniverseSizeX"), "284000");
   EXPECT_EQ(GameValue("  smZoomMax   5000  \t", "smZoomMax"), "5000");
   EXPECT_EQ(GameValue("smZoomMax 5000 ; far", "smZoomMax"), "5000");
@@ -65,7 +65,7 @@ TEST(GameValue, IsTheTextAfterTheKeyWithoutBlanksOrTabs) {
   EXPECT_EQ(GameValue("smZoomMin 5", "smZoomMax"), std::nullopt);
 }
 
-TEST(SameName, IgnoresAsciiCaseOnly) {
+TEST(GameRecordSameName, IgnoresAsciiCaseOnly) {
   EXPECT_TRUE(SameName("DustCloud", "dustcloud"));
   EXPECT_TRUE(SameName("sMOTHERSHIP", "sMothership"));
   EXPECT_FALSE(SameName("Mothership", " Mothership"));

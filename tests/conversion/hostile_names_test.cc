@@ -8,6 +8,7 @@
 #include "conversion/map_files.h"
 #include "tests/conversion/memory_map.h"
 #include "tests/conversion/pass_runner.h"
+#include "tests/support/map_builder.h"
 
 namespace quarvel {
 namespace {
@@ -20,19 +21,17 @@ using testing::WriteFile;
 
 // A map in map/ whose level file names `mission` and `resources`; a
 // secret file sits beside the map's folder.
-struct NamedMap {
-  ScratchDir dir;
-  fs::path level;
-  NamedMap(const std::string& mission, const std::string& resources) {
-    level = dir / "map" / "map.level";
-    WriteFile(level, CrLf({"MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0," + resources + ",?",
-                           "MissionSphere    0,R1,Mothership,100,0,0,30000,0," + mission + ",0",
-                           "smUniverseSizeY 1"}));
-    WriteFile(dir / "map" / "m0.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}));
-    WriteFile(dir / "map" / "res.missphere", "");
-    WriteFile(dir / "secret.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}));
-  }
-};
+testing::MapBuilder NamedMap(const std::string& mission, const std::string& resources) {
+  testing::MapBuilder map;
+  map.File("map/m0.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}))
+      .File("map/res.missphere", "")
+      .File("secret.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}))
+      .Level(CrLf({"MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0," + resources + ",?",
+                   "MissionSphere    0,R1,Mothership,100,0,0,30000,0," + mission + ",0",
+                   "smUniverseSizeY 1"}),
+             "map/map.level");
+  return map;
+}
 
 struct OutsideCase {
   std::string mission;
@@ -40,18 +39,18 @@ struct OutsideCase {
   std::string message;
 };
 
-class OutsideNameTest : public ::testing::TestWithParam<OutsideCase> {};
+class HostileNamesOutsideTest : public ::testing::TestWithParam<OutsideCase> {};
 
-TEST_P(OutsideNameTest, IsRefused) {
-  NamedMap map(GetParam().mission, GetParam().resources);
+TEST_P(HostileNamesOutsideTest, IsRefused) {
+  const testing::MapBuilder map = NamedMap(GetParam().mission, GetParam().resources);
   Session session;
-  const auto error = session.Open(map.level);
+  const auto error = session.Open(map.level());
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, OutsideNameTest,
+    Names, HostileNamesOutsideTest,
     ::testing::Values(
         OutsideCase{"..\\secret.missphere", "res.missphere",
                     "map.level:2: mission file name leaves the map's folder: ..\\secret.missphere"},
@@ -80,19 +79,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "map.level:2: mission file name leaves the map's folder: "
                     "Missions\\..\\..\\secret.missphere"}));
 
-class InsideNameTest : public ::testing::TestWithParam<std::string> {};
+class HostileNamesInsideTest : public ::testing::TestWithParam<std::string> {};
 
 // A ".." that stays in the map's folder takes back the step before it, as
 // Windows reads the name; the decoys beside the folder have no mothership,
 // so a conversion that read one would fail.
-TEST_P(InsideNameTest, FindsTheFileItNames) {
-  NamedMap map(GetParam(), "res.missphere");
-  WriteFile(map.dir / "map" / "Missions" / "Mothership_0.missphere",
+TEST_P(HostileNamesInsideTest, FindsTheFileItNames) {
+  const testing::MapBuilder map = NamedMap(GetParam(), "res.missphere");
+  WriteFile(map / "map" / "Missions" / "Mothership_0.missphere",
             CrLf({"Ships,10,0,0,0,R1,Mothership,1"}));
-  WriteFile(map.dir / "secret.missphere", "; no ships\r\n");
-  WriteFile(map.dir / "Mothership_0.missphere", "; no ships\r\n");
+  WriteFile(map / "secret.missphere", "; no ships\r\n");
+  WriteFile(map / "Mothership_0.missphere", "; no ships\r\n");
   Session session;
-  const auto error = session.Open(map.level);
+  const auto error = session.Open(map.level());
   EXPECT_EQ(error, std::nullopt) << error->Message();
 
   // The web page's files, in memory, read the name the same way.
@@ -101,11 +100,11 @@ TEST_P(InsideNameTest, FindsTheFileItNames) {
       .File("m0.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}))
       .File("res.missphere", "");
   testing::MemorySession in_memory;
-  const auto memory_error = in_memory.Open(memory.Level(testing::ReadFile(map.level)));
+  const auto memory_error = in_memory.Open(memory.Level(testing::ReadFile(map.level())));
   EXPECT_EQ(memory_error, std::nullopt) << memory_error->Message();
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, InsideNameTest,
+INSTANTIATE_TEST_SUITE_P(Names, HostileNamesInsideTest,
                          ::testing::Values("Missions\\..\\Missions\\Mothership_0.missphere",
                                            "Missions/../Missions/Mothership_0.missphere",
                                            "missions\\..\\MISSIONS\\mothership_0.missphere",
@@ -118,72 +117,72 @@ INSTANTIATE_TEST_SUITE_P(Names, InsideNameTest,
 #ifndef _WIN32
 // By the name alone: a ".." after a folder that links out of the map comes
 // back to the map's folder, not to the parent of the link's target.
-TEST(InsideNames, AStepBackAfterALinkStaysInTheMap) {
-  NamedMap map("outward\\..\\m0.missphere", "res.missphere");
-  WriteFile(map.dir / "elsewhere" / "deep" / "x", "");
-  WriteFile(map.dir / "elsewhere" / "m0.missphere", "; no ships\r\n");
-  fs::create_directory_symlink(map.dir / "elsewhere" / "deep", map.dir / "map" / "outward");
+TEST(HostileNamesInside, AStepBackAfterALinkStaysInTheMap) {
+  const testing::MapBuilder map = NamedMap("outward\\..\\m0.missphere", "res.missphere");
+  WriteFile(map / "elsewhere" / "deep" / "x", "");
+  WriteFile(map / "elsewhere" / "m0.missphere", "; no ships\r\n");
+  fs::create_directory_symlink(map / "elsewhere" / "deep", map / "map" / "outward");
   Session session;
-  const auto error = session.Open(map.level);
+  const auto error = session.Open(map.level());
   EXPECT_EQ(error, std::nullopt) << error->Message();
 }
 #endif
 
 #ifndef _WIN32
 // Names that differ only in case are one file on Windows.
-TEST(CaseOnlyNames, AnExactNameWins) {
-  NamedMap map("m0.missphere", "res.missphere");
-  WriteFile(map.dir / "map" / "M0.MISSPHERE", "; not this one\r\n");
+TEST(HostileNamesCaseOnly, AnExactNameWins) {
+  const testing::MapBuilder map = NamedMap("m0.missphere", "res.missphere");
+  WriteFile(map / "map" / "M0.MISSPHERE", "; not this one\r\n");
   Session session;
-  EXPECT_EQ(session.Open(map.level), std::nullopt);
-  EXPECT_EQ(LookUpMapFile(map.dir / "map", "m0.missphere").path, map.dir / "map" / "m0.missphere");
+  EXPECT_EQ(session.Open(map.level()), std::nullopt);
+  EXPECT_EQ(LookUpMapFile(platform::SystemFileSystem(), map / "map", "m0.missphere").path, map / "map" / "m0.missphere");
 }
 
-TEST(CaseOnlyNames, TwoOtherwiseMatchingNamesAreAnError) {
-  NamedMap map("Players\\North.missphere", "res.missphere");
-  WriteFile(map.dir / "map" / "players" / "NORTH.missphere", CrLf({"Ships,1,0,0,0,R1,Mothership"}));
-  WriteFile(map.dir / "map" / "players" / "north.missphere", CrLf({"Ships,1,0,0,0,R1,Mothership"}));
+TEST(HostileNamesCaseOnly, TwoOtherwiseMatchingNamesAreAnError) {
+  const testing::MapBuilder map = NamedMap("Players\\North.missphere", "res.missphere");
+  WriteFile(map / "map" / "players" / "NORTH.missphere", CrLf({"Ships,1,0,0,0,R1,Mothership"}));
+  WriteFile(map / "map" / "players" / "north.missphere", CrLf({"Ships,1,0,0,0,R1,Mothership"}));
   Session session;
-  const auto error = session.Open(map.level);
+  const auto error = session.Open(map.level());
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(),
             "map.level:2: mission file name \"Players\\North.missphere\" matches both "
             "\"NORTH.missphere\" and \"north.missphere\", which differ only in letter case");
 
   // So are two folders.
-  fs::rename(map.dir / "map" / "players" / "NORTH.missphere",
-             map.dir / "map" / "players" / "South.missphere");
-  fs::create_directory(map.dir / "map" / "PLAYERS");
-  const auto folders = session.Open(map.level);
+  fs::rename(map / "map" / "players" / "NORTH.missphere",
+             map / "map" / "players" / "South.missphere");
+  fs::create_directory(map / "map" / "PLAYERS");
+  const auto folders = session.Open(map.level());
   ASSERT_TRUE(folders.has_value());
   EXPECT_NE(folders->Message().find("matches both \"PLAYERS\" and \"players\""), std::string::npos)
       << folders->Message();
 }
 
-TEST(CaseOnlyNames, TheTwoNamedComeFirstInByteOrder) {
+TEST(HostileNamesCaseOnly, TheTwoNamedComeFirstInByteOrder) {
   // Made in reverse order, so no folder listing gives them sorted by chance.
-  NamedMap map("Players\\north.MISSPHERE", "res.missphere");
+  const testing::MapBuilder map = NamedMap("Players\\north.MISSPHERE", "res.missphere");
   for (const char* name : {"north.missphere", "North.missphere", "NORTH.missphere"}) {
-    WriteFile(map.dir / "map" / "players" / name, CrLf({"Ships,1,0,0,0,R1,Mothership"}));
+    WriteFile(map / "map" / "players" / name, CrLf({"Ships,1,0,0,0,R1,Mothership"}));
   }
   Session session;
-  const auto error = session.Open(map.level);
+  const auto error = session.Open(map.level());
   ASSERT_TRUE(error.has_value());
   EXPECT_NE(error->Message().find("matches both \"NORTH.missphere\" and \"North.missphere\""),
             std::string::npos)
       << error->Message();
-  const MapFileLookup lookup = LookUpMapFile(map.dir / "map", "PLAYERS\\NORTH.MISSPHERE");
+  const MapFileLookup lookup = LookUpMapFile(platform::SystemFileSystem(), map / "map", "PLAYERS\\NORTH.MISSPHERE");
   EXPECT_EQ(lookup.result, MapFileLookup::Result::kAmbiguous);
-  EXPECT_EQ(lookup.path, map.dir / "map" / "players" / "NORTH.missphere");
-  EXPECT_EQ(lookup.other, map.dir / "map" / "players" / "North.missphere");
+  EXPECT_EQ(lookup.path, map / "map" / "players" / "NORTH.missphere");
+  EXPECT_EQ(lookup.other, map / "map" / "players" / "North.missphere");
 }
 
-TEST(SpecialNames, AFifoWithTheRightNameIsNotARegularFile) {
-  NamedMap map("M0.missphere", "res.missphere");
-  fs::remove(map.dir / "map" / "m0.missphere");
-  ASSERT_EQ(::mkfifo((map.dir / "map" / "m0.missphere").c_str(), 0600), 0);
+TEST(HostileNamesSpecial, AFifoWithTheRightNameIsNotARegularFile) {
+  const testing::MapBuilder map = NamedMap("M0.missphere", "res.missphere");
+  fs::remove(map / "map" / "m0.missphere");
+  ASSERT_EQ(::mkfifo((map / "map" / "m0.missphere").c_str(), 0600), 0);
   Session session;
-  const auto error = session.Open(map.level);
+  const auto error = session.Open(map.level());
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), "m0.missphere: not a regular file");
 }
@@ -194,15 +193,15 @@ struct EscapeCase {
   std::string shown;
 };
 
-class EscapeTest : public ::testing::TestWithParam<EscapeCase> {};
+class HostileNamesEscapeTest : public ::testing::TestWithParam<EscapeCase> {};
 
-TEST_P(EscapeTest, ControlBytesAreShownEscaped) {
+TEST_P(HostileNamesEscapeTest, ControlBytesAreShownEscaped) {
   EXPECT_EQ(EscapeControlBytes(GetParam().text), GetParam().shown);
   EXPECT_EQ((ConversionError{"", 0, GetParam().text}.Message()), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Bytes, EscapeTest,
+    Bytes, HostileNamesEscapeTest,
     ::testing::Values(EscapeCase{"plain text, 1.5 \"q\" \\", "plain text, 1.5 \"q\" \\"},
                       EscapeCase{"\x1B]0;owned\x07\x1B[2J", "\\x1B]0;owned\\x07\\x1B[2J"},
                       EscapeCase{"a\tb\rc\nd", "a\\tb\\x0Dc\\x0Ad"},
@@ -214,11 +213,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\\xC2\\x9B2J"},
                       EscapeCase{"\x9B\xE9", "\\x9B\\xE9"}));
 
-TEST(EscapedNames, AMapCannotWriteToTheTerminal) {
+TEST(HostileNamesEscaped, AMapCannotWriteToTheTerminal) {
   // A ";" would start the game's comment, so this one holds none.
-  NamedMap map("\x1B[2J\x1B]0:owned\x07.missphere", "res.missphere");
+  const testing::MapBuilder map = NamedMap("\x1B[2J\x1B]0:owned\x07.missphere", "res.missphere");
   Session session;
-  const auto error = session.Open(map.level);
+  const auto error = session.Open(map.level());
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(),
             "map.level:2: mission file not found: \\x1B[2J\\x1B]0:owned\\x07.missphere");

@@ -8,6 +8,7 @@
 #include "conversion/line_io.h"
 #include "tests/conversion/pass_runner.h"
 #include "tests/platform/faulty_file_system.h"
+#include "tests/support/map_builder.h"
 
 namespace quarvel {
 namespace {
@@ -22,22 +23,19 @@ using testing::WriteFile;
 
 // A two-player map in a fresh folder: map.level, m0/m1.missphere and
 // res.missphere; a test replaces any of them.
-struct TinyMap {
-  ScratchDir dir;
-  TinyMap() {
-    WriteFile(dir / "map.level",
-              CrLf({"MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?",
-                    "MissionSphere    0,R1,Mothership,100,0,0,30000,0,m0.missphere,0",
-                    "MissionSphere    1,R1,Mothership,-100,0,0,30000,0,m1.missphere,0",
-                    "smUniverseSizeY 1"}));
-    WriteFile(dir / "m0.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}));
-    WriteFile(dir / "m1.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}));
-    std::string rocks;
-    for (int i = 0; i < 2000; ++i) rocks += "Resources    Asteroid,1,2,3,a,b,7\r\n";
-    WriteFile(dir / "res.missphere", rocks);
-  }
-  fs::path level() const { return dir / "map.level"; }
-};
+testing::MapBuilder TinyMap() {
+  std::string rocks;
+  for (int i = 0; i < 2000; ++i) rocks += "Resources    Asteroid,1,2,3,a,b,7\r\n";
+  testing::MapBuilder map;
+  map.File("m0.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}))
+      .File("m1.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}))
+      .File("res.missphere", rocks)
+      .Level(CrLf({"MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?",
+                   "MissionSphere    0,R1,Mothership,100,0,0,30000,0,m0.missphere,0",
+                   "MissionSphere    1,R1,Mothership,-100,0,0,30000,0,m1.missphere,0",
+                   "smUniverseSizeY 1"}));
+  return map;
+}
 
 fs::path Fixture(const std::string& name) {
   return testing::SourceDir() / "tests" / "fixtures" / name / "map.level";
@@ -50,12 +48,12 @@ struct SpecialInputCase {
   std::string message;
 };
 
-class SpecialInputTest : public ::testing::TestWithParam<SpecialInputCase> {};
+class HostileReadingSpecialInputTest : public ::testing::TestWithParam<SpecialInputCase> {};
 
 // Opened the usual way a FIFO blocks for ever and /dev/zero never ends.
-TEST_P(SpecialInputTest, IsRefusedWithoutWaiting) {
-  TinyMap map;
-  const fs::path path = map.dir / GetParam().file;
+TEST_P(HostileReadingSpecialInputTest, IsRefusedWithoutWaiting) {
+  const testing::MapBuilder map = TinyMap();
+  const fs::path path = map / GetParam().file;
   fs::remove(path);
   if (GetParam().special == "fifo") {
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
@@ -71,7 +69,7 @@ TEST_P(SpecialInputTest, IsRefusedWithoutWaiting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, SpecialInputTest,
+    Files, HostileReadingSpecialInputTest,
     ::testing::Values(
         SpecialInputCase{"map.level", "fifo", "map.level: not a regular file"},
         SpecialInputCase{"map.level", "zero", "map.level: not a regular file"},
@@ -88,16 +86,16 @@ struct ReadFaultCase {
   std::string message;
 };
 
-class ReadFaultTest : public ::testing::TestWithParam<ReadFaultCase> {};
+class HostileReadingReadFaultTest : public ::testing::TestWithParam<ReadFaultCase> {};
 
 // A read that fails is no end of file: the Open fails, naming the file,
 // the line being read and the system's reason.
-TEST_P(ReadFaultTest, FailsTheOpenWithTheReason) {
-  TinyMap map;
+TEST_P(HostileReadingReadFaultTest, FailsTheOpenWithTheReason) {
+  const testing::MapBuilder map = TinyMap();
   FaultyFileSystem files;
   files.read_fault = {GetParam().file, GetParam().after, std::errc::io_error};
-  const platform::UseFileSystem use(files);
   Session session;
+  session.files = &files;
   const auto error = session.Open(map.level());
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), GetParam().message);
@@ -105,7 +103,7 @@ TEST_P(ReadFaultTest, FailsTheOpenWithTheReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, ReadFaultTest,
+    Files, HostileReadingReadFaultTest,
     ::testing::Values(
         ReadFaultCase{"map.level", 0, "map.level:1: cannot read the file: Input/output error"},
         ReadFaultCase{"m1.missphere", 5,
@@ -114,12 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadFaultCase{"res.missphere", 50000,
                       "res.missphere:1429: cannot read the file: Input/output error"}));
 
-TEST(ReadFault, NoHalfReadLineReachesTheScript) {
-  TinyMap map;
+TEST(HostileReadingReadFault, NoHalfReadLineReachesTheScript) {
+  const testing::MapBuilder map = TinyMap();
   FaultyFileSystem files;
   files.read_fault = {"res.missphere", 35 * 100 + 10, std::errc::io_error};
-  const platform::UseFileSystem use(files);
   Session session;
+  session.files = &files;
   ASSERT_TRUE(session.Open(map.level()).has_value());
   const std::string script = session.Script();
   std::size_t asteroids = 0;
@@ -137,12 +135,12 @@ struct LongLineCase {
   std::string message;  // "" when the line is still read
 };
 
-class LongLineTest : public ::testing::TestWithParam<LongLineCase> {};
+class HostileReadingLongLineTest : public ::testing::TestWithParam<LongLineCase> {};
 
-TEST_P(LongLineTest, IsRefusedPastTheLimit) {
-  TinyMap map;
-  const std::string text = ReadFile(map.dir / GetParam().file);
-  WriteFile(map.dir / GetParam().file,
+TEST_P(HostileReadingLongLineTest, IsRefusedPastTheLimit) {
+  const testing::MapBuilder map = TinyMap();
+  const std::string text = ReadFile(map / GetParam().file);
+  WriteFile(map / GetParam().file,
             text + "; " + std::string(GetParam().length - 2, 'x') + "\r\n" + text);
   Session session;
   const auto error = session.Open(map.level());
@@ -155,7 +153,7 @@ TEST_P(LongLineTest, IsRefusedPastTheLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, LongLineTest,
+    Lines, HostileReadingLongLineTest,
     ::testing::Values(LongLineCase{"map.level", kMaxLineLength, ""},
                       LongLineCase{"map.level", kMaxLineLength + 1,
                                    "map.level:5: line too long (more than 65536 bytes)"},
@@ -164,21 +162,21 @@ INSTANTIATE_TEST_SUITE_P(
                       LongLineCase{"res.missphere", kMaxLineLength + 1,
                                    "res.missphere:2001: line too long (more than 65536 bytes)"}));
 
-TEST(LongLine, IsRefusedBeforeItIsReadToItsEnd) {
+TEST(HostileReadingLongLine, IsRefusedBeforeItIsReadToItsEnd) {
   // One line of NUL bytes that goes on far past the limit: a read beyond
   // the first few buffers would meet the failing disk instead.
-  TinyMap map;
-  WriteFile(map.dir / "res.missphere", std::string(8 * 1024 * 1024, '\0'));
+  const testing::MapBuilder map = TinyMap();
+  WriteFile(map / "res.missphere", std::string(8 * 1024 * 1024, '\0'));
   FaultyFileSystem files;
   files.read_fault = {"res.missphere", 4 * kMaxLineLength, std::errc::io_error};
-  const platform::UseFileSystem use(files);
   Session session;
+  session.files = &files;
   const auto error = session.Open(map.level());
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), "res.missphere:1: line too long (more than 65536 bytes)");
 }
 
-TEST(ByteOrderMark, IsSkippedAndStillMarksAnEditorMap) {
+TEST(HostileReadingByteOrderMark, IsSkippedAndStillMarksAnEditorMap) {
   Session session;
   ASSERT_EQ(session.Open(Fixture("bom_editor_map")), std::nullopt);
   const std::string script = session.Script();
@@ -194,18 +192,18 @@ struct Utf16Case {
   std::string mark;
 };
 
-class Utf16Test : public ::testing::TestWithParam<Utf16Case> {};
+class HostileReadingUtf16Test : public ::testing::TestWithParam<Utf16Case> {};
 
-TEST_P(Utf16Test, IsRefusedAsSuch) {
-  TinyMap map;
-  WriteFile(map.dir / GetParam().file, GetParam().mark + std::string("S\0h\0i\0p\0s\0", 10));
+TEST_P(HostileReadingUtf16Test, IsRefusedAsSuch) {
+  const testing::MapBuilder map = TinyMap();
+  WriteFile(map / GetParam().file, GetParam().mark + std::string("S\0h\0i\0p\0s\0", 10));
   Session session;
   const auto error = session.Open(map.level());
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), GetParam().file + ": UTF-16 text is not supported");
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Utf16Test,
+INSTANTIATE_TEST_SUITE_P(Files, HostileReadingUtf16Test,
                          ::testing::Values(Utf16Case{"map.level", "\xFF\xFE"},
                                            Utf16Case{"m1.missphere", "\xFE\xFF"},
                                            Utf16Case{"res.missphere", "\xFF\xFE"}));
@@ -214,11 +212,11 @@ struct NoStartCase {
   std::string mission;  // of player 1
 };
 
-class NoMothershipLineTest : public ::testing::TestWithParam<NoStartCase> {};
+class HostileReadingNoMothershipLineTest : public ::testing::TestWithParam<NoStartCase> {};
 
-TEST_P(NoMothershipLineTest, FailsNamingTheMissionFile) {
-  TinyMap map;
-  WriteFile(map.dir / "m1.missphere", GetParam().mission);
+TEST_P(HostileReadingNoMothershipLineTest, FailsNamingTheMissionFile) {
+  const testing::MapBuilder map = TinyMap();
+  WriteFile(map / "m1.missphere", GetParam().mission);
   Session session;
   const auto error = session.Open(map.level());
   ASSERT_TRUE(error.has_value());
@@ -226,7 +224,7 @@ TEST_P(NoMothershipLineTest, FailsNamingTheMissionFile) {
   EXPECT_EQ(session.summary, std::vector<std::string>{"2 Starting points found"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Missions, NoMothershipLineTest,
+INSTANTIATE_TEST_SUITE_P(Missions, HostileReadingNoMothershipLineTest,
                          ::testing::Values(NoStartCase{""}, NoStartCase{"; no ships here\r\n"},
                                            NoStartCase{std::string("\x7F"
                                                                    "ELF\0\x01\x02\0\0",
@@ -234,15 +232,15 @@ INSTANTIATE_TEST_SUITE_P(Missions, NoMothershipLineTest,
                                            NoStartCase{"Ships,1,2,3,4,R1,Mothership2,1\r\n"},
                                            NoStartCase{"Ships,1,2,3,4,R1,Scout,1\r\n"}));
 
-TEST(NoMothershipLine, TheFixtureNamesItsMissionFile) {
+TEST(HostileReadingNoMothershipLine, TheFixtureNamesItsMissionFile) {
   Session session;
   const auto error = session.Open(Fixture("mission_without_mothership"));
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), "m1.missphere: no Mothership ship line");
 }
 
-TEST(NoMothershipSphere, FailsTheOpen) {
-  TinyMap map;
+TEST(HostileReadingNoMothershipSphere, FailsTheOpen) {
+  const testing::MapBuilder map = TinyMap();
   WriteFile(map.level(), CrLf({"MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?",
                                "MissionSphere    -1,R1,Mothership,100,0,0,30000,0,m0.missphere,0",
                                "smUniverseSizeY 1"}));
@@ -253,9 +251,9 @@ TEST(NoMothershipSphere, FailsTheOpen) {
   EXPECT_EQ(session.summary, std::vector<std::string>{"0 Starting points found"});
 }
 
-TEST(MothershipAtTheOrigin, StartsThePlayerThere) {
-  TinyMap map;
-  WriteFile(map.dir / "m1.missphere", CrLf({"; start", "Ships,0,0,0,0,R1,Mothership,1"}));
+TEST(HostileReadingMothershipAtTheOrigin, StartsThePlayerThere) {
+  const testing::MapBuilder map = TinyMap();
+  WriteFile(map / "m1.missphere", CrLf({"; start", "Ships,0,0,0,0,R1,Mothership,1"}));
   WriteFile(map.level(), CrLf({"; MissionMan script",
                                "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?",
                                "MissionSphere    0,R1,Mothership,0,0,0,30000,0,m0.missphere,0",

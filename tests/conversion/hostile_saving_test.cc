@@ -36,7 +36,7 @@ std::set<std::string> Names(const fs::path& folder) {
   return names;
 }
 
-class SavingTest : public ::testing::Test {
+class HostileSavingTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(session_.Open(Example()), std::nullopt); }
   Session session_;
@@ -49,11 +49,11 @@ struct RefusedCase {
   std::string reason;
 };
 
-class RefusedDestinationTest : public SavingTest,
-                               public ::testing::WithParamInterface<RefusedCase> {};
+class HostileSavingRefusedDestinationTest : public HostileSavingTest,
+                                            public ::testing::WithParamInterface<RefusedCase> {};
 
 // Each stays what it was, and nothing is left beside it.
-TEST_P(RefusedDestinationTest, IsLeftAsItWas) {
+TEST_P(HostileSavingRefusedDestinationTest, IsLeftAsItWas) {
   fs::path destination = out_ / "x.level";
   const std::string& kind = GetParam().kind;
   WriteFile(out_ / "elsewhere" / "inside", "mine");
@@ -83,7 +83,7 @@ TEST_P(RefusedDestinationTest, IsLeftAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, RefusedDestinationTest,
+    Kinds, HostileSavingRefusedDestinationTest,
     ::testing::Values(RefusedCase{"fifo", "not a regular file"},
                       RefusedCase{"device", "not a regular file"},
                       RefusedCase{"folder", "it is a folder, not a file"},
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 #endif  // _WIN32
 
-TEST_F(SavingTest, AReadOnlyFileIsRefusedEvenForTheSuperuser) {
+TEST_F(HostileSavingTest, AReadOnlyFileIsRefusedEvenForTheSuperuser) {
   WriteFile(out_ / "x.level", "mine");
   fs::permissions(out_ / "x.level", fs::perms(0444));
   const auto error = session_.Convert(out_ / "x.level");
@@ -111,7 +111,7 @@ TEST_F(SavingTest, AReadOnlyFileIsRefusedEvenForTheSuperuser) {
 
 #ifdef _WIN32
 // An editor or the game holding the old map open: the user is told why.
-TEST_F(SavingTest, AFileHeldOpenByAnotherProgramIsNamedAsSuch) {
+TEST_F(HostileSavingTest, AFileHeldOpenByAnotherProgramIsNamedAsSuch) {
   WriteFile(out_ / "x.level", "mine");
   const HANDLE held = ::CreateFileW((out_ / "x.level").c_str(), GENERIC_READ, 0, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -127,7 +127,7 @@ TEST_F(SavingTest, AFileHeldOpenByAnotherProgramIsNamedAsSuch) {
 #endif
 
 #ifndef _WIN32
-TEST_F(SavingTest, AReplacedFileKeepsItsPermissionBits) {
+TEST_F(HostileSavingTest, AReplacedFileKeepsItsPermissionBits) {
   for (const fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0755)}) {
     WriteFile(out_ / "x.level", "mine");
     fs::permissions(out_ / "x.level", mode);
@@ -137,14 +137,14 @@ TEST_F(SavingTest, AReplacedFileKeepsItsPermissionBits) {
   }
 }
 
-TEST_F(SavingTest, ANewFileGetsTheUsualMode) {
+TEST_F(HostileSavingTest, ANewFileGetsTheUsualMode) {
   const mode_t old_mask = ::umask(027);
   ASSERT_EQ(session_.Convert(out_ / "new.level"), std::nullopt);
   ::umask(old_mask);
   EXPECT_EQ(Mode(out_ / "new.level"), fs::perms(0640));
 }
 
-TEST_F(SavingTest, ALinkToAFileIsSavedThroughToTheFile) {
+TEST_F(HostileSavingTest, ALinkToAFileIsSavedThroughToTheFile) {
   WriteFile(out_ / "real.level", "mine");
   fs::create_symlink("real.level", out_ / "link.level");
   ASSERT_EQ(session_.Convert(out_ / "link.level"), std::nullopt);
@@ -157,8 +157,8 @@ TEST_F(SavingTest, ALinkToAFileIsSavedThroughToTheFile) {
 // Windows paths are also bounded as a whole (MAX_PATH), which this
 // does not look at.
 #ifndef _WIN32
-TEST_F(SavingTest, TheLongestNamesSave) {
-  const std::size_t limit = platform::MaxNameLength(out_.path());
+TEST_F(HostileSavingTest, TheLongestNamesSave) {
+  const std::size_t limit = platform::SystemFileSystem().MaxNameLength(out_.path());
   for (const std::size_t length : {std::size_t{200}, limit - 16, limit - 1, limit}) {
     const std::string name = std::string(length - 6, 'n') + ".level";
     ASSERT_EQ(session_.Convert(out_ / name), std::nullopt) << length;
@@ -169,7 +169,7 @@ TEST_F(SavingTest, TheLongestNamesSave) {
 }
 #endif  // _WIN32
 
-TEST(TemporaryName, StaysWithinTheLimitAndKeepsItsTag) {
+TEST(HostileSavingTemporaryName, StaysWithinTheLimitAndKeepsItsTag) {
   EXPECT_EQ(TemporaryNameFor("x.level", "42", 255), fs::path(".x.level.42.tmp"));
   const fs::path longest = TemporaryNameFor(std::string(255, 'n'), "4294967295", 255);
   EXPECT_LE(longest.native().size(), 255u);
@@ -178,11 +178,11 @@ TEST(TemporaryName, StaysWithinTheLimitAndKeepsItsTag) {
             TemporaryNameFor(std::string(250, 'n'), "2", 255));
 }
 
-TEST_F(SavingTest, AFullDiskKeepsTheOldFileAndSaysSo) {
+TEST_F(HostileSavingTest, AFullDiskKeepsTheOldFileAndSaysSo) {
   WriteFile(out_ / "x.level", "mine");
   FaultyFileSystem files;
   files.write_fault = {".", 1000, std::errc::no_space_on_device};
-  const platform::UseFileSystem use(files);
+  session_.files = &files;
   const auto error = session_.Convert(out_ / "x.level");
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), "x.level: cannot save: No space left on device");
@@ -192,11 +192,11 @@ TEST_F(SavingTest, AFullDiskKeepsTheOldFileAndSaysSo) {
 
 // The rename into place needs the folder: the message says so, and the
 // file is not written in place instead, which could leave it half written.
-TEST_F(SavingTest, AFolderThatCannotBeWrittenIsNamedAsTheCause) {
+TEST_F(HostileSavingTest, AFolderThatCannotBeWrittenIsNamedAsTheCause) {
   WriteFile(out_ / "x.level", "mine");
   FaultyFileSystem files;
   files.open_fault = {".x.level", 0, std::errc::permission_denied};
-  const platform::UseFileSystem use(files);
+  session_.files = &files;
   const auto error = session_.Convert(out_ / "x.level");
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(true), (out_ / "x.level").string() + ": cannot save: the folder " +
@@ -207,19 +207,20 @@ TEST_F(SavingTest, AFolderThatCannotBeWrittenIsNamedAsTheCause) {
   EXPECT_EQ(Names(out_.path()), std::set<std::string>{"x.level"});
 }
 
-TEST(FullDisk, TheWorkingFileSaysSo) {
+TEST(HostileSavingFullDisk, TheWorkingFileSaysSo) {
   FaultyFileSystem files;
   files.write_fault = {"output.tmp", 100, std::errc::no_space_on_device};
-  const platform::UseFileSystem use(files);
   Session session;
+  session.files = &files;
   const auto error = session.Open(Example());
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(), "output.tmp: cannot write the file: No space left on device");
 }
 
 // The new file is on the disk before it takes the old one's place.
-TEST_F(SavingTest, TheTemporaryFileIsFlushedBeforeTheRename) {
-  struct Recording : platform::FileSystem {
+TEST_F(HostileSavingTest, TheTemporaryFileIsFlushedBeforeTheRename) {
+  struct Recording : platform::FileSystemWrapper {
+    Recording() : FileSystemWrapper(platform::SystemFileSystem()) {}
     std::vector<std::string> events;
     struct Out : platform::OutputFile {
       Out(std::unique_ptr<platform::OutputFile> f, std::vector<std::string>& e)
@@ -238,22 +239,18 @@ TEST_F(SavingTest, TheTemporaryFileIsFlushedBeforeTheRename) {
       std::unique_ptr<platform::OutputFile> file;
       std::vector<std::string>& events;
     };
-    std::unique_ptr<platform::InputFile> OpenForReading(const fs::path& p,
-                                                        std::error_code& ec) override {
-      return platform::SystemFileSystem().OpenForReading(p, ec);
-    }
     std::unique_ptr<platform::OutputFile> OpenForWriting(const fs::path& p, platform::WriteMode m,
                                                          std::error_code& ec,
                                                          std::optional<fs::perms> perms) override {
-      auto file = platform::SystemFileSystem().OpenForWriting(p, m, ec, perms);
+      auto file = FileSystemWrapper::OpenForWriting(p, m, ec, perms);
       return file ? std::make_unique<Out>(std::move(file), events) : nullptr;
     }
     void Replace(const fs::path& from, const fs::path& to, std::error_code& ec) override {
       events.push_back("replace");
-      platform::SystemFileSystem().Replace(from, to, ec);
+      FileSystemWrapper::Replace(from, to, ec);
     }
   } files;
-  const platform::UseFileSystem use(files);
+  session_.files = &files;
   ASSERT_EQ(session_.Convert(out_ / "x.level"), std::nullopt);
   // The working file's trailer is closed first, then the copy is flushed.
   EXPECT_EQ(files.events, (std::vector<std::string>{"close", "sync", "close", "replace"}));

@@ -13,6 +13,7 @@
 
 #include "tests/conversion/memory_map.h"
 #include "tests/conversion/pass_runner.h"
+#include "tests/support/map_builder.h"
 
 namespace quarvel {
 namespace {
@@ -28,7 +29,7 @@ using testing::SimpleMap;
 using MapFolder = testing::MemoryMap;
 using Session = testing::MemorySession;
 
-TEST(LevelScan, AnEmptyLevelGivesTheHeadAlone) {
+TEST(LevelHeaderScan, AnEmptyLevelGivesTheHeadAlone) {
   MapFolder map;
   Session session;
   const auto error = session.Open(map.Level(""));
@@ -42,9 +43,9 @@ struct ValueKeyCase {
   std::string camera;  // the camera line's arguments: ZoomMin, ZoomMax
 };
 
-class ValueKeyTest : public ::testing::TestWithParam<ValueKeyCase> {};
+class LevelHeaderValueKeyTest : public ::testing::TestWithParam<ValueKeyCase> {};
 
-TEST_P(ValueKeyTest, TakesTheValueAfterTheKey) {
+TEST_P(LevelHeaderValueKeyTest, TakesTheValueAfterTheKey) {
   MapFolder map;
   Session session;
   ASSERT_EQ(session.Open(SimpleMap(map, GetParam().lines)), std::nullopt);
@@ -60,7 +61,7 @@ TEST_P(ValueKeyTest, TakesTheValueAfterTheKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, ValueKeyTest,
+    Keys, LevelHeaderValueKeyTest,
     ::testing::Values(ValueKeyCase{"", "0, 0"}, ValueKeyCase{"smZoomMax 5000\r\n", "0, 3077"},
                       ValueKeyCase{"smZoomMax   5000  \r\nsmZoomMin 1\r\n", "0.6154, 3077"},
                       ValueKeyCase{"smZoomMax 5000\r\nsmZoomMax 2500\r\n", "0, 1538.5"},
@@ -82,9 +83,9 @@ void PrintTo(const DescriptionCase& c, std::ostream* os) {
   *os << ::testing::PrintToString(c.line);
 }
 
-class DescriptionTest : public ::testing::TestWithParam<DescriptionCase> {};
+class LevelHeaderDescriptionTest : public ::testing::TestWithParam<DescriptionCase> {};
 
-TEST_P(DescriptionTest, KeepsTheTextAfterTheColonAndItsBlank) {
+TEST_P(LevelHeaderDescriptionTest, KeepsTheTextAfterTheColonAndItsBlank) {
   MapFolder map;
   Session session;
   ASSERT_EQ(session.Open(SimpleMap(map, GetParam().line + "\r\n")), std::nullopt);
@@ -100,7 +101,7 @@ TEST_P(DescriptionTest, KeepsTheTextAfterTheColonAndItsBlank) {
 using namespace std::string_literals;
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, DescriptionTest,
+    Lines, LevelHeaderDescriptionTest,
     ::testing::Values(
         // The usual blank after the colon is dropped, and only a blank.
         DescriptionCase{"; Info: Two bases", R"("Two bases")"},
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Lua reads every byte of a description back as the map wrote it: each
 // control byte and NUL, before a digit, a letter and the end.
-TEST(LevelScan, LuaReadsEveryDescriptionByteBack) {
+TEST(LevelHeaderScan, LuaReadsEveryDescriptionByteBack) {
   const std::string lua = QUARVEL_LUA;
   if (lua.empty()) GTEST_SKIP() << "no lua5.1 here";
   std::string text;
@@ -156,7 +157,7 @@ TEST(LevelScan, LuaReadsEveryDescriptionByteBack) {
   EXPECT_EQ(testing::ReadFile(dir / "read.txt"), text);
 }
 
-TEST(LevelScan, SpherePositionsRoundHalfToEven) {
+TEST(LevelHeaderScan, SpherePositionsRoundHalfToEven) {
   MapFolder map;
   Session session;
   map.File("m.missphere", kMothership).File("res.missphere", "");
@@ -175,16 +176,9 @@ TEST(LevelScan, SpherePositionsRoundHalfToEven) {
 
 // A map of `players` players, each with its own mission file.
 testing::MapLevel PlayersMap(MapFolder& map, int players) {
-  std::string level = "; Info: Many\r\n";
-  level += "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\r\n";
-  for (int k = 0; k < players; ++k) {
-    const std::string file = "m" + std::to_string(k) + ".missphere";
-    level += "MissionSphere    " + std::to_string(k) + ",R1,Mothership," +
-             std::to_string(1000 * (k + 1)) + ",0,0,30000,0," + file + ",0\r\n";
-    map.File(file, kMothership);
-  }
+  for (int k = 0; k < players; ++k) map.File("m" + std::to_string(k) + ".missphere", kMothership);
   map.File("res.missphere", "Asteroid,10,20,30,Cylinder,AsteroidDust.dist,15,8000,55000\r\n");
-  return map.Level(level + kBounds);
+  return map.Level("; Info: Many\r\n" + testing::MothershipSpheres(players) + kBounds);
 }
 
 int CountOf(const std::string& text, const std::string& what) {
@@ -207,9 +201,9 @@ struct PlayerLimitCase {
   std::string error;  // empty when the map converts
 };
 
-class PlayerLimitTest : public ::testing::TestWithParam<PlayerLimitCase> {};
+class LevelHeaderPlayerLimitTest : public ::testing::TestWithParam<PlayerLimitCase> {};
 
-TEST_P(PlayerLimitTest, EachEditionTakesItsLobbysPlayers) {
+TEST_P(LevelHeaderPlayerLimitTest, EachEditionTakesItsLobbysPlayers) {
   MapFolder map;
   Session session;
   session.edition = GetParam().edition;
@@ -230,7 +224,7 @@ TEST_P(PlayerLimitTest, EachEditionTakesItsLobbysPlayers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Editions, PlayerLimitTest,
+    Editions, LevelHeaderPlayerLimitTest,
     ::testing::Values(PlayerLimitCase{GameEdition::kHomeworld2, 6, ""},
                       PlayerLimitCase{GameEdition::kHomeworld2, 7,
                                       "map.level:9: more than six mothership spheres"},
@@ -242,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The Remastered edition's script is Homeworld 2's with a race name beside
 // each race number, so that one file serves both games.
-TEST(LevelScan, TheRemasteredScriptAddsOnlyTheRaceNames) {
+TEST(LevelHeaderScan, TheRemasteredScriptAddsOnlyTheRaceNames) {
   std::array<std::string, 2> scripts;
   for (const GameEdition edition : {GameEdition::kHomeworld2, GameEdition::kRemastered}) {
     MapFolder map;
@@ -266,9 +260,9 @@ struct TitleCase {
   std::optional<std::string> title;
 };
 
-class TitleTest : public ::testing::TestWithParam<TitleCase> {};
+class LevelHeaderTitleTest : public ::testing::TestWithParam<TitleCase> {};
 
-TEST_P(TitleTest, TakesTheFirstBracketLine) {
+TEST_P(LevelHeaderTitleTest, TakesTheFirstBracketLine) {
   MapFolder map;
   Session session;
   ASSERT_EQ(session.Open(SimpleMap(map, GetParam().lines)), std::nullopt);
@@ -276,7 +270,7 @@ TEST_P(TitleTest, TakesTheFirstBracketLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, TitleTest,
+    Lines, LevelHeaderTitleTest,
     ::testing::Values(TitleCase{"", std::nullopt},
                       TitleCase{"[Rings of Plazmodeus (2-7)]\r\n", "Rings of Plazmodeus (2-7)"},
                       TitleCase{"  [ Spaced ]  \r\n[Second]\r\n", "Spaced"},
@@ -284,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"[  ]\r\n[Later]\r\n", "Later"},
                       TitleCase{"; [commented]\r\n", std::nullopt}));
 
-TEST(LevelScan, KeepsTheLastDescriptionForTheLobby) {
+TEST(LevelHeaderScan, KeepsTheLastDescriptionForTheLobby) {
   MapFolder map;
   Session session;
   ASSERT_EQ(session.Open(SimpleMap(map, "; Info: first\r\n; Info: last one\r\n")), std::nullopt);

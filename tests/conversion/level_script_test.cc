@@ -22,7 +22,7 @@ using testing::SimpleMap;
 using MapFolder = testing::MemoryMap;
 using Session = testing::MemorySession;
 
-TEST(ResourceScan, WorldBoundsNeedTheirValues) {
+TEST(LevelScriptResourceScan, WorldBoundsNeedTheirValues) {
   MapFolder map;
   Session session;
   ASSERT_EQ(session.Open(SimpleMap(map)), std::nullopt);

@@ -19,7 +19,7 @@ using testing::WriteFile;
 
 std::vector<std::string> ReadAll(const std::filesystem::path& path) {
   std::error_code ec;
-  LineReader reader(platform::CurrentFileSystem().OpenForReading(path, ec), path);
+  LineReader reader(platform::SystemFileSystem().OpenForReading(path, ec), path);
   EXPECT_FALSE(ec);
   std::vector<std::string> lines;
   std::string line;
@@ -35,16 +35,16 @@ struct LinesCase {
   std::vector<std::string> lines;
 };
 
-class LineReaderTest : public ::testing::TestWithParam<LinesCase> {};
+class LineIoReaderTest : public ::testing::TestWithParam<LinesCase> {};
 
-TEST_P(LineReaderTest, SplitsAtEveryLineEnd) {
+TEST_P(LineIoReaderTest, SplitsAtEveryLineEnd) {
   ScratchDir dir;
   WriteFile(dir / "f", GetParam().contents);
   EXPECT_EQ(ReadAll(dir / "f"), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    LineEnds, LineReaderTest,
+    LineEnds, LineIoReaderTest,
     ::testing::Values(LinesCase{"", {}}, LinesCase{"a", {"a"}}, LinesCase{"a\r\n", {"a"}},
                       LinesCase{"a\r\nb", {"a", "b"}}, LinesCase{"a\nb\n", {"a", "b"}},
                       LinesCase{"a\rb\r", {"a", "b"}}, LinesCase{"\r\n", {""}},
@@ -63,11 +63,11 @@ void PrintTo(const LineEndCase& c, std::ostream* os) {
       << ::testing::PrintToString(c.later);
 }
 
-class FindLineEndTest : public ::testing::TestWithParam<LineEndCase> {};
+class LineIoFindLineEndTest : public ::testing::TestWithParam<LineEndCase> {};
 
 // The first CR or LF, wherever it stands against the windows the search
 // goes by, and whichever kind comes later.
-TEST_P(FindLineEndTest, FindsTheFirstLineEnd) {
+TEST_P(LineIoFindLineEndTest, FindsTheFirstLineEnd) {
   const LineEndCase& c = GetParam();
   for (const std::size_t after :
        {std::size_t{0}, std::size_t{1}, std::size_t{700}, std::size_t{5000}}) {
@@ -93,11 +93,11 @@ std::vector<LineEndCase> LineEndCases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, FindLineEndTest, ::testing::ValuesIn(LineEndCases()));
+INSTANTIATE_TEST_SUITE_P(Positions, LineIoFindLineEndTest, ::testing::ValuesIn(LineEndCases()));
 
 // Lines of every length around the search's windows and the reader's
 // buffer, each ending in the next of CR LF, LF and a lone CR.
-TEST(LineReader, SplitsMixedLineEndsOfAnyLength) {
+TEST(LineIoReader, SplitsMixedLineEndsOfAnyLength) {
   ScratchDir dir;
   const std::vector<std::string> ends = {"\r\n", "\n", "\r"};
   std::string contents;
@@ -113,7 +113,7 @@ TEST(LineReader, SplitsMixedLineEndsOfAnyLength) {
   EXPECT_EQ(ReadAll(dir / "f"), expected);
 }
 
-TEST(LineReader, KeepsCrLfTogetherAcrossItsBuffer) {
+TEST(LineIoReader, KeepsCrLfTogetherAcrossItsBuffer) {
   // Lines long enough that CR and LF fall on either side of a buffer refill.
   ScratchDir dir;
   std::string contents;
@@ -126,16 +126,16 @@ TEST(LineReader, KeepsCrLfTogetherAcrossItsBuffer) {
   EXPECT_EQ(ReadAll(dir / "f"), expected);
 }
 
-TEST(LineReader, MissingFileIsNotOpen) {
+TEST(LineIoReader, MissingFileIsNotOpen) {
   ScratchDir dir;
-  SystemPassFiles files(dir / "output.tmp");
+  PassFiles files(platform::SystemFileSystem(), {dir / "output.tmp"});
   const std::filesystem::path level = dir / "map.level";
   EXPECT_EQ(files.OpenMapFile(dir.path(), "missing", "mission file", {level, 1}), std::nullopt);
 }
 
-TEST(LineWriter, EndsEveryLineWithCrLf) {
+TEST(LineIoWriter, EndsEveryLineWithCrLf) {
   ScratchDir dir;
-  SystemPassFiles files(dir / "s");
+  PassFiles files(platform::SystemFileSystem(), {dir / "s"});
   {
     LineWriter writer = files.CreateWorkingFile();
     writer.WriteLine("a");
@@ -144,16 +144,18 @@ TEST(LineWriter, EndsEveryLineWithCrLf) {
   }
   EXPECT_EQ(ReadFile(dir / "s"), "a\r\n\r\n");
   {
-    LineWriter writer = files.AppendToWorkingFile(5);
+    ScriptBody body = files.TakeBody();
+    body.size = 5;
+    LineWriter writer = AppendToBody(platform::SystemFileSystem(), body);
     writer.WriteLine("b");
   }  // without Close: a failing pass keeps what it wrote
   EXPECT_EQ(ReadFile(dir / "s"), "a\r\n\r\nb\r\n");
 }
 
-TEST(LineWriter, UnwritablePathFailsWithTheFile) {
+TEST(LineIoWriter, UnwritablePathFailsWithTheFile) {
   ScratchDir dir;
   try {
-    SystemPassFiles files(dir / "no" / "such" / "folder");
+    PassFiles files(platform::SystemFileSystem(), {dir / "no" / "such" / "folder"});
     LineWriter writer = files.CreateWorkingFile();
     FAIL() << "opened";
   } catch (const ConversionFailure& failure) {

@@ -17,7 +17,7 @@ using testing::WriteFile;
 // The regular file that a level file's `name` names, as the passes open it.
 std::optional<std::filesystem::path> FindMapFile(const std::filesystem::path& folder,
                                                  std::string_view name) {
-  MapFileLookup lookup = LookUpMapFile(folder, name);
+  MapFileLookup lookup = LookUpMapFile(platform::SystemFileSystem(), folder, name);
   std::error_code ec;
   if (lookup.result != MapFileLookup::Result::kFound ||
       !std::filesystem::is_regular_file(lookup.path, ec)) {
@@ -26,7 +26,7 @@ std::optional<std::filesystem::path> FindMapFile(const std::filesystem::path& fo
   return lookup.path;
 }
 
-TEST(MapDirectoryOf, IsTheFolderOfTheLevelFile) {
+TEST(MapFilesDirectoryOf, IsTheFolderOfTheLevelFile) {
   using std::filesystem::path;
   EXPECT_EQ(MapDirectoryOf(path("/home/u/maps/duel.level")), path("/home/u/maps"));
   EXPECT_EQ(MapDirectoryOf(path(u8"/home/José/Карта/Dueł.level")), path(u8"/home/José/Карта"));
@@ -37,7 +37,7 @@ TEST(MapDirectoryOf, IsTheFolderOfTheLevelFile) {
   EXPECT_EQ(MapDirectoryOf(path("")), std::nullopt);
 }
 
-TEST(FindMapFile, FindsExactNamesAndBackslashFolders) {
+TEST(MapFilesFind, FindsExactNamesAndBackslashFolders) {
   ScratchDir dir;
   WriteFile(dir / "Mothership_0.missphere", "");
   WriteFile(dir / "players" / "north.missphere", "");
@@ -47,7 +47,7 @@ TEST(FindMapFile, FindsExactNamesAndBackslashFolders) {
             dir.path() / "players" / "north.missphere");
 }
 
-TEST(FindMapFile, FallsBackToAnotherCase) {
+TEST(MapFilesFind, FallsBackToAnotherCase) {
   ScratchDir dir;
   WriteFile(dir / "players" / "North.MISSPHERE", "");
   const std::filesystem::path& folder = dir.path();
@@ -62,7 +62,7 @@ TEST(FindMapFile, FallsBackToAnotherCase) {
 }
 
 // A map written on Windows names its files in the system's code page.
-TEST(FindMapFile, NamesBeyondAsciiAsTheMapWritesThem) {
+TEST(MapFilesFind, NamesBeyondAsciiAsTheMapWritesThem) {
   ScratchDir dir;
 #ifdef _WIN32
   if (::GetACP() != 1252) GTEST_SKIP() << "the name below is written in code page 1252";
@@ -81,7 +81,7 @@ TEST(FindMapFile, NamesBeyondAsciiAsTheMapWritesThem) {
   EXPECT_EQ(FindMapFile(dir.path(), in_map), file);
 }
 
-TEST(FindMapFile, FoldersAndMissingFilesAreNotFound) {
+TEST(MapFilesFind, FoldersAndMissingFilesAreNotFound) {
   ScratchDir dir;
   WriteFile(dir / "players" / "north.missphere", "");
   const std::filesystem::path& folder = dir.path();

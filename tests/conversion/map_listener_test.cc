@@ -25,17 +25,22 @@ class RecordingListener : public MapListener {
   void OnStartPoint(int slot, const Hw2Position& at) override {
     items.push_back("addPoint StartPos" + std::to_string(slot) + " " + Text(at, ", "));
   }
-  void OnAsteroid(const Hw2Position& at, double count) override {
-    items.push_back("addAsteroid " + Text(at, ",") + " " + FormatScriptNumber(count));
-  }
-  void OnDustCloud(const Hw2Position& at, double radius) override {
-    items.push_back("addDustCloud " + Text(at, ",") + " " + FormatScriptNumber(radius));
-  }
-  void OnNebula(const Hw2Position& at, double radius) override {
-    items.push_back("addNebula " + Text(at, ",") + " " + FormatScriptNumber(radius));
+  void OnResource(ResourceKind kind, const Hw2Position& at, double size) override {
+    items.push_back(std::string(Call(kind)) + " " + Text(at, ",") + " " + FormatScriptNumber(size));
   }
   void OnWorldBounds(const Hw2Position& extent) override { bounds.push_back(extent); }
 
+  static std::string_view Call(ResourceKind kind) {
+    switch (kind) {
+      case ResourceKind::kAsteroid:
+        return "addAsteroid";
+      case ResourceKind::kDustCloud:
+        return "addDustCloud";
+      case ResourceKind::kNebula:
+        return "addNebula";
+    }
+    return "?";
+  }
   static std::string Text(const Hw2Position& at, const std::string& separator) {
     return "{" + FormatScriptNumber(at.x) + separator + FormatScriptNumber(at.y) + separator +
            FormatScriptNumber(at.z) + "}";
@@ -62,7 +67,8 @@ std::vector<std::string> ScriptItems(const std::string& script) {
       const std::size_t count_begin = line.find("},") + 2;
       const std::string count = line.substr(count_begin, line.find(',', count_begin) - count_begin);
       // The count is copied as written; the listener hears its value.
-      items.push_back("addAsteroid " + position + " " + FormatScriptNumber(TextToDouble(count)));
+      items.push_back("addAsteroid " + position + " " +
+                      FormatScriptNumber(TextToDouble(count).value));
     } else if (line.starts_with("  addDustCloud(") || line.starts_with("  addNebula(")) {
       const std::string call = line.substr(2, line.find('(') - 2);
       const std::size_t radius_begin = line.rfind(", ") + 2;
@@ -133,8 +139,8 @@ TEST(MapListenerTest, HearsTheLinesInFileOrderWhateverTheThreads) {
          {ResourcePassOptions{1, 128 * 1024}, ResourcePassOptions{4, 200}}) {
       Session session;
       RecordingListener listener;
-      ASSERT_FALSE(RunConversionPass(session.state, session.random, level, session.working_file,
-                                     session.summary, options, &listener));
+      session.options = options;
+      ASSERT_FALSE(session.Open(level, &listener));
       EXPECT_EQ(listener.items, ScriptItems(session.Script()));
     }
   }

@@ -11,7 +11,7 @@
 
 #include "conversion/conversion_pass.h"
 #include "conversion/export_pass.h"
-#include "conversion/memory_pass_files.h"
+#include "platform/memory_file_system.h"
 
 namespace quarvel::testing {
 
@@ -46,19 +46,23 @@ struct MemorySession {
   ConversionState state;
   RandomSource random;
   std::vector<std::string> summary;
-  MemoryPassFiles files;
+  platform::MemoryFileSystem files;
+  std::filesystem::path working_file = "output.tmp";
   GameEdition edition = GameEdition::kHomeworld2;
+  ResourcePassOptions options = {};
 
   std::optional<ConversionError> Open(const MapLevel& level) {
-    for (const auto& [path, contents] : level.map->files()) files.files[path] = contents;
-    return RunConversionPass(files, state, random, level.path, summary, {}, nullptr, edition);
+    for (const auto& [path, contents] : level.map->files()) files.Add(path, contents);
+    PassFiles pass_files(files, {working_file});
+    return RunConversionPass(pass_files, state, random, level.path, summary, options, nullptr,
+                             edition);
   }
   std::optional<ConversionError> Convert(const std::filesystem::path& destination,
                                          std::string_view background = "black",
                                          std::string_view music = "amb_01") {
     return RunExportPass(files, state, background, music, destination);
   }
-  std::string Script() const { return files.working.value_or(""); }
+  std::string Script() const { return files.Contents(working_file).value_or(""); }
 };
 
 inline constexpr const char* kSpheres =

@@ -74,11 +74,16 @@ Reading ReferenceRead(std::string_view text) {
 }
 
 Reading Read(std::string_view text) {
-  try {
-    return {Outcome::kValue, TextToDouble(text)};
-  } catch (const NumberError& e) {
-    return {e.kind() == NumberError::Kind::kOverflow ? Outcome::kOverflow : Outcome::kMismatch};
+  const NumberResult<double> read = TextToDouble(text);
+  switch (read.fault) {
+    case NumberFault::kNone:
+      return {Outcome::kValue, read.value};
+    case NumberFault::kOutOfRange:
+      return {Outcome::kOverflow};
+    case NumberFault::kNotANumber:
+      break;
   }
+  return {Outcome::kMismatch};
 }
 
 // Same outcome, and for a value the same bits (the sign of zero too).

@@ -46,15 +46,19 @@ struct Session {
   ScratchDir work;
   std::filesystem::path working_file = work / "output.tmp";
   GameEdition edition = GameEdition::kHomeworld2;
+  ResourcePassOptions options = {};
+  // The disk's, or one that a test makes fail.
+  platform::FileSystem* files = &platform::SystemFileSystem();
 
   std::optional<ConversionError> Open(const std::filesystem::path& level,
                                       MapListener* listener = nullptr) {
-    return RunConversionPass(state, random, level, working_file, summary, {}, listener, edition);
+    PassFiles pass_files(*files, {working_file});
+    return RunConversionPass(pass_files, state, random, level, summary, options, listener, edition);
   }
   std::optional<ConversionError> Convert(const std::filesystem::path& destination,
                                          std::string_view background = "black",
                                          std::string_view music = "amb_01") {
-    return RunExportPass(state, working_file, background, music, destination);
+    return RunExportPass(*files, state, background, music, destination);
   }
   std::string Script() const { return ReadFile(working_file); }
 };

@@ -27,14 +27,14 @@ struct MapNameCase {
   std::string name;
 };
 
-class PackMapNameTest : public ::testing::TestWithParam<MapNameCase> {};
+class RemasteredPackMapNameTest : public ::testing::TestWithParam<MapNameCase> {};
 
-TEST_P(PackMapNameTest, KeepsAsciiLettersAndDigitsOnly) {
+TEST_P(RemasteredPackMapNameTest, KeepsAsciiLettersAndDigitsOnly) {
   EXPECT_EQ(PackMapName(Header(GetParam().title), GetParam().stem), GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Titles, PackMapNameTest,
+    Titles, RemasteredPackMapNameTest,
     ::testing::Values(MapNameCase{"Duel in the Rift", "duel2", "Duel_in_the_Rift"},
                       MapNameCase{"Rings of Plazmodeus (2-7)", "x", "Rings_of_Plazmodeus__2_7_"},
                       // One "_" for each letter, however many bytes it takes.
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MapNameCase{std::string(100, 'a'), "x",
                                   std::string(kMaxPackMapNameLength, 'a')}));
 
-TEST(PackNames, ClashesGetANumberWhateverTheLetterCase) {
+TEST(RemasteredPackNames, ClashesGetANumberWhateverTheLetterCase) {
   PackNames names;
   EXPECT_EQ(names.Take(2, "Duel"), "2p_Duel");
   EXPECT_EQ(names.Take(2, "Duel"), "2p_Duel_2");
@@ -57,7 +57,7 @@ TEST(PackNames, ClashesGetANumberWhateverTheLetterCase) {
   EXPECT_EQ(names.Take(2, "Duel"), "2p_Duel_5");
 }
 
-TEST(PackEntries, TheLobbyShowsTheDescriptionElseTheTitleElseTheFileName) {
+TEST(RemasteredPackEntries, TheLobbyShowsTheDescriptionElseTheTitleElseTheFileName) {
   PackNames names;
   EXPECT_EQ(MakePackEntry(Header("Title", "Info text", 7), "stem", names).description, "Info text");
   EXPECT_EQ(MakePackEntry(Header("Title", ""), "stem", names).description, "Title");
@@ -67,7 +67,7 @@ TEST(PackEntries, TheLobbyShowsTheDescriptionElseTheTitleElseTheFileName) {
   EXPECT_EQ(entry.max_players, 7);
 }
 
-TEST(PackNames, APackIsAPlainAsciiWord) {
+TEST(RemasteredPackNames, APackIsAPlainAsciiWord) {
   for (const std::string& name :
        std::vector<std::string>{"quarvel_converted", "A", "my_pack_2", std::string(64, 'p')}) {
     EXPECT_TRUE(IsPackName(name)) << name;
@@ -79,13 +79,13 @@ TEST(PackNames, APackIsAPlainAsciiWord) {
   }
 }
 
-TEST(PackFiles, ScriptsLieFlatInThePacksFolder) {
+TEST(RemasteredPackFiles, ScriptsLieFlatInThePacksFolder) {
   EXPECT_EQ(PackLevelsFile("p").generic_string(), "LevelData/Multiplayer/p.levels");
   EXPECT_EQ(PackScriptFile("p", "2p_Duel").generic_string(),
             "LevelData/Multiplayer/p/2p_Duel.level");
 }
 
-TEST(LevelsFile, ListsEachMapUnderEveryDeathmatchRule) {
+TEST(RemasteredPackLevelsFile, ListsEachMapUnderEveryDeathmatchRule) {
   const std::vector<PackEntry> entries = {{"2p_Duel_in_the_Rift", "Duel in the Rift", 2},
                                           {"8p_Say__hi_", "Say \"hi\" \\ bye", 8}};
   EXPECT_EQ(LevelsFileText("quarvel_converted", entries),
@@ -101,7 +101,7 @@ TEST(LevelsFile, ListsEachMapUnderEveryDeathmatchRule) {
 }
 
 // Lua reads back what the map wrote, whatever bytes its description holds.
-TEST(LevelsFile, LuaReadsTheEntriesBack) {
+TEST(RemasteredPackLevelsFile, LuaReadsTheEntriesBack) {
   const std::string lua = QUARVEL_LUA;
   if (lua.empty()) GTEST_SKIP() << "no lua5.1 here";
   const std::string desc =

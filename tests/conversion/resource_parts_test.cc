@@ -8,13 +8,12 @@
 
 #include "conversion/level_script.h"
 #include "tests/conversion/pass_runner.h"
+#include "tests/support/map_builder.h"
 
 namespace quarvel {
 namespace {
 
-using testing::ScratchDir;
 using testing::Session;
-using testing::WriteFile;
 
 constexpr int kPart = kResourceLinesPerPart;
 constexpr const char* kResource = "Resources    DustCloud,100,0,0\r\n";
@@ -24,21 +23,14 @@ constexpr const char* kPartBegin = "  do local function part()\r\n";
 constexpr const char* kPartEnd = "  end part() end\r\n";
 
 // A one-player map whose resource file the test writes.
-class ResourceMap {
- public:
-  std::filesystem::path With(const std::string& resources) {
-    WriteFile(dir_ / "m0.missphere", "Ships,1000,200,-300,90,R1,Mothership\r\n");
-    WriteFile(dir_ / "res.missphere", resources);
-    WriteFile(dir_ / "map.level",
-              "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\r\n"
-              "MissionSphere    0,R1,Mothership,0,0,0,30000,0,m0.missphere,0\r\n"
-              "smUniverseSizeY    100\r\n");
-    return dir_ / "map.level";
-  }
-
- private:
-  ScratchDir dir_;
-};
+std::filesystem::path ResourceMap(testing::MapBuilder& map, const std::string& resources) {
+  return map.File("m0.missphere", "Ships,1000,200,-300,90,R1,Mothership\r\n")
+      .File("res.missphere", resources)
+      .Level(
+          "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\r\n"
+          "MissionSphere    0,R1,Mothership,0,0,0,30000,0,m0.missphere,0\r\n"
+          "smUniverseSizeY    100\r\n");
+}
 
 std::string Repeat(const std::string& text, int times) {
   std::string out;
@@ -50,9 +42,9 @@ std::string Repeat(const std::string& text, int times) {
 // The script of a map of one resource line, with that line replaced by
 // `body`: everything around the resource lines stays byte for byte.
 std::string ScriptWithBody(const std::string& body) {
-  ResourceMap map;
+  testing::MapBuilder map;
   Session session;
-  EXPECT_EQ(session.Open(map.With(kResource)), std::nullopt);
+  EXPECT_EQ(session.Open(ResourceMap(map, kResource)), std::nullopt);
   std::string script = session.Script();
   const auto at = script.find(kWritten);
   EXPECT_NE(at, std::string::npos);
@@ -84,9 +76,9 @@ class ResourcePartsTest : public ::testing::TestWithParam<PartsCase> {};
 TEST_P(ResourcePartsTest, WrapsEveryPartAfterTheFirst) {
   const PartsCase& c = GetParam();
   const std::string line = std::string(kResource) + (c.comments_between ? "; rock\r\n" : "");
-  ResourceMap map;
+  testing::MapBuilder map;
   Session session;
-  ASSERT_EQ(session.Open(map.With(Repeat(line, c.lines))), std::nullopt);
+  ASSERT_EQ(session.Open(ResourceMap(map, Repeat(line, c.lines))), std::nullopt);
   const std::string script = session.Script();
   // EXPECT_EQ on scripts of megabytes would print them all.
   EXPECT_TRUE(script == ScriptWithBody(Body(c.parts)))
@@ -108,20 +100,20 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ResourcePartsTest,
 
 TEST(ResourceParts, AFailureLeavesNoPartOpenedForTheLineItStopsAt) {
   const std::string bad = "Resources    DustCloud,1,x,3\r\n";
-  ResourceMap map;
+  testing::MapBuilder map;
   Session session;
-  auto error = session.Open(map.With(Repeat(kResource, kPart) + bad));
+  auto error = session.Open(ResourceMap(map, Repeat(kResource, kPart) + bad));
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->Message(),
             "res.missphere:" + std::to_string(kPart + 1) + ": field 2 is not a number: \"x\"");
   EXPECT_TRUE(session.Script().ends_with(std::string(kWritten) + kWritten));
 
-  error = session.Open(map.With(Repeat(kResource, kPart + 1) + bad));
+  error = session.Open(ResourceMap(map, Repeat(kResource, kPart + 1) + bad));
   ASSERT_TRUE(error.has_value());
   EXPECT_TRUE(session.Script().ends_with(std::string(kWritten) + kPartBegin + kWritten));
 
   // The next Open counts its lines from the start again.
-  ASSERT_EQ(session.Open(map.With(Repeat(kResource, kPart + 1))), std::nullopt);
+  ASSERT_EQ(session.Open(ResourceMap(map, Repeat(kResource, kPart + 1))), std::nullopt);
   EXPECT_TRUE(session.Script() == ScriptWithBody(Body({kPart, 1})));
 }
 

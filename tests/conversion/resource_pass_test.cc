@@ -41,10 +41,9 @@ Outcome OpenInMemory(const std::string& resources, const ResourcePassOptions& op
   MemorySession session;
   Outcome outcome;
   for (int k = 0; k < 2; ++k) {
-    session.files.files.clear();
-    for (const auto& [path, contents] : level.map->files()) session.files.files[path] = contents;
-    const auto error = RunConversionPass(session.files, session.state, session.random, level.path,
-                                         session.summary, options);
+    session.files = platform::MemoryFileSystem();
+    session.options = options;
+    const auto error = session.Open(level);
     outcome.script += session.Script() + "\n--\n";
     outcome.error += error ? error->Message() + "\n" : "none\n";
     outcome.summary.insert(outcome.summary.end(), session.summary.begin(), session.summary.end());
@@ -115,7 +114,7 @@ std::size_t StartOfLine(const std::string& text, int n) {
   return at;
 }
 
-TEST(ParallelResources, GeneratedMapsConvertAlike) {
+TEST(ResourcePassParallel, GeneratedMapsConvertAlike) {
   for (unsigned seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const std::string text = GeneratedResources(seed, 300 + 97 * static_cast<int>(seed));
@@ -129,11 +128,11 @@ struct UnstartedCase {
   int startable;  // of those, the threads that the system starts
 };
 
-class UnstartedThreadsTest : public ::testing::TestWithParam<UnstartedCase> {};
+class ResourcePassUnstartedThreadsTest : public ::testing::TestWithParam<UnstartedCase> {};
 
 // Threads that the system cannot start leave the work to those that did,
 // down to the calling thread alone: the same bytes, draws and failures.
-TEST_P(UnstartedThreadsTest, GiveWhatOneThreadGives) {
+TEST_P(ResourcePassUnstartedThreadsTest, GiveWhatOneThreadGives) {
   ResourcePassOptions options{GetParam().threads, 64};
   options.startable_threads = GetParam().startable;
   std::string failing = GeneratedResources(7, 400);
@@ -148,12 +147,12 @@ TEST_P(UnstartedThreadsTest, GiveWhatOneThreadGives) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, UnstartedThreadsTest,
+INSTANTIATE_TEST_SUITE_P(Starts, ResourcePassUnstartedThreadsTest,
                          ::testing::Values(UnstartedCase{8, 0}, UnstartedCase{2, 0},
                                            UnstartedCase{8, 1}, UnstartedCase{8, 3},
                                            UnstartedCase{3, 2}));
 
-TEST(ParallelResources, CarriedFieldsAcrossBlocks) {
+TEST(ResourcePassParallel, CarriedFieldsAcrossBlocks) {
   // Only the first line gives fields 6, 7 and 8; every later line takes them.
   std::string text =
       "Resources    Asteroid,1,2,3,a,b,15\r\nResources    DustCloud,4,5,6,a,b,c,70,80\r\n";
@@ -170,7 +169,7 @@ TEST(ParallelResources, CarriedFieldsAcrossBlocks) {
 
 // Each failure in a long file, at lines that fall in many places of a
 // block; the failing asteroid still takes its draw.
-TEST(ParallelResources, FirstFailureInFileOrderWins) {
+TEST(ResourcePassParallel, FirstFailureInFileOrderWins) {
   const std::string base = GeneratedResources(42, 700);
   const std::string failures[] = {
       "Resources    Asteroid,12a,1,1,a,b,15",                // a field that is no number
@@ -218,12 +217,12 @@ struct FailingLine {
 
 void PrintTo(const FailingLine& c, std::ostream* os) { *os << c.what; }
 
-class FailureAtEveryLineTest : public ::testing::TestWithParam<FailingLine> {};
+class ResourcePassFailureAtEveryLineTest : public ::testing::TestWithParam<FailingLine> {};
 
 // The failure stands at its own line wherever it falls, and at any thread
 // count and block size leaves the same lines, summary and draws: those of
 // the asteroids before it, and its own when it takes one.
-TEST_P(FailureAtEveryLineTest, GivesTheSameOutcomeAtAnyThreadsAndBlocks) {
+TEST_P(ResourcePassFailureAtEveryLineTest, GivesTheSameOutcomeAtAnyThreadsAndBlocks) {
   const FailingLine& failing = GetParam();
   const char* const kEnds[] = {"\r\n", "\n", "\r"};
   for (std::size_t at = 0; at <= kShortFile.size(); ++at) {
@@ -257,7 +256,7 @@ TEST_P(FailureAtEveryLineTest, GivesTheSameOutcomeAtAnyThreadsAndBlocks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Failures, FailureAtEveryLineTest,
+    Failures, ResourcePassFailureAtEveryLineTest,
     ::testing::Values(
         FailingLine{"a place that is no number", "Resources    Asteroid,12a,1,1,a,b,15",
                     "field 1 is not a number: \"12a\"", true},
@@ -280,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailingLine{"a line far too long", "Resources    Asteroid,1," + std::string(200000, '1'),
                     "line too long (more than 65536 bytes)", false}));
 
-TEST(ParallelResources, EndlessLastLineAndOddEnds) {
+TEST(ResourcePassParallel, EndlessLastLineAndOddEnds) {
   ExpectSameForEveryThreadCount("Resources    Asteroid,1,2,3,a,b,4\r" + std::string(70000, 'x'));
   ExpectSameForEveryThreadCount("Resources    Asteroid,1,2,3,a,b,4\r\r\n\n\r\rResources    Nebula");
   ExpectSameForEveryThreadCount("\xEF\xBB\xBFResources    Asteroid,1,2,3,a,b,4");
@@ -289,7 +288,7 @@ TEST(ParallelResources, EndlessLastLineAndOddEnds) {
 }
 
 // Past 20,000 lines the script goes on in parts: the parts fall alike.
-TEST(ParallelResources, LongMapConvertsAlike) {
+TEST(ResourcePassParallel, LongMapConvertsAlike) {
   const std::string text = GeneratedResources(7, 45000);
   const Outcome one = OpenInMemory(text, {1, 1});
   ASSERT_NE(one.script.find("do local function part()"), std::string::npos);
@@ -303,7 +302,7 @@ TEST(ParallelResources, LongMapConvertsAlike) {
 
 // A read that fails part-way stands at the same line, after the same
 // lines, whatever the threads.
-TEST(ParallelResources, ReadFaultsStandAtTheSameLine) {
+TEST(ResourcePassParallel, ReadFaultsStandAtTheSameLine) {
   testing::ScratchDir dir;
   const std::string resources = GeneratedResources(9, 3000);
   testing::WriteFile(dir / "map.level", std::string(testing::kSpheres) + testing::kBounds);
@@ -313,11 +312,11 @@ TEST(ParallelResources, ReadFaultsStandAtTheSameLine) {
                             resources.size() / 2, resources.size() - 1}) {
     testing::FaultyFileSystem faulty;
     faulty.read_fault = {"res.missphere", after, std::errc::io_error};
-    const platform::UseFileSystem use(faulty);
     auto open = [&](const ResourcePassOptions& options) {
       testing::Session session;
-      const auto error = RunConversionPass(session.state, session.random, dir / "map.level",
-                                           session.working_file, session.summary, options);
+      session.files = &faulty;
+      session.options = options;
+      const auto error = session.Open(dir / "map.level");
       return (error ? error->Message() : "none") + "\n" + session.Script();
     };
     const std::string one = open({1, 1});
@@ -331,7 +330,7 @@ TEST(ParallelResources, ReadFaultsStandAtTheSameLine) {
   }
 }
 
-TEST(ParallelResources, RealMapsConvertAlike) {
+TEST(ResourcePassParallel, RealMapsConvertAlike) {
   const fs::path root = testing::RealMapsDir() / "hw1";
   if (!fs::is_directory(root)) GTEST_SKIP() << "no real maps at " << root;
   int maps = 0;
@@ -340,8 +339,8 @@ TEST(ParallelResources, RealMapsConvertAlike) {
     ++maps;
     auto open = [&](const ResourcePassOptions& options) {
       testing::Session session;
-      const auto error = RunConversionPass(session.state, session.random, entry.path(),
-                                           session.working_file, session.summary, options);
+      session.options = options;
+      const auto error = session.Open(entry.path());
       return (error ? error->Message() : "none") + "\n" + session.Script();
     };
     const std::string one = open({1, 1});

@@ -28,9 +28,9 @@ struct ResourceCase {
   std::vector<int> counts;
 };
 
-class ResourceLineTest : public ::testing::TestWithParam<ResourceCase> {};
+class ResourceRecordsLineTest : public ::testing::TestWithParam<ResourceCase> {};
 
-TEST_P(ResourceLineTest, WritesOneLinePerResource) {
+TEST_P(ResourceRecordsLineTest, WritesOneLinePerResource) {
   MapFolder map;
   Session session;
   ASSERT_EQ(session.Open(SimpleMap(map, "", kMothershipAtOrigin, GetParam().resources)),
@@ -48,7 +48,7 @@ TEST_P(ResourceLineTest, WritesOneLinePerResource) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Resources, ResourceLineTest,
+    Resources, ResourceRecordsLineTest,
     ::testing::Values(
         ResourceCase{"", "", {0, 0, 0}},
         // The key is the first word, exact; the type any case; blanks, tabs
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
             "{1, 1, 1, 1}, 61.54, 123.08)\r\n",
             {0, 1, 1}}));
 
-TEST(ResourceScan, ANonNumberEndsTheOpenBeforeItsLine) {
+TEST(ResourceRecordsScan, ANonNumberEndsTheOpenBeforeItsLine) {
   MapFolder map;
   Session session;
   const auto error =
@@ -102,7 +102,7 @@ TEST(ResourceScan, ANonNumberEndsTheOpenBeforeItsLine) {
   EXPECT_EQ(session.summary, std::vector<std::string>{"1 Starting points found"});
 }
 
-TEST(ResourceScan, AsteroidTypesFollowOneGeneratorAcrossOpens) {
+TEST(ResourceRecordsScan, AsteroidTypesFollowOneGeneratorAcrossOpens) {
   std::string rocks;
   for (int i = 0; i < 50; ++i) rocks += "Resources    Asteroid,1,1,1,a,b,5\r\n";
   auto types = [](const std::string& script) {
@@ -137,7 +137,7 @@ namespace {
 
 // The game reads resource lines from every sphere's file, in the level
 // file's order, whatever the sphere's kind; never from the level file.
-TEST(ResourceScan, EverySphereFileGivesItsResources) {
+TEST(ResourceRecordsScan, EverySphereFileGivesItsResources) {
   MapFolder map;
   map.File("m0.missphere", "Ships,0,0,0,0,R1,Mothership\r\nResources    Asteroid,1,0,0,a,b,1\r\n")
       .File("ring.missphere", "Resources    DustCloud,2,0,0,a,b,c,1,1\r\n")

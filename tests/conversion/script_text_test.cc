@@ -11,6 +11,8 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
+#include <utility>
 
 namespace quarvel {
 namespace {
@@ -20,9 +22,9 @@ struct ScaleCase {
   std::string expected;
 };
 
-class ScaledTextTest : public ::testing::TestWithParam<ScaleCase> {};
+class ScriptTextScaledTest : public ::testing::TestWithParam<ScaleCase> {};
 
-TEST_P(ScaledTextTest, ScalesAndFormats) {
+TEST_P(ScriptTextScaledTest, ScalesAndFormats) {
   const ScaleCase& c = GetParam();
   std::string text;
   if (c.input == "unset") {
@@ -39,7 +41,7 @@ TEST_P(ScaledTextTest, ScalesAndFormats) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ScaledTextTest,
+    Table, ScriptTextScaledTest,
     ::testing::Values(ScaleCase{"int:5000", "3077"}, ScaleCase{"int:2500", "1538.5"},
                       ScaleCase{"int:1", "0.6154"}, ScaleCase{"int:-1", "-0.6154"},
                       ScaleCase{"int:0", "0"}, ScaleCase{"unset", "0"},
@@ -49,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{"-0.25", "-0.15385"}, ScaleCase{"int:12345", "7597.113"},
                       ScaleCase{"int:16384", "10082.7136"}));
 
-TEST(ScaleCoordinate, MultipliesThenDivides) {
+TEST(ScriptTextScaleCoordinate, MultipliesThenDivides) {
   // The two roundings in this order, not one multiplication by 0.6154.
   EXPECT_EQ(ScaleCoordinate(4321), 4321 * 61.54 / 100);
   EXPECT_NE(ScaleCoordinate(4321), 4321 * 0.6154);
@@ -57,42 +59,46 @@ TEST(ScaleCoordinate, MultipliesThenDivides) {
   EXPECT_GT(ScaleCoordinate(1060), 652.324);
 }
 
-TEST(ScaleCoordinate, FailsOnNonNumbersAndOverflow) {
-  EXPECT_THROW(ScaleCoordinate(TextToDouble("")), NumberError);
-  const std::filesystem::path file = "map.level";
-  EXPECT_THROW(static_cast<void>(ScaledNumber("", "field 1", LineContext{file, 1})),
-               ConversionFailure);
+// The reader of a map's text fails naming the file, line, field and text,
+// whether the text is no number, too large to read, or too large to scale.
+TEST(ScriptTextScaleCoordinate, FailsOnNonNumbersAndOverflow) {
   const std::string huge = "1" + std::string(308, '0');  // 1e308: finite, but not after scaling
-  try {
-    ScaleCoordinate(TextToDouble(huge));
-    FAIL() << "no overflow";
-  } catch (const NumberError& e) {
-    EXPECT_EQ(e.kind(), NumberError::Kind::kOverflow);
-  }
-}
-
-TEST(TextToDouble, ReadsTheDecimalForm) {
-  EXPECT_EQ(TextToDouble(" 12.5 "), 12.5);
-  EXPECT_EQ(TextToDouble("-0.25"), -0.25);
-  EXPECT_EQ(TextToDouble("1500.50"), 1500.5);
-  EXPECT_EQ(TextToDouble("5."), 5);
-  EXPECT_EQ(TextToDouble(".5"), 0.5);
-  EXPECT_EQ(TextToDouble("0." + std::string(400, '0') + "1"), 0);
-}
-
-TEST(TextToDouble, RejectsEverythingElse) {
-  for (const char* text : {"", " ", "12a", "a12", "-", ".", "+5", "1e5", "1,5", "1.2.3", "inf",
-                           "nan", "0x10", "--1", "\t5", "1 2", "- 1"}) {
+  EXPECT_TRUE(TextToDouble(huge).ok());
+  EXPECT_FALSE(std::isfinite(ScaleCoordinate(TextToDouble(huge).value)));
+  const std::string too_large = "1" + std::string(400, '0');
+  const std::filesystem::path file = "map.level";
+  for (const auto& [text, message] : std::initializer_list<std::pair<std::string, std::string>>{
+           {"", "map.level:1: field 1 is not a number: \"\""},
+           {"12a", "map.level:1: field 1 is not a number: \"12a\""},
+           {huge, "map.level:1: field 1 is out of range: \"" + huge + "\""},
+           {too_large, "map.level:1: field 1 is out of range: \"" + too_large + "\""}}) {
     try {
-      TextToDouble(text);
+      static_cast<void>(ScaledNumber(text, "field 1", LineContext{file, 1}));
       ADD_FAILURE() << "accepted \"" << text << "\"";
-    } catch (const NumberError& e) {
-      EXPECT_EQ(e.kind(), NumberError::Kind::kTypeMismatch) << text;
+    } catch (const ConversionFailure& failure) {
+      EXPECT_EQ(failure.error().Message(), message);
     }
   }
 }
 
-TEST(TextToDouble, ReadsEveryDecimalExactly) {
+TEST(ScriptTextToDouble, ReadsTheDecimalForm) {
+  using Read = NumberResult<double>;
+  EXPECT_EQ(TextToDouble(" 12.5 "), Read{12.5});
+  EXPECT_EQ(TextToDouble("-0.25"), Read{-0.25});
+  EXPECT_EQ(TextToDouble("1500.50"), Read{1500.5});
+  EXPECT_EQ(TextToDouble("5."), Read{5});
+  EXPECT_EQ(TextToDouble(".5"), Read{0.5});
+  EXPECT_EQ(TextToDouble("0." + std::string(400, '0') + "1"), Read{0});
+}
+
+TEST(ScriptTextToDouble, RejectsEverythingElse) {
+  for (const char* text : {"", " ", "12a", "a12", "-", ".", "+5", "1e5", "1,5", "1.2.3", "inf",
+                           "nan", "0x10", "--1", "\t5", "1 2", "- 1"}) {
+    EXPECT_EQ(TextToDouble(text).fault, NumberFault::kNotANumber) << text;
+  }
+}
+
+TEST(ScriptTextToDouble, ReadsEveryDecimalExactly) {
   // Against strtod's correct rounding, over the lengths where the fast
   // path and the general one meet.
   std::mt19937_64 random(7);
@@ -107,48 +113,41 @@ TEST(TextToDouble, ReadsEveryDecimalExactly) {
         text += static_cast<char>('0' + random() % 10);
       }
     }
-    ASSERT_EQ(TextToDouble(text), std::strtod(text.c_str(), nullptr)) << text;
+    ASSERT_EQ(TextToDouble(text), NumberResult<double>{std::strtod(text.c_str(), nullptr)}) << text;
   }
 }
 
-TEST(TextToDouble, TooLargeIsAnOverflow) {
-  try {
-    TextToDouble("1" + std::string(400, '0'));
-    FAIL() << "no overflow";
-  } catch (const NumberError& e) {
-    EXPECT_EQ(e.kind(), NumberError::Kind::kOverflow);
+TEST(ScriptTextToDouble, TooLargeIsAnOverflow) {
+  EXPECT_EQ(TextToDouble("1" + std::string(400, '0')).fault, NumberFault::kOutOfRange);
+  EXPECT_EQ(TextToDouble("-1" + std::string(400, '0')).fault, NumberFault::kOutOfRange);
+}
+
+TEST(ScriptTextToInt, RoundsHalfToEven) {
+  using Int32 = NumberResult<std::int32_t>;
+  using Int16 = NumberResult<std::int16_t>;
+  EXPECT_EQ(ToInt32(2.5), Int32{2});
+  EXPECT_EQ(ToInt32(3.5), Int32{4});
+  EXPECT_EQ(ToInt32(-2.5), Int32{-2});
+  EXPECT_EQ(ToInt32(1234.4), Int32{1234});
+  EXPECT_EQ(ToInt32(-2147483648.0), Int32{-2147483647 - 1});
+  EXPECT_EQ(ToInt32(2147483647.4), Int32{2147483647});
+  EXPECT_EQ(ToInt16(90.5), Int16{90});
+  EXPECT_EQ(ToInt16(91.5), Int16{92});
+  EXPECT_EQ(ToInt16(-32768.5), Int16{-32768});
+  EXPECT_EQ(ToInt16(32767.4), Int16{32767});
+}
+
+TEST(ScriptTextToInt, OutOfRangeIsAnOverflow) {
+  for (const double value :
+       {2147483647.5, -2147483649.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+    EXPECT_EQ(ToInt32(value), (NumberResult<std::int32_t>{0, NumberFault::kOutOfRange})) << value;
+  }
+  for (const double value : {32767.5, -32769.0, std::nan("")}) {
+    EXPECT_EQ(ToInt16(value), (NumberResult<std::int16_t>{0, NumberFault::kOutOfRange})) << value;
   }
 }
 
-TEST(ToInt, RoundsHalfToEven) {
-  EXPECT_EQ(ToInt32(TextToDouble("2.5")), 2);
-  EXPECT_EQ(ToInt32(TextToDouble("3.5")), 4);
-  EXPECT_EQ(ToInt32(TextToDouble("-2.5")), -2);
-  EXPECT_EQ(ToInt32(TextToDouble("1234.4")), 1234);
-  EXPECT_EQ(ToInt32(TextToDouble("-2147483648")), -2147483648);
-  EXPECT_EQ(ToInt32(TextToDouble("2147483647.4")), 2147483647);
-  EXPECT_EQ(ToInt16(TextToDouble("90.5")), 90);
-  EXPECT_EQ(ToInt16(TextToDouble("91.5")), 92);
-  EXPECT_EQ(ToInt16(TextToDouble("-32768.5")), -32768);
-  EXPECT_EQ(ToInt16(TextToDouble("32767.4")), 32767);
-}
-
-TEST(ToInt, OutOfRangeIsAnOverflow) {
-  for (auto call :
-       {+[] { ToInt32(TextToDouble("2147483647.5")); },
-        +[] { ToInt32(TextToDouble("-2147483649")); }, +[] { ToInt16(TextToDouble("32767.5")); },
-        +[] { ToInt16(TextToDouble("-32769")); }}) {
-    try {
-      call();
-      ADD_FAILURE() << "no overflow";
-    } catch (const NumberError& e) {
-      EXPECT_EQ(e.kind(), NumberError::Kind::kOverflow);
-    }
-  }
-  EXPECT_THROW(ToInt32(std::nan("")), NumberError);
-}
-
-TEST(FormatScriptNumber, WritesFifteenSignificantDigits) {
+TEST(ScriptTextFormatNumber, WritesFifteenSignificantDigits) {
   EXPECT_EQ(FormatScriptNumber(0.0), "0");
   EXPECT_EQ(FormatScriptNumber(-0.0), "0");
   EXPECT_EQ(FormatScriptNumber(0.1 + 0.2), "0.3");
@@ -166,27 +165,27 @@ TEST(FormatScriptNumber, WritesFifteenSignificantDigits) {
   EXPECT_EQ(FormatScriptNumber(0.000999999999999999999), "0.001");
 }
 
-TEST(FormatScriptNumber, RoundsTheLargestDoublesPastTheirRange) {
+TEST(ScriptTextFormatNumber, RoundsTheLargestDoublesPastTheirRange) {
   // Found by fuzzing: 15 digits of the largest double read back as infinity.
   // No scaled distance comes near: scaling overflows long before.
   EXPECT_EQ(FormatScriptNumber(-std::numeric_limits<double>::max()), "-1.79769313486232e308");
-  EXPECT_THROW(ScaleCoordinate(std::numeric_limits<double>::max() / 50), NumberError);
+  EXPECT_FALSE(std::isfinite(ScaleCoordinate(std::numeric_limits<double>::max() / 50)));
 }
 
-TEST(FormatScriptNumber, WritesIntegersPlainly) {
+TEST(ScriptTextFormatNumber, WritesIntegersPlainly) {
   EXPECT_EQ(FormatScriptNumber(std::int16_t{-90}), "-90");
   EXPECT_EQ(FormatScriptNumber(0), "0");
   EXPECT_EQ(FormatScriptNumber(std::int32_t{-2147483647 - 1}), "-2147483648");
 }
 
-TEST(FormatScriptNumber, ReadsBackToFifteenDigits) {
+TEST(ScriptTextFormatNumber, ReadsBackToFifteenDigits) {
   for (double value : {1.0 / 3, -2.0 / 7, 12345.678901234567, 6.02e-3, 98765432101234.5}) {
     const std::string text = FormatScriptNumber(value);
-    EXPECT_NEAR(TextToDouble(text), value, std::abs(value) * 1e-14) << text;
+    EXPECT_NEAR(TextToDouble(text).value, value, std::abs(value) * 1e-14) << text;
   }
 }
 
-TEST(QuoteScriptText, QuotesAndEscapesOnlyBackslashAndQuote) {
+TEST(ScriptTextQuote, QuotesAndEscapesOnlyBackslashAndQuote) {
   EXPECT_EQ(QuoteScriptText(""), "\"\"");
   EXPECT_EQ(QuoteScriptText("Two bases"), "\"Two bases\"");
   EXPECT_EQ(QuoteScriptText("it's 'ok'"), "\"it's 'ok'\"");
@@ -227,7 +226,7 @@ std::string ReferenceFormat(double value) {
   return out + digits.substr(0, int_digits) + "." + digits.substr(int_digits);
 }
 
-TEST(FormatScriptNumber, AgreesWithExactRoundingEverywhere) {
+TEST(ScriptTextFormatNumber, AgreesWithExactRoundingEverywhere) {
   std::mt19937_64 random(42);
   std::uniform_int_distribution<std::int64_t> coordinate(-20000000, 20000000);
   std::uniform_int_distribution<std::uint64_t> bits;

@@ -27,9 +27,9 @@ struct ShipCase {
   std::string start_point;  // the addPoint line, "" for none, or "error:" and the message
 };
 
-class ShipLineTest : public ::testing::TestWithParam<ShipCase> {};
+class StartPointsShipLineTest : public ::testing::TestWithParam<ShipCase> {};
 
-TEST_P(ShipLineTest, GivesTheStartPoint) {
+TEST_P(StartPointsShipLineTest, GivesTheStartPoint) {
   MapFolder map;
   Session session;
   map.File("m0.missphere", GetParam().mission).File("res.missphere", "");
@@ -50,7 +50,7 @@ TEST_P(ShipLineTest, GivesTheStartPoint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Missions, ShipLineTest,
+    Missions, StartPointsShipLineTest,
     ::testing::Values(
         ShipCase{"Ships,999,200,-300,90,R1,Mothership\r\n",
                  "  addPoint(\"StartPos0\", {615.4, -184.62, 123.08}, {0, 90, 0})\r\n"},
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShipCase{"Ships,0,0,0,-40000,R1,Mothership\r\n",
                  "  addPoint(\"StartPos0\", {0.6154, 0, 0}, {0, -40, 0})\r\n"}));
 
-TEST(PlayerBlocks, EditorMapsPlaceShipsAbsolutely) {
+TEST(StartPointsPlayerBlocks, EditorMapsPlaceShipsAbsolutely) {
   MapFolder map;
   Session session;
   map.File("m0.missphere", "Ships,1000,200,-300,90,R1,Mothership\n").File("res.missphere", "");
@@ -113,7 +113,7 @@ TEST(PlayerBlocks, EditorMapsPlaceShipsAbsolutely) {
             std::string::npos);
 }
 
-TEST(PlayerBlocks, StartPositionsOutOfRangeFail) {
+TEST(StartPointsPlayerBlocks, StartPositionsOutOfRangeFail) {
   MapFolder map;
   Session session;
   const auto error = session.Open(SimpleMap(map, "", "Ships,2147483647.5,0,0,0,R1,Mothership\r\n"));
@@ -131,11 +131,11 @@ struct StartSumCase {
   std::string outcome;  // the start point's position in the script, or "error:" and the message
 };
 
-class StartSumTest : public ::testing::TestWithParam<StartSumCase> {};
+class StartPointsSumTest : public ::testing::TestWithParam<StartSumCase> {};
 
 // A ship's place is its sphere's plus its own: a sum out of range is named
 // as the sum, not as the field, which may fit.
-TEST_P(StartSumTest, NamesTheSumThatIsOutOfRange) {
+TEST_P(StartPointsSumTest, NamesTheSumThatIsOutOfRange) {
   const StartSumCase& c = GetParam();
   MapFolder map;
   Session session;
@@ -155,7 +155,7 @@ TEST_P(StartSumTest, NamesTheSumThatIsOutOfRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Positions, StartSumTest,
+    Positions, StartPointsSumTest,
     ::testing::Values(
         StartSumCase{"", "-20000,0,0", "-2147483648,0,0",
                      "error:m0.missphere:1: field 1 plus its sphere's position is out of range: "

@@ -19,7 +19,7 @@ void WriteProgram(const std::filesystem::path& path, const std::string& script) 
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
-TEST(PosixEnv, SystemInformationProgramIsTheFirstKnownOneOnThePath) {
+TEST(EnvPosix, SystemInformationProgramIsTheFirstKnownOneOnThePath) {
   ScratchDir first;
   ScratchDir second;
   WriteProgram(second / "kinfocenter", "");
@@ -32,14 +32,14 @@ TEST(PosixEnv, SystemInformationProgramIsTheFirstKnownOneOnThePath) {
   EXPECT_EQ(env.SystemInformationProgram(), second / "hardinfo");
 }
 
-TEST(PosixEnv, NoProgramOnThePathMeansNone) {
+TEST(EnvPosix, NoProgramOnThePathMeansNone) {
   ScratchDir empty;
   PosixEnv env(empty.path().string());
   EXPECT_EQ(env.SystemInformationProgram(), std::nullopt);
   EXPECT_EQ(PosixEnv("").SystemInformationProgram(), std::nullopt);
 }
 
-TEST(PosixEnv, RelativeFoldersOfThePathAreNotSearched) {
+TEST(EnvPosix, RelativeFoldersOfThePathAreNotSearched) {
   ScratchDir dir;
   WriteProgram(dir / "tools" / "hardinfo", "");
   const auto previous = std::filesystem::current_path();
@@ -50,7 +50,7 @@ TEST(PosixEnv, RelativeFoldersOfThePathAreNotSearched) {
   EXPECT_EQ(found, std::nullopt);
 }
 
-TEST(PosixEnv, NormalFilesAreRegularFiles) {
+TEST(EnvPosix, NormalFilesAreRegularFiles) {
   ScratchDir dir;
   WriteFile(dir / "file", "");
   PosixEnv env("");
@@ -59,7 +59,7 @@ TEST(PosixEnv, NormalFilesAreRegularFiles) {
   EXPECT_FALSE(env.IsNormalFile(dir / "missing"));
 }
 
-TEST(PosixEnv, StartsAProgramWithoutWaitingAndReportsFailure) {
+TEST(EnvPosix, StartsAProgramWithoutWaitingAndReportsFailure) {
   ScratchDir dir;
   // A path with a blank, which must not split it.
   const auto program = dir / "system info";
@@ -78,7 +78,7 @@ TEST(PosixEnv, StartsAProgramWithoutWaitingAndReportsFailure) {
   EXPECT_FALSE(env.StartProgram(dir.path()));
 }
 
-TEST(PosixEnv, ProgramFolderHoldsTheRunningProgram) {
+TEST(EnvPosix, ProgramFolderHoldsTheRunningProgram) {
   PosixEnv env("");
   EXPECT_TRUE(std::filesystem::exists(env.ProgramFolder() / "platform_tests"));
 }

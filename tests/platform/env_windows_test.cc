@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "platform/registry_windows.h"
 #include "tests/test_support.h"
-#include "ui/system_info.h"
 
 namespace quarvel::platform {
 namespace {
@@ -77,9 +77,9 @@ std::string Bytes(const std::wstring& text, bool with_zero) {
                      (text.size() + (with_zero ? 1 : 0)) * sizeof(wchar_t));
 }
 
-class GetKeyValueTest : public ::testing::TestWithParam<KeyValueCase> {};
+class EnvWindowsGetKeyValueTest : public ::testing::TestWithParam<KeyValueCase> {};
 
-TEST_P(GetKeyValueTest, ReadsTheValue) {
+TEST_P(EnvWindowsGetKeyValueTest, ReadsTheValue) {
   TestKey key;
   key.Set(L"MSINFO", L"PATH", GetParam().type, GetParam().bytes);
   std::wstring value = L"before";
@@ -89,7 +89,7 @@ TEST_P(GetKeyValueTest, ReadsTheValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Values, GetKeyValueTest,
+    Values, EnvWindowsGetKeyValueTest,
     ::testing::Values(
         KeyValueCase{"TextWithZero", REG_SZ, Bytes(L"C:\\a.exe", true), true, L"C:\\a.exe"},
         KeyValueCase{"TextWithoutZero", REG_SZ, Bytes(L"C:\\a.exe", false), true, L"C:\\a.exe"},
@@ -109,10 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
         KeyValueCase{"DwordTopByteZero", REG_DWORD, std::string("\xff\x01\x00\x00", 4), true,
                      L"&hbefore01FF"},
         KeyValueCase{"OtherTypeKeepsTheText", REG_EXPAND_SZ, Bytes(L"%SystemRoot%", true), true,
-                     L"before"}),
+                     L"before"},
+        // A value without data is no value, whatever its type.
+        KeyValueCase{"TextWithoutData", REG_SZ, "", false, L""},
+        KeyValueCase{"DwordWithoutData", REG_DWORD, "", false, L""},
+        KeyValueCase{"OtherTypeWithoutData", REG_BINARY, "", false, L""}),
     [](const auto& test) { return test.param.name; });
 
-TEST(GetKeyValue, MissingKeyOrValueReadsFalseAndEmpty) {
+TEST(EnvWindowsGetKeyValue, MissingKeyOrValueReadsFalseAndEmpty) {
   TestKey key;
   std::wstring value = L"before";
   EXPECT_FALSE(GetKeyValue(HKEY_LOCAL_MACHINE, key.path() + L"\\MSINFO", L"PATH", value));
@@ -123,20 +127,12 @@ TEST(GetKeyValue, MissingKeyOrValueReadsFalseAndEmpty) {
   EXPECT_EQ(value, L"");
 }
 
-TEST(GetKeyValue, NoDataIsAFailureForTheCaller) {
-  TestKey key;
-  key.Set(L"MSINFO", L"PATH", REG_SZ, "");
-  std::wstring value;
-  EXPECT_THROW(GetKeyValue(HKEY_LOCAL_MACHINE, key.path() + L"\\MSINFO", L"PATH", value),
-               std::runtime_error);
-}
-
 const std::wstring kMsInfo = L"Shared Tools\\MSINFO";
 const std::wstring kLocation = L"Shared Tools Location";
 
 // Looks the program up below the test key, in a folder "Café" of a
 // scratch folder that holds MSINFO32.EXE.
-class SystemInformationTest : public ::testing::Test {
+class EnvWindowsSystemInformationTest : public ::testing::Test {
  protected:
   SystemInformationTest() : env_(HKEY_LOCAL_MACHINE, key_.path()) {
     fs::create_directories(tool_folder_);
@@ -149,18 +145,18 @@ class SystemInformationTest : public ::testing::Test {
   WindowsEnv env_;
 };
 
-TEST_F(SystemInformationTest, FirstKeyIsTakenAsItStands) {
+TEST_F(EnvWindowsSystemInformationTest, FirstKeyIsTakenAsItStands) {
   key_.SetText(kMsInfo, L"PATH", L"C:\\missing\\msinfo32.exe");
   key_.SetText(kLocation, L"MSINFO", tool_folder_.native());
   EXPECT_EQ(env_.SystemInformationProgram(), fs::path(L"C:\\missing\\msinfo32.exe"));
 }
 
-TEST_F(SystemInformationTest, SecondKeyNamesTheFolderOfTheTool) {
+TEST_F(EnvWindowsSystemInformationTest, SecondKeyNamesTheFolderOfTheTool) {
   key_.SetText(kLocation, L"MSINFO", tool_folder_.native(), false);
   EXPECT_EQ(env_.SystemInformationProgram(), tool_folder_ / "MSINFO32.EXE");
 }
 
-TEST_F(SystemInformationTest, SecondKeyFolderWithoutANormalTool) {
+TEST_F(EnvWindowsSystemInformationTest, SecondKeyFolderWithoutANormalTool) {
   key_.SetText(kLocation, L"MSINFO", dir_.path().native());
   EXPECT_EQ(env_.SystemInformationProgram(), std::nullopt);
   ::SetFileAttributesW((tool_folder_ / "MSINFO32.EXE").c_str(), FILE_ATTRIBUTE_HIDDEN);
@@ -168,26 +164,27 @@ TEST_F(SystemInformationTest, SecondKeyFolderWithoutANormalTool) {
   EXPECT_EQ(env_.SystemInformationProgram(), std::nullopt) << "a hidden file is not normal";
 }
 
-TEST_F(SystemInformationTest, NeitherKey) {
+TEST_F(EnvWindowsSystemInformationTest, NeitherKey) {
   EXPECT_EQ(env_.SystemInformationProgram(), std::nullopt);
 }
 
-TEST_F(SystemInformationTest, AValueWithoutDataEndsTheLookUp) {
+// As a missing value: the first key's turns to the second key.
+TEST_F(EnvWindowsSystemInformationTest, AValueWithoutDataIsNoValue) {
   key_.Set(kMsInfo, L"PATH", REG_SZ, "");
   key_.SetText(kLocation, L"MSINFO", tool_folder_.native());
-  EXPECT_EQ(env_.SystemInformationProgram(), std::nullopt);
+  EXPECT_EQ(env_.SystemInformationProgram(), tool_folder_ / "MSINFO32.EXE");
   TestKey second;
   second.Set(kLocation, L"MSINFO", REG_SZ, "");
   EXPECT_EQ(WindowsEnv(HKEY_LOCAL_MACHINE, second.path()).SystemInformationProgram(), std::nullopt);
 }
 
-TEST_F(SystemInformationTest, ExpandableTextReadsAsTheEmptyPath) {
+TEST_F(EnvWindowsSystemInformationTest, ExpandableTextReadsAsTheEmptyPath) {
   key_.SetText(kMsInfo, L"PATH", L"%SystemRoot%\\msinfo32.exe", true, REG_EXPAND_SZ);
   EXPECT_EQ(env_.SystemInformationProgram(), fs::path());
   EXPECT_FALSE(env_.StartProgram(fs::path()));
 }
 
-TEST(WindowsEnv, NormalFilesAreNeitherFoldersNorHiddenNorSystemFiles) {
+TEST(EnvWindows, NormalFilesAreNeitherFoldersNorHiddenNorSystemFiles) {
   ScratchDir dir;
   const fs::path folder = dir.path() / L"\u041a\u0430\u0440\u0442\u0430";
   WriteFile(folder / L"Due\u0142.level", "");
@@ -220,7 +217,7 @@ fs::path CopyMarkerProgram(const ScratchDir& dir) {
   return program;
 }
 
-TEST(WindowsEnv, StartsAProgramWithoutWaitingAndReportsFailure) {
+TEST(EnvWindows, StartsAProgramWithoutWaitingAndReportsFailure) {
   ScratchDir dir;
   const fs::path program = CopyMarkerProgram(dir);
   WindowsEnv env;
@@ -232,24 +229,19 @@ TEST(WindowsEnv, StartsAProgramWithoutWaitingAndReportsFailure) {
   EXPECT_FALSE(env.StartProgram(dir.path()));
 }
 
-TEST(WindowsEnv, SystemInfoStartsTheProgramTheRegistryNames) {
+TEST(EnvWindows, SystemInfoStartsTheProgramTheRegistryNames) {
   ScratchDir dir;
   const fs::path program = CopyMarkerProgram(dir);
   TestKey key;
   key.SetText(kMsInfo, L"PATH", program.native());
   WindowsEnv env(HKEY_LOCAL_MACHINE, key.path());
-  std::vector<std::string> messages;
-  ui::StartSysInfo(env, [&](std::string_view text) { messages.emplace_back(text); });
-  EXPECT_TRUE(messages.empty());
+  const std::optional<fs::path> found = env.SystemInformationProgram();
+  ASSERT_EQ(found, program);
+  EXPECT_TRUE(env.StartProgram(*found));
   EXPECT_TRUE(WaitFor(program.parent_path() / "started"));
-
-  TestKey empty;
-  WindowsEnv without(HKEY_LOCAL_MACHINE, empty.path());
-  ui::StartSysInfo(without, [&](std::string_view text) { messages.emplace_back(text); });
-  EXPECT_EQ(messages, std::vector<std::string>{std::string(ui::kSysInfoUnavailable)});
 }
 
-TEST(WindowsEnv, ProgramFolderHoldsTheRunningProgram) {
+TEST(EnvWindows, ProgramFolderHoldsTheRunningProgram) {
   EXPECT_TRUE(fs::exists(WindowsEnv().ProgramFolder() / "platform_tests.exe"));
 }
 

@@ -10,8 +10,10 @@
 
 namespace quarvel::testing {
 
-class FaultyFileSystem : public platform::FileSystem {
+class FaultyFileSystem : public platform::FileSystemWrapper {
  public:
+  FaultyFileSystem() : FileSystemWrapper(platform::SystemFileSystem()) {}
+
   struct Fault {
     std::string name_prefix;  // files whose name begins with this fail
     std::size_t after = 0;    // bytes that go through before the failure
@@ -23,7 +25,7 @@ class FaultyFileSystem : public platform::FileSystem {
 
   std::unique_ptr<platform::InputFile> OpenForReading(const std::filesystem::path& path,
                                                       std::error_code& ec) override {
-    auto file = system_.OpenForReading(path, ec);
+    auto file = FileSystemWrapper::OpenForReading(path, ec);
     if (!file || !Matches(read_fault, path)) return file;
     return std::make_unique<FailingInput>(std::move(file), read_fault);
   }
@@ -34,13 +36,9 @@ class FaultyFileSystem : public platform::FileSystem {
       ec = std::make_error_code(open_fault.error);
       return nullptr;
     }
-    auto file = system_.OpenForWriting(path, mode, ec, permissions);
+    auto file = FileSystemWrapper::OpenForWriting(path, mode, ec, permissions);
     if (!file || !Matches(write_fault, path)) return file;
     return std::make_unique<FailingOutput>(std::move(file), write_fault);
-  }
-  void Replace(const std::filesystem::path& from, const std::filesystem::path& to,
-               std::error_code& ec) override {
-    system_.Replace(from, to, ec);
   }
 
  private:
@@ -86,8 +84,6 @@ class FaultyFileSystem : public platform::FileSystem {
     std::size_t left_;
     std::errc error_;
   };
-
-  platform::FileSystem& system_ = platform::SystemFileSystem();
 };
 
 }  // namespace quarvel::testing

@@ -36,11 +36,11 @@ struct SpecialCase {
   std::function<bool(const fs::path&)> make;
 };
 
-class SpecialInputTest : public ::testing::TestWithParam<SpecialCase> {};
+class FileSystemSpecialInputTest : public ::testing::TestWithParam<SpecialCase> {};
 
 // None of these may be read as a map file, and none may make the open wait
 // (a FIFO without a writer would, opened the usual way).
-TEST_P(SpecialInputTest, IsRefusedAsNotARegularFile) {
+TEST_P(FileSystemSpecialInputTest, IsRefusedAsNotARegularFile) {
   ScratchDir dir;
   const fs::path path = dir / "special";
   if (!GetParam().make(path)) GTEST_SKIP() << "cannot make a " << GetParam().name;
@@ -51,7 +51,7 @@ TEST_P(SpecialInputTest, IsRefusedAsNotARegularFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, SpecialInputTest,
+    Kinds, FileSystemSpecialInputTest,
     ::testing::Values(
         SpecialCase{"folder", [](const fs::path& p) { return fs::create_directory(p); }},
         SpecialCase{"fifo", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
@@ -156,41 +156,19 @@ TEST(FileSystem, AFailedReplaceLeavesBothFiles) {
 TEST(FileSystem, AFileWithoutAnyWriteBitIsReadOnlyEvenForTheSuperuser) {
   ScratchDir dir;
   WriteFile(dir / "f", "");
-  EXPECT_FALSE(CheckWritable(dir / "f"));
+  EXPECT_FALSE(SystemFileSystem().CheckWritable(dir / "f"));
   fs::permissions(dir / "f", fs::perms(0444));
-  EXPECT_EQ(CheckWritable(dir / "f"), FileErrc::kReadOnly);
-  EXPECT_NE(CheckWritable(dir / "f").message().find("permission denied"), std::string::npos);
-  EXPECT_EQ(CheckWritable(dir / "missing"), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(SystemFileSystem().CheckWritable(dir / "f"), FileErrc::kReadOnly);
+  EXPECT_NE(SystemFileSystem().CheckWritable(dir / "f").message().find("permission denied"),
+            std::string::npos);
+  EXPECT_EQ(SystemFileSystem().CheckWritable(dir / "missing"),
+            std::errc::no_such_file_or_directory);
 }
 
 TEST(FileSystem, NameLengthIsTheFolderLimit) {
   ScratchDir dir;
-  EXPECT_EQ(MaxNameLength(dir.path()),
+  EXPECT_EQ(SystemFileSystem().MaxNameLength(dir.path()),
             static_cast<std::size_t>(::pathconf(dir.path().c_str(), _PC_NAME_MAX)));
-}
-
-TEST(FileSystem, TestsCanPutAnotherFileSystemInPlace) {
-  class Refusing : public FileSystem {
-   public:
-    std::unique_ptr<InputFile> OpenForReading(const fs::path&, std::error_code& ec) override {
-      ec = std::make_error_code(std::errc::io_error);
-      return nullptr;
-    }
-    std::unique_ptr<OutputFile> OpenForWriting(const fs::path&, WriteMode, std::error_code& ec,
-                                               std::optional<fs::perms>) override {
-      ec = std::make_error_code(std::errc::io_error);
-      return nullptr;
-    }
-    void Replace(const fs::path&, const fs::path&, std::error_code& ec) override {
-      ec = std::make_error_code(std::errc::io_error);
-    }
-  } refusing;
-  EXPECT_EQ(&CurrentFileSystem(), &SystemFileSystem());
-  {
-    UseFileSystem use(refusing);
-    EXPECT_EQ(&CurrentFileSystem(), &refusing);
-  }
-  EXPECT_EQ(&CurrentFileSystem(), &SystemFileSystem());
 }
 
 }  // namespace

@@ -57,11 +57,11 @@ struct SignalCase {
   int signal;
 };
 
-class CleanedUpSignalTest : public ::testing::TestWithParam<SignalCase> {};
+class InterruptCleanupSignalTest : public ::testing::TestWithParam<SignalCase> {};
 
 // Each signal that would end the program leaves neither file nor folder,
 // and still ends it as that signal does.
-TEST_P(CleanedUpSignalTest, RemovesTheEntriesAndEndsByTheSignal) {
+TEST_P(InterruptCleanupSignalTest, RemovesTheEntriesAndEndsByTheSignal) {
   ScratchDir dir;
   const int status = InterruptedChild(
       [&] {
@@ -94,7 +94,8 @@ std::vector<SignalCase> NewlyCleanedUpSignals() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CleanedUpSignalTest, ::testing::ValuesIn(NewlyCleanedUpSignals()),
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptCleanupSignalTest,
+                         ::testing::ValuesIn(NewlyCleanedUpSignals()),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // Far more entries than a fixed table would hold: 40 files, and a chain of

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "conversion/conversion_error.h"
+#include "conversion/summary_lines.h"
 #include "preview/svg_writer.h"
 #include "tests/conversion/pass_runner.h"
 #include "tests/preview/xml_check.h"
@@ -58,15 +60,12 @@ TEST(PreviewTest, TheDuelShowsWhatItsScriptHolds) {
   EXPECT_EQ(picture.start_points()[0].slot, 0);
   // The western mothership, Homeworld X -5000 + sphere, in Homeworld 2 units.
   EXPECT_LT(picture.start_points()[0].at.x, 0);
-  EXPECT_EQ(picture.count(ItemKind::kAsteroid), 5u);
-  EXPECT_EQ(picture.count(ItemKind::kDustCloud), 2u);
-  EXPECT_EQ(picture.count(ItemKind::kNebula), 1u);
+  EXPECT_EQ(picture.count(ResourceKind::kAsteroid), 5u);
+  EXPECT_EQ(picture.count(ResourceKind::kDustCloud), 2u);
+  EXPECT_EQ(picture.count(ResourceKind::kNebula), 1u);
   EXPECT_EQ(picture.items().size(), 8u);
   ASSERT_TRUE(picture.world_bounds());
   EXPECT_FALSE(picture.binned());
-  EXPECT_EQ(LegendLines(picture),
-            (std::vector<std::string>{"2 Starting points found", "5 Asteroids found",
-                                      "2 Dust clouds found", "1 Nebulas found"}));
 
   const Drawing drawing = DrawMapPicture(picture);
   // Each view shows every start point, every item and the frame.
@@ -78,6 +77,111 @@ TEST(PreviewTest, TheDuelShowsWhatItsScriptHolds) {
   EXPECT_EQ(CountRole<RectShape>(drawing, "world-bounds"), 2u);
   EXPECT_EQ(CountRole<LineShape>(drawing, "scale-bar"), 3u);
 }
+
+// The legend's texts, in drawing order.
+std::vector<std::string> LegendTexts(const Drawing& drawing) {
+  std::vector<std::string> texts;
+  for (const Shape& shape : drawing.shapes) {
+    const auto* text = std::get_if<TextShape>(&shape);
+    if (text != nullptr && text->role == "legend") texts.push_back(text->text);
+  }
+  return texts;
+}
+
+// A map of two players, the first one's mothership at the origin.
+fs::path MothershipAtTheOrigin(const ScratchDir& dir) {
+  using testing::CrLf;
+  using testing::WriteFile;
+  WriteFile(dir / "m0.missphere",
+            CrLf({"Ships     ,0,0,0,90,R1,Mothership,1,NULL_FORMATION|?|?,0,?"}));
+  WriteFile(dir / "m1.missphere",
+            CrLf({"Ships     ,100,0,0,90,R2,Mothership,1,NULL_FORMATION|?|?,0,?"}));
+  WriteFile(dir / "res.missphere",
+            CrLf({"Resources    Asteroid,100,200,-50,Cylinder,A.dist,40,0,0,0,0,0,?"}));
+  WriteFile(dir / "origin.level",
+            CrLf({"MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?",
+                  "MissionSphere    0,R1,Mothership,0,0,0,30000,0,m0.missphere,0",
+                  "MissionSphere    1,R2,Mothership,1000,0,0,30000,0,m1.missphere,0",
+                  "smUniverseSizeY    50000"}));
+  return dir / "origin.level";
+}
+
+// The legend shows the Open's own summary, line for line, and nothing
+// more when every player has its marker: a mothership at the origin too.
+class PreviewLegendTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PreviewLegendTest, ShowsTheSummaryOfThatOpen) {
+  ScratchDir dir;
+  const fs::path level = GetParam() == "origin" ? MothershipAtTheOrigin(dir) : Example(GetParam());
+  MapPicture picture(level.stem().string());
+  Session session;
+  ASSERT_FALSE(session.Open(level, &picture));
+  ASSERT_EQ(session.summary.size(), 4u);
+  EXPECT_EQ(LegendLines(picture), session.summary);
+  const Drawing drawing = DrawMapPicture(picture);
+  EXPECT_EQ(LegendTexts(drawing), session.summary);
+  EXPECT_EQ(CountRole<CircleShape>(drawing, "start-point"), 2 * picture.start_points().size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, PreviewLegendTest,
+                         ::testing::Values("Duel", "Triangle", "Outpost", "origin"));
+
+// A start point that a view has no place for gets no marker there; the
+// legend still counts its player, and says apart how many have none.
+struct UnmarkedCase {
+  const char* name;
+  std::vector<Hw2Position> starts;
+  bool binned;
+  std::size_t markers;  // over both views
+  const char* note;     // below the legend's lines; "" for none
+};
+
+class PreviewMarkerTest : public ::testing::TestWithParam<UnmarkedCase> {};
+
+TEST_P(PreviewMarkerTest, TheLegendSaysHowManyPlayersHaveNoMarker) {
+  const UnmarkedCase& param = GetParam();
+  MapPicture picture(param.name);
+  for (std::size_t k = 0; k < param.starts.size(); ++k) {
+    picture.OnStartPoint(static_cast<int>(k), param.starts[k]);
+  }
+  const std::size_t resources = param.binned ? kMaxKeptItems + 1 : 3;
+  for (std::size_t k = 0; k < resources; ++k) {
+    picture.OnResource(ResourceKind::kAsteroid, {static_cast<double>(k % 100), 0, 1}, 10);
+  }
+  picture.OnWorldBounds({1000, 1000, 1000});
+  const Drawing drawing = DrawMapPicture(picture);
+  EXPECT_EQ(CountRole<CircleShape>(drawing, "start-point"), param.markers);
+  std::vector<std::string> expected =
+      SummaryLines(param.starts.size(), {static_cast<int>(resources), 0, 0});
+  if (*param.note != '\0') expected.emplace_back(param.note);
+  EXPECT_EQ(LegendTexts(drawing), expected);
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kFar = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, PreviewMarkerTest,
+    ::testing::Values(
+        UnmarkedCase{"AllPlaced", {{-500, 0, 0}, {500, 0, 0}}, false, 4, ""},
+        UnmarkedCase{"OneNowhere",
+                     {{-500, 0, 0}, {kFar, 0, 0}},
+                     false,
+                     2,
+                     "1 player has no marker: its start point has no place in a view"},
+        // Placed from above, where Y plays no part, but not from the side.
+        UnmarkedCase{"TwoMissingAView",
+                     {{0, kNaN, 0}, {-500, 0, 0}, {0, 0, kFar}},
+                     false,
+                     4,
+                     "2 players have no marker: their start points have no place in a view"},
+        UnmarkedCase{"BinnedToo",
+                     {{kNaN, 0, 0}},
+                     true,
+                     0,
+                     "More than 20000 resources: shown as their density, darker where there are "
+                     "fewer; 1 player has no marker: its start point has no place in a view"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Every shape of a view stands inside it, and north is up: of two start
 // points, the one with the larger Z is drawn higher.
@@ -124,7 +228,7 @@ TEST(PreviewTest, SvgOfEachExampleIsWellFormedWithOneMarkerPerStartPointAndView)
     SCOPED_TRACE(name);
     const MapPicture picture = PictureOf(Example(name));
     const fs::path file = out / (std::string(name) + ".svg");
-    SavePreviewSvg(picture, file);
+    SavePreviewSvg(platform::SystemFileSystem(), picture, file);
     const std::string svg = ReadFile(file);
     EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
     EXPECT_EQ(Occurrences(svg, "class=\"start-point\""), 2 * picture.start_points().size());
@@ -169,7 +273,8 @@ TEST(PreviewTest, EveryTextSaysItsFillAndThatItHasNoStroke) {
   MapPicture binned("binned");
   binned.OnStartPoint(0, {-500, 0, 0});
   for (std::size_t k = 0; k <= kMaxKeptItems; ++k) {
-    binned.OnAsteroid({static_cast<double>(k % 100), 0, static_cast<double>(k / 100)}, 10);
+    binned.OnResource(ResourceKind::kAsteroid,
+                      {static_cast<double>(k % 100), 0, static_cast<double>(k / 100)}, 10);
   }
   ASSERT_TRUE(binned.binned());
   pictures.emplace_back("binned", std::move(binned));
@@ -196,7 +301,7 @@ TEST(PreviewTest, AnyTitleGivesWellFormedXml) {
   MapPicture picture("<b>R&D</b> \"x\" 'y' \x01\x1b[31m \xff\xc3( Café ]]>");
   picture.OnStartPoint(0, {1, 2, 3});
   ScratchDir out;
-  SavePreviewSvg(picture, out / "odd.svg");
+  SavePreviewSvg(platform::SystemFileSystem(), picture, out / "odd.svg");
   const std::string svg = ReadFile(out / "odd.svg");
   EXPECT_NE(svg.find("&lt;b&gt;R&amp;D&lt;/b&gt; &quot;x&quot; &apos;y&apos; ?"
                      "?[31m ?"
@@ -225,7 +330,7 @@ TEST(PreviewTest, ScaleBarIsOneTwoOrFiveTimesAPowerOfTen) {
   for (const auto& [most, expected] : cases) EXPECT_DOUBLE_EQ(ScaleBarLength(most), expected);
 }
 
-TEST(DensityGridTest, GrowingKeepsEveryItemInTheCellWhereItLies) {
+TEST(PreviewDensityGridTest, GrowingKeepsEveryItemInTheCellWhereItLies) {
   DensityGrid grid;
   grid.Add(0.5, 0.5);
   grid.Add(0.4, 0.6);
@@ -249,7 +354,7 @@ TEST(DensityGridTest, GrowingKeepsEveryItemInTheCellWhereItLies) {
 
 // Past kMaxKeptItems the picture keeps grids, not items, and the drawing
 // stays as small as the grid whatever the map's size.
-TEST(DensityGridTest, ALargeMapIsBinnedAndItsDrawingStaysSmall) {
+TEST(PreviewDensityGridTest, ALargeMapIsBinnedAndItsDrawingStaysSmall) {
   MapPicture picture("large");
   picture.OnStartPoint(0, {-50000, 0, 0});
   constexpr int kItems = 300000;
@@ -257,18 +362,18 @@ TEST(DensityGridTest, ALargeMapIsBinnedAndItsDrawingStaysSmall) {
     const double t = k * 0.001;
     const Hw2Position at{40000 * std::cos(t), 500 * std::sin(3 * t), 40000 * std::sin(t)};
     if (k % 100 == 0) {
-      picture.OnDustCloud(at, 3000);
+      picture.OnResource(ResourceKind::kDustCloud, at, 3000);
     } else {
-      picture.OnAsteroid(at, 10);
+      picture.OnResource(ResourceKind::kAsteroid, at, 10);
     }
   }
   picture.OnWorldBounds({60000, 10000, 60000});
   EXPECT_TRUE(picture.binned());
   EXPECT_TRUE(picture.items().empty());
-  EXPECT_EQ(picture.count(ItemKind::kAsteroid), 297000u);
-  EXPECT_EQ(picture.count(ItemKind::kDustCloud), 3000u);
+  EXPECT_EQ(picture.count(ResourceKind::kAsteroid), 297000u);
+  EXPECT_EQ(picture.count(ResourceKind::kDustCloud), 3000u);
   for (View view : {View::kTop, View::kSide}) {
-    const DensityGrid& grid = picture.density(ItemKind::kAsteroid, view);
+    const DensityGrid& grid = picture.density(ResourceKind::kAsteroid, view);
     int total = 0;
     for (int row = 0; row < DensityGrid::kCells; ++row) {
       for (int column = 0; column < DensityGrid::kCells; ++column) total += grid.At(column, row);
@@ -280,9 +385,9 @@ TEST(DensityGridTest, ALargeMapIsBinnedAndItsDrawingStaysSmall) {
   EXPECT_GT(CountRole<RectShape>(drawing, "density"), 0u);
   EXPECT_EQ(CountRole<CircleShape>(drawing, "asteroid"), 0u);
   EXPECT_EQ(CountRole<CircleShape>(drawing, "start-point"), 2u);
-  EXPECT_LT(drawing.shapes.size(), 2u * kItemKinds * DensityGrid::kCells * DensityGrid::kCells);
+  EXPECT_LT(drawing.shapes.size(), 2u * kResourceKinds * DensityGrid::kCells * DensityGrid::kCells);
   ScratchDir out;
-  SavePreviewSvg(picture, out / "large.svg");
+  SavePreviewSvg(platform::SystemFileSystem(), picture, out / "large.svg");
   EXPECT_LT(fs::file_size(out / "large.svg"), 3'000'000u);
   ExpectWellFormed(out / "large.svg");
 }
@@ -293,11 +398,14 @@ TEST(PreviewTest, AFailedSaveLeavesTheDestinationAsItWas) {
   ScratchDir out;
   const fs::path folder = out / "taken";
   fs::create_directory(folder);
-  EXPECT_THROW(SavePreviewSvg(MapPicture("x"), folder), ConversionFailure);
+  EXPECT_THROW(SavePreviewSvg(platform::SystemFileSystem(), MapPicture("x"), folder),
+               ConversionFailure);
   EXPECT_TRUE(fs::is_directory(folder));
-  EXPECT_THROW(SavePreviewSvg(MapPicture("x"), out / "missing" / "p.svg"), ConversionFailure);
+  EXPECT_THROW(
+      SavePreviewSvg(platform::SystemFileSystem(), MapPicture("x"), out / "missing" / "p.svg"),
+      ConversionFailure);
   testing::WriteFile(out / "old.svg", "old");
-  SavePreviewSvg(MapPicture("x"), out / "old.svg");
+  SavePreviewSvg(platform::SystemFileSystem(), MapPicture("x"), out / "old.svg");
   EXPECT_NE(ReadFile(out / "old.svg"), "old");
   std::size_t files = 0;
   for (const auto& entry : fs::directory_iterator(out.path())) {

@@ -60,7 +60,7 @@ TEST_P(SvgRenderTest, SmallLabelsShowTheTextColourAndNoOutline) {
   testing::Session session;
   ASSERT_FALSE(session.Open(level, &picture));
   ScratchDir out;
-  SavePreviewSvg(picture, out / "Duel.svg");
+  SavePreviewSvg(platform::SystemFileSystem(), picture, out / "Duel.svg");
   ASSERT_TRUE(Quiet(renderer.command((out / "Duel.svg").string(), (out / "Duel.png").string())));
   const auto png = testing::ReadPng(ReadFile(out / "Duel.png"));
   ASSERT_TRUE(png);

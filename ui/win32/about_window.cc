@@ -5,8 +5,9 @@
 #include <algorithm>
 
 #include "platform/wide_text.h"
-#include "ui/main_window_commands.h"
-#include "ui/system_info.h"
+#include "ui/commands/control_places.h"
+#include "ui/commands/main_window_commands.h"
+#include "ui/commands/system_info.h"
 #include "ui/win32/artwork.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/dpi.h"
@@ -23,29 +24,7 @@ constexpr wchar_t kClassName[] = L"QuarvelfrmAbout";
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
 
-struct Place {
-  int id;
-  int left, top, width, height;
-};
-constexpr Place kPlaces[] = {
-    {Image1, 120, 120, 855, 735},       {lblTitle, 1080, 120, 3885, 240},
-    {lblVersion, 1080, 600, 3885, 225}, {lblDisclaimer, 255, 1785, 3030, 825},
-    {cmdOK, 3525, 1785, 1260, 345},     {cmdSysInfo, 3540, 2235, 1245, 345},
-};
-constexpr int kClientWidth = 5040;
-constexpr int kClientHeight = 2700;
-
-// The engraved rule: a grey line one pixel wide, a white one two pixels
-// wide just below it, in twips and pixels at 96 DPI.
-struct Rule {
-  int x1, y1, x2, y2;
-  COLORREF colour;
-  int width;
-};
-constexpr Rule kRules[] = {
-    {90, 1605, 4899, 1605, RGB(128, 128, 128), 1},
-    {105, 1620, 4899, 1620, RGB(255, 255, 255), 2},
-};
+static_assert(EachPlaceHasAnId(kAboutPlaces));
 
 }  // namespace
 
@@ -100,18 +79,17 @@ void AboutWindow::Layout() {
   dialog_font_ = CreateDialogFont(frame_.dpi);
   title_font_ = CreatePointFont(L"Arial", 9.75, FW_BOLD, frame_.dpi);
   version_font_ = CreatePointFont(L"Arial", 9.75, FW_NORMAL, frame_.dpi);
-  for (const Place& place : kPlaces) {
-    HWND control = ::GetDlgItem(frame_.hwnd, place.id);
-    HFONT font = place.id == lblTitle     ? title_font_
-                 : place.id == lblVersion ? version_font_
-                                          : dialog_font_;
+  for (const ControlPlace& place : kAboutPlaces) {
+    const int id = ControlId(place.name);
+    HWND control = ::GetDlgItem(frame_.hwnd, id);
+    HFONT font = id == lblTitle ? title_font_ : id == lblVersion ? version_font_ : dialog_font_;
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     ::MoveWindow(control, TwipsToPixels(place.left, frame_.dpi),
                  TwipsToPixels(place.top, frame_.dpi), TwipsToPixels(place.width, frame_.dpi),
                  TwipsToPixels(place.height, frame_.dpi), TRUE);
   }
-  SetClientSize(frame_.hwnd, TwipsToPixels(kClientWidth, frame_.dpi),
-                TwipsToPixels(kClientHeight, frame_.dpi), frame_.dpi);
+  SetClientSize(frame_.hwnd, TwipsToPixels(kAboutClient.width, frame_.dpi),
+                TwipsToPixels(kAboutClient.height, frame_.dpi), frame_.dpi);
   ::InvalidateRect(frame_.hwnd, nullptr, TRUE);
 }
 
@@ -129,13 +107,14 @@ void AboutWindow::cmdSysInfo_Click() { StartSysInfo(env_, show_message_); }
 void AboutWindow::Paint() {
   PAINTSTRUCT paint{};
   HDC dc = ::BeginPaint(frame_.hwnd, &paint);
-  for (const Rule& rule : kRules) {
-    const int width = std::max(1, ::MulDiv(rule.width, static_cast<int>(frame_.dpi), 96));
+  for (const LinePlace& line : kAboutRule) {
+    const int width = std::max(1, ::MulDiv(line.border_width, static_cast<int>(frame_.dpi), 96));
     // A strip of the line's width, from its start to its end included.
-    const RECT strip{TwipsToPixels(rule.x1, frame_.dpi), TwipsToPixels(rule.y1, frame_.dpi),
-                     TwipsToPixels(rule.x2, frame_.dpi) + 1,
-                     TwipsToPixels(rule.y2, frame_.dpi) + width};
-    HBRUSH brush = ::CreateSolidBrush(rule.colour);
+    const RECT strip{TwipsToPixels(line.x1, frame_.dpi), TwipsToPixels(line.y1, frame_.dpi),
+                     TwipsToPixels(line.x2, frame_.dpi) + 1,
+                     TwipsToPixels(line.y2, frame_.dpi) + width};
+    HBRUSH brush = ::CreateSolidBrush(
+        RGB((line.colour >> 16) & 0xFF, (line.colour >> 8) & 0xFF, line.colour & 0xFF));
     ::FillRect(dc, &strip, brush);
     ::DeleteObject(brush);
   }

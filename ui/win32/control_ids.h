@@ -3,6 +3,13 @@
 #ifndef QUARVEL_UI_WIN32_CONTROL_IDS_H_
 #define QUARVEL_UI_WIN32_CONTROL_IDS_H_
 
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "ui/commands/control_places.h"
+
 namespace quarvel::ui::win32 {
 
 // The resources of the program file.
@@ -28,6 +35,37 @@ inline constexpr int Image1 = 302;
 inline constexpr int lblTitle = 303;
 inline constexpr int lblVersion = 304;
 inline constexpr int lblDisclaimer = 305;
+
+// The identifier of the control that the tables of places name `name`, or
+// 0 for none.
+constexpr int ControlId(std::string_view name) {
+  struct Named {
+    std::string_view name;
+    int id;
+  };
+  constexpr auto kNamed = std::to_array<Named>({
+      {"List1", List1},
+      {"Label1", Label1},
+      {"Combo1", Combo1},
+      {"Label2", Label2},
+      {"Combo2", Combo2},
+      {"cmdOK", cmdOK},
+      {"cmdSysInfo", cmdSysInfo},
+      {"Image1", Image1},
+      {"lblTitle", lblTitle},
+      {"lblVersion", lblVersion},
+      {"lblDisclaimer", lblDisclaimer},
+  });
+  for (const Named& named : kNamed) {
+    if (named.name == name) return named.id;
+  }
+  return 0;
+}
+
+constexpr bool EachPlaceHasAnId(std::span<const ControlPlace> places) {
+  return std::ranges::all_of(places,
+                             [](const ControlPlace& place) { return ControlId(place.name) != 0; });
+}
 
 }  // namespace quarvel::ui::win32
 

@@ -9,7 +9,7 @@
 
 #include "platform/env.h"
 #include "platform/interrupt_cleanup.h"
-#include "ui/main_window_commands.h"
+#include "ui/commands/main_window_commands.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/top_windows.h"
 

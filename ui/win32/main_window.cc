@@ -6,6 +6,7 @@
 
 #include "conversion/script_choices.h"
 #include "platform/wide_text.h"
+#include "ui/commands/control_places.h"
 #include "ui/win32/about_window.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/dpi.h"
@@ -20,17 +21,8 @@ constexpr wchar_t kClassName[] = L"QuarvelForm1";
 // A fixed single border that can be minimized and closed, not maximized.
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
-// Where each control stands, in twips of the client area.
-struct Place {
-  int id;
-  int left, top, width, height;
-};
-constexpr Place kPlaces[] = {
-    {List1, 120, 120, 3615, 2010}, {Label1, 360, 2340, 975, 255},   {Combo1, 1440, 2280, 2055, 315},
-    {Label2, 360, 2805, 975, 255}, {Combo2, 1440, 2760, 2055, 315},
-};
-constexpr int kClientWidth = 3870;
-constexpr int kClientHeight = 3225;
+static_assert(EachPlaceHasAnId(kMainWindowPlaces));
+
 // How far a drop-down list opens below its box, in twips.
 constexpr int kDropDownHeight = 3000;
 
@@ -144,10 +136,11 @@ void MainWindow::BuildControls() {
 
 void MainWindow::Layout() {
   HFONT font = CreateDialogFont(frame_.dpi);
-  for (const Place& place : kPlaces) {
-    HWND control = ::GetDlgItem(frame_.hwnd, place.id);
+  for (const ControlPlace& place : kMainWindowPlaces) {
+    const int id = ControlId(place.name);
+    HWND control = ::GetDlgItem(frame_.hwnd, id);
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    const bool combo = place.id == Combo1 || place.id == Combo2;
+    const bool combo = id == Combo1 || id == Combo2;
     ::MoveWindow(control, TwipsToPixels(place.left, frame_.dpi),
                  TwipsToPixels(place.top, frame_.dpi), TwipsToPixels(place.width, frame_.dpi),
                  TwipsToPixels(place.height + (combo ? kDropDownHeight : 0), frame_.dpi), TRUE);
@@ -155,8 +148,8 @@ void MainWindow::Layout() {
   }
   if (font_ != nullptr) ::DeleteObject(font_);
   font_ = font;
-  SetClientSize(frame_.hwnd, TwipsToPixels(kClientWidth, frame_.dpi),
-                TwipsToPixels(kClientHeight, frame_.dpi), frame_.dpi);
+  SetClientSize(frame_.hwnd, TwipsToPixels(kMainWindowClient.width, frame_.dpi),
+                TwipsToPixels(kMainWindowClient.height, frame_.dpi), frame_.dpi);
 }
 
 void MainWindow::Form_Load() {

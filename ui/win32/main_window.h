@@ -7,7 +7,7 @@
 
 #include "platform/env.h"
 #include "platform/windows_api.h"
-#include "ui/main_window_commands.h"
+#include "ui/commands/main_window_commands.h"
 #include "ui/win32/top_windows.h"
 
 namespace quarvel::ui::win32 {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/windows_api.h"
-#include "ui/main_window_commands.h"
+#include "ui/commands/main_window_commands.h"
 
 namespace quarvel::ui::win32 {
 

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "conversion/script_choices.h"
 #include "platform/wide_text.h"
 #include "tests/platform/fake_env.h"
 #include "tests/test_support.h"
-#include "tests/ui/fake_dialogs.h"
+#include "tests/ui/commands/fake_dialogs.h"
+#include "ui/commands/control_places.h"
 #include "ui/win32/about_window.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/dpi.h"
@@ -51,7 +53,7 @@ SIZE ClientSize(HWND window) {
 }
 
 // A control's place in its window's client area.
-RECT PlaceOf(HWND control) {
+RECT ClientRectOf(HWND control) {
   RECT place{};
   ::GetWindowRect(control, &place);
   ::MapWindowPoints(nullptr, ::GetParent(control), reinterpret_cast<POINT*>(&place), 2);
@@ -85,6 +87,25 @@ std::vector<std::string> ComboItems(HWND combo) {
     items.push_back(WideToUtf8(item.c_str()));
   }
   return items;
+}
+
+template <std::size_t N>
+std::vector<std::string> Texts(const std::array<std::string_view, N>& names) {
+  return {names.begin(), names.end()};
+}
+
+// Every control of `places` in `window`, at its place at the window's DPI.
+void ExpectInPlace(HWND window, std::span<const ControlPlace> places) {
+  const UINT dpi = DpiOf(window);
+  for (const ControlPlace& e : places) {
+    HWND control = ::GetDlgItem(window, ControlId(e.name));
+    ASSERT_NE(control, nullptr) << e.name;
+    const RECT place = ClientRectOf(control);
+    EXPECT_EQ(place.left, TwipsToPixels(e.left, dpi)) << e.name;
+    EXPECT_EQ(place.top, TwipsToPixels(e.top, dpi)) << e.name;
+    EXPECT_EQ(place.right - place.left, TwipsToPixels(e.width, dpi)) << e.name;
+    EXPECT_EQ(place.bottom - place.top, TwipsToPixels(e.height, dpi)) << e.name;
+  }
 }
 
 std::string MenuText(HMENU menu, UINT position) {
@@ -140,14 +161,14 @@ bool QuitPosted() {
   return ::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
 }
 
-class Win32WindowTest : public ::testing::Test {
+class MainWindowWin32Test : public ::testing::Test {
  protected:
-  Win32WindowTest() {
+  MainWindowWin32Test() {
     window_.emplace(env_, work_ / "output.tmp", &dialogs_);
     ::ShowWindow(window_->hwnd(), SW_SHOWNORMAL);
     PumpMessages();
   }
-  ~Win32WindowTest() override {
+  ~MainWindowWin32Test() override {
     window_.reset();
     QuitPosted();  // the last window has gone: not for the next test
   }
@@ -176,25 +197,13 @@ class Win32WindowTest : public ::testing::Test {
   std::optional<MainWindow> window_;
 };
 
-TEST_F(Win32WindowTest, CaptionListsAndStartUpChoices) {
+TEST_F(MainWindowWin32Test, CaptionListsAndStartUpChoices) {
   ASSERT_NE(window_->hwnd(), nullptr);
   EXPECT_EQ(TextOf(window_->hwnd()), "HW1/HW2 Quarvel");
   EXPECT_EQ(ClassOf(Control(List1)), "ListBox");
   EXPECT_EQ(ClassOf(Control(Combo1)), "ComboBox");
-  EXPECT_EQ(ComboItems(Control(Combo1)),
-            (std::vector<std::string>{
-                "black",  "m01",   "m02",       "m03",   "m04",   "m05",   "m06",        "m07",
-                "m08",    "m09",   "m10",       "m11",   "m12",   "m13",   "m14",        "m15",
-                "planet", "quick", "singlesun", "stars", "tanis", "tanis", "taniswstar", "white"}));
-  EXPECT_EQ(ComboItems(Control(Combo2)),
-            (std::vector<std::string>{"amb_01",        "amb_02",        "amb_03",
-                                      "amb_04",        "amb_05",        "amb_06",
-                                      "amb_07",        "amb_08",        "amb_09",
-                                      "amb_10",        "amb_11",        "amb_12",
-                                      "amb_13",        "amb_14",        "battle_01",
-                                      "battle_04",     "battle_04_alt", "battle_06",
-                                      "battle_keeper", "battle_movers", "battle_planetkillers",
-                                      "battle_sajuuk", "bentus_arrival"}));
+  EXPECT_EQ(ComboItems(Control(Combo1)), Texts(kBackgrounds));
+  EXPECT_EQ(ComboItems(Control(Combo2)), Texts(kMusicTracks));
   // A drop-down list shows the picked entry as its text, and takes no typing.
   EXPECT_EQ(TextOf(Control(Combo1)), "black");
   EXPECT_EQ(TextOf(Control(Combo2)), "amb_01");
@@ -207,7 +216,7 @@ TEST_F(Win32WindowTest, CaptionListsAndStartUpChoices) {
   EXPECT_EQ(::GetWindowLongPtrW(Control(List1), GWL_STYLE) & (LBS_SORT | LBS_MULTIPLESEL), 0);
 }
 
-TEST_F(Win32WindowTest, MenusWithAccessKeys) {
+TEST_F(MainWindowWin32Test, MenusWithAccessKeys) {
   HMENU bar = ::GetMenu(window_->hwnd());
   ASSERT_EQ(::GetMenuItemCount(bar), 2);
   EXPECT_EQ(MenuText(bar, 0), "&File");
@@ -229,10 +238,10 @@ TEST_F(Win32WindowTest, MenusWithAccessKeys) {
   }
 }
 
-TEST_F(Win32WindowTest, FixedSizeAndControlsInPlaceAtTheWindowsDpi) {
+TEST_F(MainWindowWin32Test, FixedSizeAndControlsInPlaceAtTheWindowsDpi) {
   const SIZE client = ClientSize(window_->hwnd());
-  EXPECT_EQ(client.cx, Px(3870));
-  EXPECT_EQ(client.cy, Px(3225));
+  EXPECT_EQ(client.cx, Px(kMainWindowClient.width));
+  EXPECT_EQ(client.cy, Px(kMainWindowClient.height));
   if (DpiOf(window_->hwnd()) == 96) {
     EXPECT_EQ(client.cx, 258);
     EXPECT_EQ(client.cy, 215);
@@ -241,22 +250,10 @@ TEST_F(Win32WindowTest, FixedSizeAndControlsInPlaceAtTheWindowsDpi) {
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);
   EXPECT_FALSE(style & WS_THICKFRAME) << "resizable";
   EXPECT_TRUE(style & WS_MINIMIZEBOX);
-  struct Expected {
-    int id, left, top, width, height;
-  };
-  for (const Expected& e :
-       {Expected{List1, 120, 120, 3615, 2010}, Expected{Label1, 360, 2340, 975, 255},
-        Expected{Combo1, 1440, 2280, 2055, 315}, Expected{Label2, 360, 2805, 975, 255},
-        Expected{Combo2, 1440, 2760, 2055, 315}}) {
-    const RECT place = PlaceOf(Control(e.id));
-    EXPECT_EQ(place.left, Px(e.left)) << e.id;
-    EXPECT_EQ(place.top, Px(e.top)) << e.id;
-    EXPECT_EQ(place.right - place.left, Px(e.width)) << e.id;
-    EXPECT_EQ(place.bottom - place.top, Px(e.height)) << e.id;
-  }
+  ExpectInPlace(window_->hwnd(), kMainWindowPlaces);
 }
 
-TEST_F(Win32WindowTest, FocusMovesFromTheListToBothChoices) {
+TEST_F(MainWindowWin32Test, FocusMovesFromTheListToBothChoices) {
   HWND list = Control(List1);
   ActivateAndWait(window_->hwnd());
   EXPECT_EQ(::GetFocus(), list);
@@ -265,7 +262,7 @@ TEST_F(Win32WindowTest, FocusMovesFromTheListToBothChoices) {
   EXPECT_EQ(::GetNextDlgTabItem(window_->hwnd(), Control(Combo2), FALSE), list);
 }
 
-TEST_F(Win32WindowTest, OpenListsTheSummaryAndConvertSavesTheChosenScript) {
+TEST_F(MainWindowWin32Test, OpenListsTheSummaryAndConvertSavesTheChosenScript) {
   const auto level = testing::SourceDir() / "examples" / "Duel" / "Duel.level";
   const auto saved = work_.path() / L"Карта" / L"Dueł.level";
   std::filesystem::create_directories(saved.parent_path());
@@ -299,7 +296,7 @@ TEST_F(Win32WindowTest, OpenListsTheSummaryAndConvertSavesTheChosenScript) {
   EXPECT_NE(script.find("loadBackground (\"planet\")"), std::string::npos);
 }
 
-TEST_F(Win32WindowTest, AFailedOpenSaysWhyAndACancelledOneClearsTheList) {
+TEST_F(MainWindowWin32Test, AFailedOpenSaysWhyAndACancelledOneClearsTheList) {
   dialogs_.open_answers.push_back(testing::SourceDir() / "examples" / "Duel" / "Duel.level");
   Command(Mnu_Open);
   ASSERT_EQ(ListLines(Control(List1)).size(), 4u);
@@ -315,7 +312,7 @@ TEST_F(Win32WindowTest, AFailedOpenSaysWhyAndACancelledOneClearsTheList) {
 }
 
 // The window wires Convert to the commands' name rule and question.
-TEST_F(Win32WindowTest, ConvertAddsTheExtensionAndAsksBeforeReplacing) {
+TEST_F(MainWindowWin32Test, ConvertAddsTheExtensionAndAsksBeforeReplacing) {
   dialogs_.open_answers.push_back(testing::SourceDir() / "examples" / "Duel" / "Duel.level");
   Command(Mnu_Open);
   testing::WriteFile(work_.path() / "duel.level", "mine");
@@ -418,10 +415,10 @@ void PressButton(HWND box, int id) {
 
 void PrintTo(const YesNoCase& answer, std::ostream* out) { *out << answer.what; }
 
-class Win32YesNoBoxTest : public Win32WindowTest,
-                          public ::testing::WithParamInterface<YesNoCase> {};
+class MainWindowWin32YesNoBoxTest : public MainWindowWin32Test,
+                                    public ::testing::WithParamInterface<YesNoCase> {};
 
-TEST_P(Win32YesNoBoxTest, NoIsTheDefaultAndYesMustBeChosen) {
+TEST_P(MainWindowWin32YesNoBoxTest, NoIsTheDefaultAndYesMustBeChosen) {
   std::string text;
   std::string title;
   int default_button = 0;
@@ -448,7 +445,7 @@ TEST_P(Win32YesNoBoxTest, NoIsTheDefaultAndYesMustBeChosen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, Win32YesNoBoxTest,
+    Answers, MainWindowWin32YesNoBoxTest,
     ::testing::Values(YesNoCase{"Enter",
                                 [](HWND box) {
                                   HWND focus = ::GetFocus();
@@ -462,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The system's save dialog takes the name as typed and asks nothing of its
 // own: the commands add the extension and ask, about the name saved.
-TEST_F(Win32WindowTest, TheSaveDialogTakesANameAsTypedAndAsksNothing) {
+TEST_F(MainWindowWin32Test, TheSaveDialogTakesANameAsTypedAndAsksNothing) {
   testing::WriteFile(work_.path() / "duel.level", "mine");
   Win32Dialogs dialogs(window_->hwnd());
   for (const std::filesystem::path& typed : {work_.path() / "duel.level", work_.path() / "duel"}) {
@@ -483,13 +480,13 @@ TEST_F(Win32WindowTest, TheSaveDialogTakesANameAsTypedAndAsksNothing) {
   }
 }
 
-TEST_F(Win32WindowTest, ConvertBeforeAnyOpenSaysSoWithoutAskingForAName) {
+TEST_F(MainWindowWin32Test, ConvertBeforeAnyOpenSaysSoWithoutAskingForAName) {
   Command(Mnu_Convert);
   EXPECT_EQ(dialogs_.filters_asked.size(), 0u);
   ASSERT_EQ(dialogs_.messages.size(), 1u);
 }
 
-TEST_F(Win32WindowTest, OneAboutWindowAtATime) {
+TEST_F(MainWindowWin32Test, OneAboutWindowAtATime) {
   Command(Mnu_About);
   AboutWindow* about = window_->about_window();
   ASSERT_NE(about, nullptr);
@@ -511,15 +508,15 @@ TEST_F(Win32WindowTest, OneAboutWindowAtATime) {
   EXPECT_EQ(CountWindows(L"QuarvelfrmAbout"), 0);
 }
 
-TEST_F(Win32WindowTest, AboutContentsAndLayout) {
+TEST_F(MainWindowWin32Test, AboutContentsAndLayout) {
   Command(Mnu_About);
   HWND about = window_->about_window()->hwnd();
   const UINT dpi = DpiOf(about);
   auto px = [dpi](int twips) { return TwipsToPixels(twips, dpi); };
   EXPECT_EQ(TextOf(about), "About");
   const SIZE client = ClientSize(about);
-  EXPECT_EQ(client.cx, px(5040));
-  EXPECT_EQ(client.cy, px(2700));
+  EXPECT_EQ(client.cx, px(kAboutClient.width));
+  EXPECT_EQ(client.cy, px(kAboutClient.height));
   if (dpi == 96) {
     EXPECT_EQ(client.cx, 336);
     EXPECT_EQ(client.cy, 180);
@@ -549,29 +546,22 @@ TEST_F(Win32WindowTest, AboutContentsAndLayout) {
   EXPECT_EQ(title.lfWeight, FW_BOLD);
   EXPECT_EQ(title.lfHeight, -::MulDiv(975, static_cast<int>(dpi), 7200));
 
-  struct Expected {
-    int id, left, top, width, height;
-  };
-  for (const Expected& e :
-       {Expected{Image1, 120, 120, 855, 735}, Expected{lblTitle, 1080, 120, 3885, 240},
-        Expected{lblVersion, 1080, 600, 3885, 225}, Expected{lblDisclaimer, 255, 1785, 3030, 825},
-        Expected{cmdOK, 3525, 1785, 1260, 345}, Expected{cmdSysInfo, 3540, 2235, 1245, 345}}) {
-    const RECT place = PlaceOf(::GetDlgItem(about, e.id));
-    EXPECT_EQ(place.left, px(e.left)) << e.id;
-    EXPECT_EQ(place.top, px(e.top)) << e.id;
-    EXPECT_EQ(place.right - place.left, px(e.width)) << e.id;
-    EXPECT_EQ(place.bottom - place.top, px(e.height)) << e.id;
-  }
+  ExpectInPlace(about, kAboutPlaces);
 
-  // The engraved rule: grey, with white below it.
+  // The engraved rule: grey, with white below it, painted at both ends.
   ::UpdateWindow(about);
   HDC dc = ::GetDC(about);
-  EXPECT_EQ(::GetPixel(dc, px(2000), px(1605)), RGB(128, 128, 128));
-  EXPECT_EQ(::GetPixel(dc, px(2000), px(1620)), RGB(255, 255, 255));
+  for (const LinePlace& line : kAboutRule) {
+    const COLORREF colour =
+        RGB((line.colour >> 16) & 0xFF, (line.colour >> 8) & 0xFF, line.colour & 0xFF);
+    for (int x : {line.x1, line.x2}) {
+      EXPECT_EQ(::GetPixel(dc, px(x), px(line.y1)), colour) << line.index << " at " << x;
+    }
+  }
   ::ReleaseDC(about, dc);
 }
 
-TEST_F(Win32WindowTest, SystemInfoUnavailableShowsTheMessageAndTheAboutWindowStays) {
+TEST_F(MainWindowWin32Test, SystemInfoUnavailableShowsTheMessageAndTheAboutWindowStays) {
   Command(Mnu_About);
   AboutWindow* about = window_->about_window();
   std::vector<std::string> messages;
@@ -587,7 +577,7 @@ TEST_F(Win32WindowTest, SystemInfoUnavailableShowsTheMessageAndTheAboutWindowSta
   EXPECT_EQ(messages.size(), 1u);
 }
 
-TEST_F(Win32WindowTest, TheProgramEndsWhenItsLastWindowCloses) {
+TEST_F(MainWindowWin32Test, TheProgramEndsWhenItsLastWindowCloses) {
   Command(Mnu_About);
   HWND about = window_->about_window()->hwnd();
   ASSERT_EQ(OpenTopWindows(), 2);

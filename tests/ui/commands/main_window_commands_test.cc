@@ -1,4 +1,4 @@
-#include "ui/main_window_commands.h"
+#include "ui/commands/main_window_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "conversion/export_pass.h"
 #include "tests/test_support.h"
-#include "tests/ui/fake_dialogs.h"
+#include "tests/ui/commands/fake_dialogs.h"
 
 namespace quarvel::ui {
 namespace {
@@ -27,9 +27,9 @@ std::string Fixture(const std::string& name) {
   return (testing::SourceDir() / "tests" / "fixtures" / name / "map.level").string();
 }
 
-class CommandsTest : public ::testing::Test {
+class MainWindowCommandsTest : public ::testing::Test {
  protected:
-  CommandsTest() : commands_(dialogs_, work_ / "output.tmp") {
+  MainWindowCommandsTest() : commands_(dialogs_, work_ / "output.tmp") {
     commands_.set_list_changed([this] { ++list_changes_; });
     commands_.Form_Load();
   }
@@ -50,13 +50,13 @@ class CommandsTest : public ::testing::Test {
   int list_changes_ = 0;
 };
 
-TEST_F(CommandsTest, StartsWithTheDefaultChoices) {
+TEST_F(MainWindowCommandsTest, StartsWithTheDefaultChoices) {
   EXPECT_EQ(commands_.background(), "black");
   EXPECT_EQ(commands_.music(), "amb_01");
   EXPECT_TRUE(commands_.list_lines().empty());
 }
 
-TEST_F(CommandsTest, OpenThenConvertSavesTheScript) {
+TEST_F(MainWindowCommandsTest, OpenThenConvertSavesTheScript) {
   Open(Example("Duel"));
   EXPECT_EQ(commands_.list_lines(), kDuelSummary);
   EXPECT_GT(list_changes_, 0);
@@ -74,7 +74,7 @@ TEST_F(CommandsTest, OpenThenConvertSavesTheScript) {
       << script;
 }
 
-TEST_F(CommandsTest, ASecondConvertReplacesTheTrailer) {
+TEST_F(MainWindowCommandsTest, ASecondConvertReplacesTheTrailer) {
   Open(Example("Duel"));
   Convert((out_ / "a.level").string());
   commands_.set_background("white");
@@ -87,7 +87,7 @@ TEST_F(CommandsTest, ASecondConvertReplacesTheTrailer) {
                        "  setSensorsManagerCameraDistances(6154, 92310)\r\n\r\nend\r\n"));
 }
 
-TEST_F(CommandsTest, AFailingMapShowsWhereAndKeepsItsLines) {
+TEST_F(MainWindowCommandsTest, AFailingMapShowsWhereAndKeepsItsLines) {
   Open(Fixture("bad_number"));
   EXPECT_EQ(commands_.list_lines(), std::vector<std::string>{"2 Starting points found"});
   EXPECT_EQ(dialogs_.messages,
@@ -98,7 +98,7 @@ TEST_F(CommandsTest, AFailingMapShowsWhereAndKeepsItsLines) {
   EXPECT_EQ(ReadFile(out_ / "mine.level"), "mine");
 }
 
-TEST_F(CommandsTest, NothingToSaveBeforeAnOpenOrAfterACancelledOne) {
+TEST_F(MainWindowCommandsTest, NothingToSaveBeforeAnOpenOrAfterACancelledOne) {
   Convert((out_ / "x.level").string());
   EXPECT_EQ(dialogs_.messages, std::vector<std::string>{std::string(kNoConvertedMapMessage)});
   EXPECT_FALSE(std::filesystem::exists(out_ / "x.level"));
@@ -113,7 +113,7 @@ TEST_F(CommandsTest, NothingToSaveBeforeAnOpenOrAfterACancelledOne) {
   EXPECT_FALSE(std::filesystem::exists(out_ / "x.level"));
 }
 
-TEST_F(CommandsTest, ACancelledConvertWritesNothing) {
+TEST_F(MainWindowCommandsTest, ACancelledConvertWritesNothing) {
   Open(Example("Duel"));
   const std::string body = ReadFile(commands_.working_file());
   Convert(std::nullopt);
@@ -121,7 +121,7 @@ TEST_F(CommandsTest, ACancelledConvertWritesNothing) {
   EXPECT_EQ(ReadFile(commands_.working_file()), body);
 }
 
-TEST_F(CommandsTest, AFailedSaveSaysWhy) {
+TEST_F(MainWindowCommandsTest, AFailedSaveSaysWhy) {
   Open(Example("Duel"));
   Convert((out_ / "no" / "folder" / "x.level").string());
   ASSERT_EQ(dialogs_.messages.size(), 1u);
@@ -130,7 +130,7 @@ TEST_F(CommandsTest, AFailedSaveSaysWhy) {
 
 // The chosen level file is named as chosen, folder and all, whatever went
 // wrong with it; the map's other files are named alone (above).
-TEST_F(CommandsTest, AFailedOpenNamesTheChosenLevelFileWhole) {
+TEST_F(MainWindowCommandsTest, AFailedOpenNamesTheChosenLevelFileWhole) {
   std::filesystem::create_directories(out_ / "Duel.level");
   WriteFile(out_ / "map" / "map.level", "");
   struct Case {
@@ -146,7 +146,7 @@ TEST_F(CommandsTest, AFailedOpenNamesTheChosenLevelFileWhole) {
   }
 }
 
-TEST_F(CommandsTest, ANameWithoutAnExtensionIsSavedAsALevelFile) {
+TEST_F(MainWindowCommandsTest, ANameWithoutAnExtensionIsSavedAsALevelFile) {
   Open(Example("Duel"));
   Convert((out_ / "Duel").string());
   EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"Map Saved"});
@@ -160,7 +160,7 @@ TEST_F(CommandsTest, ANameWithoutAnExtensionIsSavedAsALevelFile) {
 
 const std::string kKept = "a file that was here";
 
-TEST_F(CommandsTest, ReplacingAFileAsksFirstAndNoAsksForAnotherName) {
+TEST_F(MainWindowCommandsTest, ReplacingAFileAsksFirstAndNoAsksForAnotherName) {
   Open(Example("Duel"));
   WriteFile(out_ / "mine.level", kKept);
   // No, then a cancel: nothing is saved and nothing is said.
@@ -189,7 +189,7 @@ TEST_F(CommandsTest, ReplacingAFileAsksFirstAndNoAsksForAnotherName) {
 
 // The question is about the file that would be replaced: the name with
 // ".level" added, not the name as typed.
-TEST_F(CommandsTest, TheQuestionNamesTheFileThatIsSaved) {
+TEST_F(MainWindowCommandsTest, TheQuestionNamesTheFileThatIsSaved) {
   Open(Example("Duel"));
   WriteFile(out_ / "Duel", kKept);
   Convert((out_ / "Duel").string());
@@ -212,9 +212,10 @@ struct Destination {
 
 void PrintTo(const Destination& destination, std::ostream* out) { *out << destination.what; }
 
-class DestinationTest : public CommandsTest, public ::testing::WithParamInterface<Destination> {};
+class MainWindowCommandsDestinationTest : public MainWindowCommandsTest,
+                                          public ::testing::WithParamInterface<Destination> {};
 
-TEST_P(DestinationTest, AsksOnlyBeforeReplacingAFile) {
+TEST_P(MainWindowCommandsDestinationTest, AsksOnlyBeforeReplacingAFile) {
   const std::filesystem::path destination = out_ / "x.level";
   GetParam().make(destination, out_);
   if (IsSkipped()) return;  // no symbolic links on this system
@@ -233,7 +234,7 @@ void MakeLink(const std::filesystem::path& target, const std::filesystem::path& 
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Commands, DestinationTest,
+    Commands, MainWindowCommandsDestinationTest,
     ::testing::Values(
         Destination{"Nothing", [](auto&, auto&) {}, false, "Map Saved"},
         Destination{"AFile", [](auto& d, auto&) { WriteFile(d, kKept); }, true, "Map Saved"},
@@ -253,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Destination>& row) { return std::string(row.param.what); });
 
 // Saving over the opened map would destroy it: a message box, no "Map Saved".
-TEST_F(CommandsTest, RefusesToSaveOverTheOpenedMap) {
+TEST_F(MainWindowCommandsTest, RefusesToSaveOverTheOpenedMap) {
   std::filesystem::copy(testing::SourceDir() / "examples" / "Duel", out_ / "Duel",
                         std::filesystem::copy_options::recursive);
   Open((out_ / "Duel" / "Duel.level").string());
@@ -281,15 +282,15 @@ void PrintTo(const SaveName& name, std::ostream* out) {
   *out << '"' << PathText(name.typed) << "\" -> \"" << PathText(name.saved) << '"';
 }
 
-class SaveNameTest : public ::testing::TestWithParam<SaveName> {};
+class MainWindowCommandsSaveNameTest : public ::testing::TestWithParam<SaveName> {};
 
-TEST_P(SaveNameTest, AddsTheLevelExtensionOnlyWhereThereIsNone) {
+TEST_P(MainWindowCommandsSaveNameTest, AddsTheLevelExtensionOnlyWhereThereIsNone) {
   EXPECT_EQ(WithLevelExtension(std::filesystem::path(GetParam().typed)),
             std::filesystem::path(GetParam().saved));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, SaveNameTest,
+    Names, MainWindowCommandsSaveNameTest,
     ::testing::Values(SaveName{u8"Name", u8"Name.level"}, SaveName{u8"Name.level", u8"Name.level"},
                       SaveName{u8"Name.LEVEL", u8"Name.LEVEL"},
                       SaveName{u8"Name.txt", u8"Name.txt"},
@@ -309,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveName{u8"", u8""}, SaveName{u8"folder/", u8"folder/"},
                       SaveName{u8"folder/..", u8"folder/.."}, SaveName{u8".", u8"."}));
 
-TEST(ChooseWorkingFile, BesideTheProgramWhereItCanWriteElseInTheDataFolder) {
+TEST(MainWindowCommandsChooseWorkingFile, BesideTheProgramWhereItCanWriteElseInTheDataFolder) {
   ScratchDir dir;
   EXPECT_EQ(ChooseWorkingFile(dir.path(), dir / "data", 42), dir / "output.42.tmp");
   EXPECT_FALSE(std::filesystem::exists(dir / "output.42.tmp")) << "the probe was left behind";
@@ -323,7 +324,7 @@ TEST(ChooseWorkingFile, BesideTheProgramWhereItCanWriteElseInTheDataFolder) {
 }
 
 // Two copies of the window running at once, as two processes would choose.
-TEST(WorkingFile, EachRunningWindowOwnsItsOwnAndRemovesItAtTheEnd) {
+TEST(MainWindowCommandsWorkingFile, EachRunningWindowOwnsItsOwnAndRemovesItAtTheEnd) {
   ScratchDir program;
   ScratchDir out;
   const auto a_file = ChooseWorkingFile(program.path(), program / "data", 1001);

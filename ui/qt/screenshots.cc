@@ -7,8 +7,8 @@
 #include <iostream>
 
 #include "platform/env.h"
-#include "ui/about_dialog.h"
-#include "ui/main_window.h"
+#include "ui/qt/about_dialog.h"
+#include "ui/qt/main_window.h"
 
 namespace {
 

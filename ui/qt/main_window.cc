@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/qt/main_window.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -7,10 +7,10 @@
 #include <QMenuBar>
 
 #include "conversion/script_choices.h"
-#include "ui/about_dialog.h"
-#include "ui/artwork.h"
-#include "ui/message_box.h"
-#include "ui/twips.h"
+#include "ui/qt/about_dialog.h"
+#include "ui/qt/artwork.h"
+#include "ui/qt/message_box.h"
+#include "ui/qt/twips.h"
 
 namespace quarvel::ui {
 namespace {
@@ -93,7 +93,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::BuildControls() {
   auto* client = new QWidget(this);
-  client->setFixedSize(Twips(3870), Twips(3225));
+  client->setFixedSize(Twips(kMainWindowClient.width), Twips(kMainWindowClient.height));
 
   setCentralWidget(client);
 
@@ -101,19 +101,19 @@ void MainWindow::BuildControls() {
   summary_list_->setObjectName("List1");
   summary_list_->setSelectionMode(QAbstractItemView::SingleSelection);
   summary_list_->setSortingEnabled(false);
-  PlaceInTwips(summary_list_, 120, 120, 3615, 2010);
+  PlaceInTwips(summary_list_, PlaceOf(kMainWindowPlaces, "List1"));
 
   background_label_ = new QLabel("Background:", client);
   background_label_->setObjectName("Label1");
-  PlaceInTwips(background_label_, 360, 2340, 975, 255);
+  PlaceInTwips(background_label_, PlaceOf(kMainWindowPlaces, "Label1"));
   background_box_ = ChoiceList(client, "Combo1", kBackgrounds);
-  PlaceInTwips(background_box_, 1440, 2280, 2055, 315);
+  PlaceInTwips(background_box_, PlaceOf(kMainWindowPlaces, "Combo1"));
 
   music_label_ = new QLabel("Music:", client);
   music_label_->setObjectName("Label2");
-  PlaceInTwips(music_label_, 360, 2805, 975, 255);
+  PlaceInTwips(music_label_, PlaceOf(kMainWindowPlaces, "Label2"));
   music_box_ = ChoiceList(client, "Combo2", kMusicTracks);
-  PlaceInTwips(music_box_, 1440, 2760, 2055, 315);
+  PlaceInTwips(music_box_, PlaceOf(kMainWindowPlaces, "Combo2"));
 
   FitText(background_label_);
   music_label_->setFont(background_label_->font());

@@ -1,4 +1,4 @@
-#include "ui/system_info.h"
+#include "ui/commands/system_info.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "ui/system_info.h"
+#include "ui/commands/system_info.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@ struct SysInfoCase {
   std::vector<std::filesystem::path> started;  // empty: the message is shown
 };
 
-class StartSysInfoTest : public ::testing::TestWithParam<SysInfoCase> {};
+class SystemInfoStartSysInfoTest : public ::testing::TestWithParam<SysInfoCase> {};
 
-TEST_P(StartSysInfoTest, StartsTheProgramOrSaysItIsUnavailable) {
+TEST_P(SystemInfoStartSysInfoTest, StartsTheProgramOrSaysItIsUnavailable) {
   FakeEnv env;
   GetParam().setup(env);
   std::vector<std::string> messages;
@@ -35,7 +35,7 @@ TEST_P(StartSysInfoTest, StartsTheProgramOrSaysItIsUnavailable) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StartSysInfoTest,
+INSTANTIATE_TEST_SUITE_P(Cases, SystemInfoStartSysInfoTest,
                          ::testing::Values(SysInfoCase{"StartsTheProgramFound",
                                                        [](FakeEnv& env) {
                                                          env.system_information_program = kTool;
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartSysInfoTest,
                                                        {}}),
                          [](const auto& test) { return test.param.name; });
 
-TEST(StartSysInfo, EachPressStartsOneMoreCopy) {
+TEST(SystemInfoStartSysInfo, EachPressStartsOneMoreCopy) {
   FakeEnv env;
   env.system_information_program = kTool;
   env.startable_programs.insert(kTool);

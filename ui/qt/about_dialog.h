@@ -1,6 +1,6 @@
 // The About dialog (object name "frmAbout").
-#ifndef QUARVEL_UI_ABOUT_DIALOG_H_
-#define QUARVEL_UI_ABOUT_DIALOG_H_
+#ifndef QUARVEL_UI_QT_ABOUT_DIALOG_H_
+#define QUARVEL_UI_QT_ABOUT_DIALOG_H_
 
 #include <QDialog>
 #include <functional>
@@ -37,4 +37,4 @@ class AboutDialog : public QDialog {
 
 }  // namespace quarvel::ui
 
-#endif  // QUARVEL_UI_ABOUT_DIALOG_H_
+#endif  // QUARVEL_UI_QT_ABOUT_DIALOG_H_

@@ -1,7 +1,7 @@
 // The About dialog's System Info button: starts the system's information
 // program.
-#ifndef QUARVEL_UI_SYSTEM_INFO_H_
-#define QUARVEL_UI_SYSTEM_INFO_H_
+#ifndef QUARVEL_UI_COMMANDS_SYSTEM_INFO_H_
+#define QUARVEL_UI_COMMANDS_SYSTEM_INFO_H_
 
 #include <functional>
 #include <string_view>
@@ -19,4 +19,4 @@ void StartSysInfo(platform::Env& env, const std::function<void(std::string_view)
 
 }  // namespace quarvel::ui
 
-#endif  // QUARVEL_UI_SYSTEM_INFO_H_
+#endif  // QUARVEL_UI_COMMANDS_SYSTEM_INFO_H_

@@ -2,8 +2,8 @@
 // commands over the conversion library, asking for file names and showing
 // messages through WindowDialogs. The Qt window is a thin shell over it,
 // and a native front end could be another.
-#ifndef QUARVEL_UI_MAIN_WINDOW_COMMANDS_H_
-#define QUARVEL_UI_MAIN_WINDOW_COMMANDS_H_
+#ifndef QUARVEL_UI_COMMANDS_MAIN_WINDOW_COMMANDS_H_
+#define QUARVEL_UI_COMMANDS_MAIN_WINDOW_COMMANDS_H_
 
 #include <filesystem>
 #include <functional>
@@ -14,6 +14,7 @@
 
 #include "conversion/conversion_state.h"
 #include "conversion/random_source.h"
+#include "platform/file_system.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/process_id.h"
 #include "version.h"
@@ -64,7 +65,9 @@ std::filesystem::path ChooseWorkingFile(const std::filesystem::path& program_fol
 // program is interrupted.
 class MainWindowCommands {
  public:
-  MainWindowCommands(WindowDialogs& dialogs, std::filesystem::path working_file);
+  // Reads and writes through `files`, the system's unless a test gives another.
+  MainWindowCommands(WindowDialogs& dialogs, std::filesystem::path working_file,
+                     platform::FileSystem& files = platform::SystemFileSystem());
   ~MainWindowCommands();
   MainWindowCommands(const MainWindowCommands&) = delete;
   MainWindowCommands& operator=(const MainWindowCommands&) = delete;
@@ -94,6 +97,7 @@ class MainWindowCommands {
   bool WouldReplace(const std::filesystem::path& destination) const;
 
   WindowDialogs& dialogs_;
+  platform::FileSystem& files_;
   std::filesystem::path working_file_;
   platform::RemoveOnInterrupt remove_on_interrupt_;
   ConversionState state_;
@@ -106,4 +110,4 @@ class MainWindowCommands {
 
 }  // namespace quarvel::ui
 
-#endif  // QUARVEL_UI_MAIN_WINDOW_COMMANDS_H_
+#endif  // QUARVEL_UI_COMMANDS_MAIN_WINDOW_COMMANDS_H_

@@ -1,12 +1,12 @@
 // The program's message box, and its texts in Qt's form.
-#ifndef QUARVEL_UI_MESSAGE_BOX_H_
-#define QUARVEL_UI_MESSAGE_BOX_H_
+#ifndef QUARVEL_UI_QT_MESSAGE_BOX_H_
+#define QUARVEL_UI_QT_MESSAGE_BOX_H_
 
 #include <QMessageBox>
 #include <QString>
 #include <string_view>
 
-#include "ui/main_window_commands.h"
+#include "ui/commands/main_window_commands.h"
 
 namespace quarvel::ui {
 
@@ -33,4 +33,4 @@ inline bool AskYesNoBox(QWidget* parent, std::string_view question) {
 
 }  // namespace quarvel::ui
 
-#endif  // QUARVEL_UI_MESSAGE_BOX_H_
+#endif  // QUARVEL_UI_QT_MESSAGE_BOX_H_

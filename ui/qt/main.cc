@@ -5,8 +5,8 @@
 
 #include "platform/env.h"
 #include "platform/interrupt_cleanup.h"
-#include "ui/artwork.h"
-#include "ui/main_window.h"
+#include "ui/qt/artwork.h"
+#include "ui/qt/main_window.h"
 
 int main(int argc, char** argv) {
   quarvel::platform::InstallInterruptCleanup();  // the working file goes even then

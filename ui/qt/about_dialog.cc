@@ -1,14 +1,14 @@
-#include "ui/about_dialog.h"
+#include "ui/qt/about_dialog.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
-#include "ui/artwork.h"
-#include "ui/main_window_commands.h"
-#include "ui/message_box.h"
-#include "ui/system_info.h"
-#include "ui/twips.h"
+#include "ui/commands/main_window_commands.h"
+#include "ui/commands/system_info.h"
+#include "ui/qt/artwork.h"
+#include "ui/qt/message_box.h"
+#include "ui/qt/twips.h"
 
 namespace quarvel::ui {
 namespace {
@@ -65,44 +65,45 @@ AboutDialog::AboutDialog(platform::Env& env) : QDialog(nullptr), env_(env) {
   // A tool window would not keep the program running on its own.
   setAttribute(Qt::WA_QuitOnClose, true);
   setModal(false);
-  setFixedSize(Twips(5040), Twips(2700));
+  setFixedSize(Twips(kAboutClient.width), Twips(kAboutClient.height));
 
   auto* Image1 = new QLabel(this);
   Image1->setObjectName("Image1");
   Image1->setPixmap(DrawLogo());
   Image1->setScaledContents(true);  // stretched to the box, proportions and all
-  PlaceInTwips(Image1, 120, 120, 855, 735);
+  PlaceInTwips(Image1, PlaceOf(kAboutPlaces, "Image1"));
 
   QLabel* lblTitle = Label(this, "lblTitle", ToQString(kApplicationTitle));
   lblTitle->setFont(Arial(true));
   SetTextColour(lblTitle, Qt::black);
-  PlaceInTwips(lblTitle, 1080, 120, 3885, 240);
+  PlaceInTwips(lblTitle, PlaceOf(kAboutPlaces, "lblTitle"));
 
   QLabel* lblVersion = Label(this, "lblVersion", ToQString(VersionLine()));
   lblVersion->setFont(Arial(false));
-  PlaceInTwips(lblVersion, 1080, 600, 3885, 225);
+  PlaceInTwips(lblVersion, PlaceOf(kAboutPlaces, "lblVersion"));
 
   QLabel* lblDisclaimer = Label(this, "lblDisclaimer", ToQString(kCreditLine));
   lblDisclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblDisclaimer->setWordWrap(true);
   SetTextColour(lblDisclaimer, Qt::black);
-  PlaceInTwips(lblDisclaimer, 255, 1785, 3030, 825);
+  PlaceInTwips(lblDisclaimer, PlaceOf(kAboutPlaces, "lblDisclaimer"));
 
-  // The engraved rule: grey one pixel high, white two pixels high below it.
-  auto* grey = new RuleLine(this, QColor(128, 128, 128), 1);
-  grey->setGeometry(Twips(90), Twips(1605), Twips(4899) - Twips(90) + 1, 1);
-  auto* white = new RuleLine(this, Qt::white, 0);
-  white->setGeometry(Twips(105), Twips(1620), Twips(4899) - Twips(105) + 1, 2);
+  // The engraved rule, each line a strip from its start to its end included.
+  for (const LinePlace& line : kAboutRule) {
+    auto* strip = new RuleLine(this, QColor::fromRgb(line.colour), line.index);
+    strip->setGeometry(Twips(line.x1), Twips(line.y1), Twips(line.x2) - Twips(line.x1) + 1,
+                       line.border_width);
+  }
 
   auto* cmdOK = new QPushButton("OK", this);
   cmdOK->setObjectName("cmdOK");
   cmdOK->setDefault(true);
   cmdOK->setAutoDefault(true);
-  PlaceInTwips(cmdOK, 3525, 1785, 1260, 345);
+  PlaceInTwips(cmdOK, PlaceOf(kAboutPlaces, "cmdOK"));
   auto* cmdSysInfo = new QPushButton("&System Info...", this);
   cmdSysInfo->setObjectName("cmdSysInfo");
   cmdSysInfo->setAutoDefault(false);
-  PlaceInTwips(cmdSysInfo, 3540, 2235, 1245, 345);
+  PlaceInTwips(cmdSysInfo, PlaceOf(kAboutPlaces, "cmdSysInfo"));
   QWidget::setTabOrder(cmdOK, cmdSysInfo);
   cmdOK->setFocus();
 

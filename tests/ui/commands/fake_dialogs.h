@@ -1,6 +1,6 @@
 // Scripted answers for the window's dialogs, and a record of its messages.
-#ifndef QUARVEL_TESTS_UI_FAKE_DIALOGS_H_
-#define QUARVEL_TESTS_UI_FAKE_DIALOGS_H_
+#ifndef QUARVEL_TESTS_UI_COMMANDS_FAKE_DIALOGS_H_
+#define QUARVEL_TESTS_UI_COMMANDS_FAKE_DIALOGS_H_
 
 #include <deque>
 #include <filesystem>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/main_window_commands.h"
+#include "ui/commands/main_window_commands.h"
 
 namespace quarvel::testing {
 
@@ -51,4 +51,4 @@ class FakeDialogs : public ui::WindowDialogs {
 
 }  // namespace quarvel::testing
 
-#endif  // QUARVEL_TESTS_UI_FAKE_DIALOGS_H_
+#endif  // QUARVEL_TESTS_UI_COMMANDS_FAKE_DIALOGS_H_

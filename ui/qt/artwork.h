@@ -1,7 +1,7 @@
 // The program's icon and logo, painted in code so that no image file has to
 // travel with the program.
-#ifndef QUARVEL_UI_ARTWORK_H_
-#define QUARVEL_UI_ARTWORK_H_
+#ifndef QUARVEL_UI_QT_ARTWORK_H_
+#define QUARVEL_UI_QT_ARTWORK_H_
 
 #include <QIcon>
 #include <QPixmap>
@@ -16,4 +16,4 @@ QPixmap DrawLogo();
 
 }  // namespace quarvel::ui
 
-#endif  // QUARVEL_UI_ARTWORK_H_
+#endif  // QUARVEL_UI_QT_ARTWORK_H_

@@ -1,7 +1,7 @@
 // The main window (object name "Form1"): a thin Qt shell over
 // MainWindowCommands.
-#ifndef QUARVEL_UI_MAIN_WINDOW_H_
-#define QUARVEL_UI_MAIN_WINDOW_H_
+#ifndef QUARVEL_UI_QT_MAIN_WINDOW_H_
+#define QUARVEL_UI_QT_MAIN_WINDOW_H_
 
 #include <QMainWindow>
 #include <QPointer>
@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "platform/env.h"
-#include "ui/about_dialog.h"
-#include "ui/main_window_commands.h"
+#include "ui/commands/main_window_commands.h"
+#include "ui/qt/about_dialog.h"
 
 class QComboBox;
 class QLabel;
@@ -58,4 +58,4 @@ class MainWindow : public QMainWindow {
 
 }  // namespace quarvel::ui
 
-#endif  // QUARVEL_UI_MAIN_WINDOW_H_
+#endif  // QUARVEL_UI_QT_MAIN_WINDOW_H_

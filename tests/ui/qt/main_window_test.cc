@@ -1,10 +1,11 @@
 // The Qt window and dialog, offscreen: what they show, where, and how the
 // menus drive the commands.
-#include "ui/main_window.h"
+#include "ui/qt/main_window.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <functional>
 
@@ -23,10 +24,12 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "conversion/script_choices.h"
 #include "tests/platform/fake_env.h"
 #include "tests/test_support.h"
-#include "tests/ui/fake_dialogs.h"
-#include "ui/message_box.h"
+#include "tests/ui/commands/fake_dialogs.h"
+#include "ui/commands/control_places.h"
+#include "ui/qt/message_box.h"
 
 namespace quarvel::ui {
 namespace {
@@ -35,13 +38,13 @@ using testing::FakeDialogs;
 using testing::FakeEnv;
 using testing::ScratchDir;
 
-class WindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
  protected:
-  WindowTest() : window_(env_, work_ / "output.tmp", &dialogs_) {}
+  MainWindowTest() : window_(env_, work_ / "output.tmp", &dialogs_) {}
 
   template <typename T>
-  T* Find(const char* name) {
-    T* found = window_.findChild<T*>(name);
+  T* Find(std::string_view name) {
+    T* found = window_.findChild<T*>(ToQString(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
   }
@@ -59,23 +62,35 @@ QStringList Items(QComboBox* combo) {
   return items;
 }
 
-TEST_F(WindowTest, CaptionListsAndStartUpChoices) {
+template <std::size_t N>
+QStringList Texts(const std::array<std::string_view, N>& names) {
+  QStringList texts;
+  for (std::string_view name : names) texts << ToQString(name);
+  return texts;
+}
+
+// Twips at 96 dots per inch.
+int Px(int twips) { return static_cast<int>(std::lround(twips * 96 / 1440.0)); }
+
+QRect InPixels(const ControlPlace& place) {
+  return QRect(Px(place.left), Px(place.top), Px(place.width), Px(place.height));
+}
+
+// Every control of `places` in `parent`, at its place.
+void ExpectInPlace(const QWidget& parent, std::span<const ControlPlace> places) {
+  for (const ControlPlace& place : places) {
+    const auto* control = parent.findChild<QWidget*>(ToQString(place.name));
+    ASSERT_NE(control, nullptr) << place.name;
+    EXPECT_EQ(control->geometry(), InPixels(place)) << place.name;
+  }
+}
+
+TEST_F(MainWindowTest, CaptionListsAndStartUpChoices) {
   EXPECT_EQ(window_.windowTitle(), "HW1/HW2 Quarvel");
   auto* combo1 = Find<QComboBox>("Combo1");
   auto* combo2 = Find<QComboBox>("Combo2");
-  EXPECT_EQ(Items(combo1),
-            (QStringList{"black",     "m01",   "m02",   "m03",   "m04",        "m05",
-                         "m06",       "m07",   "m08",   "m09",   "m10",        "m11",
-                         "m12",       "m13",   "m14",   "m15",   "planet",     "quick",
-                         "singlesun", "stars", "tanis", "tanis", "taniswstar", "white"}));
-  EXPECT_EQ(Items(combo2), (QStringList{"amb_01",        "amb_02",        "amb_03",
-                                        "amb_04",        "amb_05",        "amb_06",
-                                        "amb_07",        "amb_08",        "amb_09",
-                                        "amb_10",        "amb_11",        "amb_12",
-                                        "amb_13",        "amb_14",        "battle_01",
-                                        "battle_04",     "battle_04_alt", "battle_06",
-                                        "battle_keeper", "battle_movers", "battle_planetkillers",
-                                        "battle_sajuuk", "bentus_arrival"}));
+  EXPECT_EQ(Items(combo1), Texts(kBackgrounds));
+  EXPECT_EQ(Items(combo2), Texts(kMusicTracks));
   EXPECT_EQ(combo1->currentText(), "black");
   EXPECT_EQ(combo2->currentText(), "amb_01");
   EXPECT_FALSE(combo1->isEditable());
@@ -85,7 +100,7 @@ TEST_F(WindowTest, CaptionListsAndStartUpChoices) {
   EXPECT_EQ(Find<QListWidget>("List1")->count(), 0);
 }
 
-TEST_F(WindowTest, MenusWithAccessKeysAndNoShortcuts) {
+TEST_F(MainWindowTest, MenusWithAccessKeysAndNoShortcuts) {
   const auto menus = window_.menuBar()->actions();
   ASSERT_EQ(menus.size(), 2);
   EXPECT_EQ(menus[0]->text(), "&File");
@@ -105,17 +120,15 @@ TEST_F(WindowTest, MenusWithAccessKeysAndNoShortcuts) {
   EXPECT_EQ(Find<QMenu>("Mnu_Help")->title(), "Help");
 }
 
-TEST_F(WindowTest, FixedSizeAndControlsInPlace) {
+TEST_F(MainWindowTest, FixedSizeAndControlsInPlace) {
   window_.show();
   EXPECT_EQ(window_.centralWidget()->size(), QSize(258, 215));
   EXPECT_EQ(window_.minimumSize(), window_.maximumSize()) << "resizable";
   EXPECT_FALSE(window_.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window_.windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_EQ(Find<QListWidget>("List1")->geometry(), QRect(8, 8, 241, 134));
-  EXPECT_EQ(Find<QLabel>("Label1")->geometry(), QRect(24, 156, 65, 17));
-  EXPECT_EQ(Find<QComboBox>("Combo1")->geometry(), QRect(96, 152, 137, 21));
-  EXPECT_EQ(Find<QLabel>("Label2")->geometry(), QRect(24, 187, 65, 17));
-  EXPECT_EQ(Find<QComboBox>("Combo2")->geometry(), QRect(96, 184, 137, 21));
+  EXPECT_EQ(window_.centralWidget()->size(),
+            QSize(Px(kMainWindowClient.width), Px(kMainWindowClient.height)));
+  ExpectInPlace(*window_.centralWidget(), kMainWindowPlaces);
 }
 
 // The widget that Tab moves to from `from`.
@@ -125,7 +138,7 @@ QWidget* NextTabStop(QWidget* from) {
   return next;
 }
 
-TEST_F(WindowTest, FocusMovesFromTheListToBothChoices) {
+TEST_F(MainWindowTest, FocusMovesFromTheListToBothChoices) {
   auto* list = Find<QListWidget>("List1");
   EXPECT_EQ(NextTabStop(list), Find<QComboBox>("Combo1"));
   EXPECT_EQ(NextTabStop(Find<QComboBox>("Combo1")), Find<QComboBox>("Combo2"));
@@ -133,7 +146,7 @@ TEST_F(WindowTest, FocusMovesFromTheListToBothChoices) {
   EXPECT_EQ(Find<QLabel>("Label1")->focusPolicy(), Qt::NoFocus);
 }
 
-TEST_F(WindowTest, MenusRunTheCommands) {
+TEST_F(MainWindowTest, MenusRunTheCommands) {
   dialogs_.open_answers.push_back(
       (testing::SourceDir() / "examples" / "Duel" / "Duel.level").string());
   Action("Mnu_Open")->trigger();
@@ -157,7 +170,7 @@ TEST_F(WindowTest, MenusRunTheCommands) {
 }
 
 // The window wires Convert to the commands' name rule and question.
-TEST_F(WindowTest, ConvertAddsTheExtensionAndAsksBeforeReplacing) {
+TEST_F(MainWindowTest, ConvertAddsTheExtensionAndAsksBeforeReplacing) {
   dialogs_.open_answers.push_back(
       (testing::SourceDir() / "examples" / "Duel" / "Duel.level").string());
   Action("Mnu_Open")->trigger();
@@ -240,9 +253,9 @@ struct YesNoCase {
 
 void PrintTo(const YesNoCase& answer, std::ostream* out) { *out << answer.what; }
 
-class YesNoBoxTest : public ::testing::TestWithParam<YesNoCase> {};
+class MainWindowYesNoBoxTest : public ::testing::TestWithParam<YesNoCase> {};
 
-TEST_P(YesNoBoxTest, NoIsTheDefaultAndYesMustBeChosen) {
+TEST_P(MainWindowYesNoBoxTest, NoIsTheDefaultAndYesMustBeChosen) {
   QString text;
   QString title;
   bool warns = false;
@@ -267,7 +280,7 @@ TEST_P(YesNoBoxTest, NoIsTheDefaultAndYesMustBeChosen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, YesNoBoxTest,
+    Answers, MainWindowYesNoBoxTest,
     ::testing::Values(
         YesNoCase{"Enter", [](QMessageBox* box) { Press(box, Qt::Key_Return); }, false},
         YesNoCase{"Escape", [](QMessageBox* box) { Press(box, Qt::Key_Escape); }, false},
@@ -277,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The system's own file dialog and message boxes: the save dialog must not
 // ask a question of its own besides the commands' one.
-TEST(QtDialogs, OneQuestionBeforeReplacingAFile) {
+TEST(MainWindowQtDialogs, OneQuestionBeforeReplacingAFile) {
   FakeEnv env;
   ScratchDir work;
   ScratchDir out;
@@ -315,13 +328,13 @@ TEST(QtDialogs, OneQuestionBeforeReplacingAFile) {
             std::string::npos);
 }
 
-TEST_F(WindowTest, ExitClosesTheWindow) {
+TEST_F(MainWindowTest, ExitClosesTheWindow) {
   window_.show();
   Action("Mnu_Exit")->trigger();
   EXPECT_FALSE(window_.isVisible());
 }
 
-TEST_F(WindowTest, OneAboutDialogAtATime) {
+TEST_F(MainWindowTest, OneAboutDialogAtATime) {
   Action("Mnu_About")->trigger();
   QPointer<AboutDialog> first = window_.about_dialog();
   ASSERT_NE(first, nullptr);
@@ -344,7 +357,7 @@ TEST_F(WindowTest, OneAboutDialogAtATime) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(WindowTest, TheProgramEndsWithItsLastWindow) {
+TEST_F(MainWindowTest, TheProgramEndsWithItsLastWindow) {
   window_.show();
   Action("Mnu_About")->trigger();
   QPointer<AboutDialog> about = window_.about_dialog();
@@ -376,12 +389,14 @@ TEST_F(WindowTest, TheProgramEndsWithItsLastWindow) {
   EXPECT_FALSE(timed_out) << "closing the last window did not end the program";
 }
 
-TEST(AboutDialog, ContentsAndLayout) {
+TEST(MainWindowAboutDialog, ContentsAndLayout) {
   FakeEnv env;
   AboutDialog about(env);
   about.setAttribute(Qt::WA_DeleteOnClose, false);
   EXPECT_EQ(about.windowTitle(), "About");
   EXPECT_EQ(about.size(), QSize(336, 180));
+  EXPECT_EQ(about.size(), QSize(Px(kAboutClient.width), Px(kAboutClient.height)));
+  ExpectInPlace(about, kAboutPlaces);
   EXPECT_EQ(about.minimumSize(), about.maximumSize());
   EXPECT_FALSE(about.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(about.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -393,18 +408,14 @@ TEST(AboutDialog, ContentsAndLayout) {
   EXPECT_EQ(title->font().family(), "Arial");
   EXPECT_DOUBLE_EQ(title->font().pointSizeF(), 9.75);
   EXPECT_TRUE(title->font().bold());
-  EXPECT_EQ(title->geometry(), QRect(72, 8, 259, 16));
   auto* version = about.findChild<QLabel*>("lblVersion");
   EXPECT_EQ(
       version->text(),
       "Version " + QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
   EXPECT_FALSE(version->font().bold());
-  EXPECT_EQ(version->geometry(), QRect(72, 40, 259, 15));
   EXPECT_FALSE(about.findChild<QLabel*>("lblDisclaimer")->text().isEmpty());
-  EXPECT_EQ(about.findChild<QLabel*>("lblDisclaimer")->geometry(), QRect(17, 119, 202, 55));
 
   auto* image = about.findChild<QLabel*>("Image1");
-  EXPECT_EQ(image->geometry(), QRect(8, 8, 57, 49));
   EXPECT_EQ(image->pixmap().size(), QSize(120, 79));
   EXPECT_TRUE(image->hasScaledContents());
 
@@ -412,23 +423,25 @@ TEST(AboutDialog, ContentsAndLayout) {
   auto* sys_info = about.findChild<QPushButton*>("cmdSysInfo");
   EXPECT_EQ(ok->text(), "OK");
   EXPECT_TRUE(ok->isDefault());
-  EXPECT_EQ(ok->geometry(), QRect(235, 119, 84, 23));
   EXPECT_EQ(sys_info->text(), "&System Info...");
-  EXPECT_EQ(sys_info->geometry(), QRect(236, 149, 83, 23));
   EXPECT_EQ(NextTabStop(ok), sys_info);
 
+  // Each line of the rule a strip from its start to its end included.
   const auto lines = about.findChildren<QWidget*>("Line1");
-  ASSERT_EQ(lines.size(), 2);
-  for (QWidget* line : lines) {
-    if (line->property("index").toInt() == 1) {
-      EXPECT_EQ(line->geometry(), QRect(6, 107, 322, 1));
-    } else {
-      EXPECT_EQ(line->geometry(), QRect(7, 108, 321, 2));
-    }
+  ASSERT_EQ(lines.size(), static_cast<qsizetype>(kAboutRule.size()));
+  for (const LinePlace& place : kAboutRule) {
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](QWidget* found) {
+      return found->property("index").toInt() == place.index;
+    });
+    ASSERT_NE(line, lines.end()) << place.index;
+    EXPECT_EQ((*line)->geometry(),
+              QRect(QPoint(Px(place.x1), Px(place.y1)),
+                    QPoint(Px(place.x2), Px(place.y1) + place.border_width - 1)))
+        << place.index;
   }
 }
 
-TEST(AboutDialog, SystemInfoUnavailableShowsTheMessageAndStaysOpen) {
+TEST(MainWindowAboutDialog, SystemInfoUnavailableShowsTheMessageAndStaysOpen) {
   FakeEnv env;
   AboutDialog about(env);
   about.setAttribute(Qt::WA_DeleteOnClose, false);

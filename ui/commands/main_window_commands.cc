@@ -1,4 +1,4 @@
-#include "ui/main_window_commands.h"
+#include "ui/commands/main_window_commands.h"
 
 #include <fstream>
 #include <string>
@@ -41,14 +41,16 @@ std::filesystem::path ChooseWorkingFile(const std::filesystem::path& program_fol
   return fallback_folder / name;
 }
 
-MainWindowCommands::MainWindowCommands(WindowDialogs& dialogs, std::filesystem::path working_file)
+MainWindowCommands::MainWindowCommands(WindowDialogs& dialogs, std::filesystem::path working_file,
+                                       platform::FileSystem& files)
     : dialogs_(dialogs),
+      files_(files),
       working_file_(std::move(working_file)),
       remove_on_interrupt_(working_file_) {}
 
 MainWindowCommands::~MainWindowCommands() {
   std::error_code ec;
-  std::filesystem::remove(working_file_, ec);
+  files_.Remove(working_file_, ec);
 }
 
 void MainWindowCommands::Form_Load() {
@@ -65,7 +67,8 @@ void MainWindowCommands::Mnu_Open_Click() {
   ListChanged();
   const auto path = dialogs_.AskOpenFile(kOpenFilter);
   if (!path) return;
-  const auto error = RunConversionPass(state_, random_, *path, working_file_, list_lines_);
+  PassFiles files(files_, {working_file_});
+  const auto error = RunConversionPass(files, state_, random_, *path, list_lines_);
   ListChanged();
   // The chosen level file is named whole, as the command line names it: the
   // folder of a mistyped path is what the user needs to see. The map's own
@@ -88,7 +91,7 @@ void MainWindowCommands::Mnu_Convert_Click() {
     if (!WouldReplace(destination) || dialogs_.AskYesNo(ReplaceQuestion(destination))) break;
     // No: another name, as the system's save dialogs ask again.
   }
-  const auto error = RunExportPass(state_, working_file_, background_, music_, destination);
+  const auto error = RunExportPass(files_, state_, background_, music_, destination);
   if (error) {
     dialogs_.ShowMessage(error->Message());
   } else if (!destination.empty()) {
@@ -100,11 +103,11 @@ bool MainWindowCommands::WouldReplace(const fs::path& destination) const {
   if (destination.empty()) return false;
   std::error_code ec;
   // The save refuses a folder, and a link that leads nowhere, by itself.
-  const fs::file_status status = fs::status(destination, ec);
-  if (!fs::exists(status) || fs::is_directory(status)) return false;
+  const platform::FileType type = files_.Status(destination, ec).type;
+  if (type == platform::FileType::kNone || type == platform::FileType::kFolder) return false;
   // The save refuses a file of the opened map with its own message.
   for (const fs::path& input : state_.open.input_files) {
-    if (fs::equivalent(destination, input, ec)) return false;
+    if (files_.SameFile(destination, input)) return false;
   }
   return true;
 }

@@ -1,0 +1,25 @@
+// The lines that sum up an Open: the window lists them, the command line
+// prints them and the picture's legend shows them.
+#ifndef QUARVEL_CONVERSION_SUMMARY_LINES_H_
+#define QUARVEL_CONVERSION_SUMMARY_LINES_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "conversion/conversion_state.h"
+
+namespace quarvel {
+
+// The players' line comes once the level file is read, the resources'
+// lines once every resource line is written: an Open that fails between
+// them leaves the players' line alone.
+std::string PlayersSummaryLine(std::size_t players);
+std::vector<std::string> ResourceSummaryLines(const ResourceCounts& counts);
+
+// All of them, for a map read to its end.
+std::vector<std::string> SummaryLines(std::size_t players, const ResourceCounts& counts);
+
+}  // namespace quarvel
+
+#endif  // QUARVEL_CONVERSION_SUMMARY_LINES_H_
