@@ -250,7 +250,7 @@ void CollectFolder(const fs::path& top, const fs::path& into, std::vector<MapJob
         pending.emplace_back(path, in_output || fs::equivalent(path, into, entry_ec));
       } else if (HasLevelExtension(path)) {
         if (it->is_regular_file(entry_ec)) {
-          MapJob& job = found.emplace_back(path, into / path.lexically_relative(top));
+          MapJob& job = found.emplace_back(MapJob{path, into / path.lexically_relative(top), {}});
           job.homeworld2_script = in_output && IsHomeworld2Script(path);
         } else if (entry_ec) {
           found.push_back(Refused(path, "cannot read the level file: " + entry_ec.message()));

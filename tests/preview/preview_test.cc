@@ -169,7 +169,8 @@ TEST(PreviewTest, EveryTextSaysItsFillAndThatItHasNoStroke) {
   MapPicture binned("binned");
   binned.OnStartPoint(0, {-500, 0, 0});
   for (std::size_t k = 0; k <= kMaxKeptItems; ++k) {
-    binned.OnAsteroid({static_cast<double>(k % 100), 0, static_cast<double>(k / 100)}, 10);
+    const std::size_t row = k / 100;
+    binned.OnAsteroid({static_cast<double>(k % 100), 0, static_cast<double>(row)}, 10);
   }
   ASSERT_TRUE(binned.binned());
   pictures.emplace_back("binned", std::move(binned));
