@@ -25,7 +25,7 @@ started=$SECONDS
 tidy_log=build/clang-tidy.log
 # The build's flags are GCC's; clang would stop at the ones it does not know.
 if ! run-clang-tidy -quiet -j "$(nproc)" -p build -extra-arg=-Wno-unknown-warning-option \
-    "^$PWD/(bench|cli|conversion|fuzz|platform|preview|tests|ui|web)/" >"$tidy_log" 2>&1; then
+    '/(bench|cli|conversion|fuzz|platform|preview|tests|ui|web)/.*\.cc$' >"$tidy_log" 2>&1; then
   sed 's/\x1b\[[0-9;]*m//g' "$tidy_log" |
     grep -v -E '^(clang-tidy|[0-9]+ warnings? (and [0-9]+ errors? )?generated|Suppressed |Use -header-filter)' >&2 ||
     true
