@@ -77,7 +77,7 @@ void CollectFolder(platform::FileSystem& files, const fs::path& top, const fs::p
         pending.emplace_back(path, in_output || files.SameFile(path, into));
       } else if (HasLevelExtension(path)) {
         if (entry.status.type == platform::FileType::kRegular) {
-          MapJob& job = found.emplace_back(path, into / path.lexically_relative(top));
+          MapJob& job = found.emplace_back(MapJob{path, into / path.lexically_relative(top), {}});
           job.homeworld2_script = in_output && IsHomeworld2Script(files, path);
         } else if (entry.target_error) {
           found.push_back(

@@ -66,7 +66,7 @@ bool BlockCutter::Next(BlockInput& input) {
         data.resize(*cut);
         return true;
       }
-      searched = data.size() > 0 ? data.size() - 1 : 0;  // a CR at the end is looked at again
+      searched = data.empty() ? 0 : data.size() - 1;  // a CR at the end is looked at again
     }
     if (at_end_) {
       done_ = true;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, checks the formatting, builds and runs every test: a short fuzzing run
+# Sets up, checks the formatting, builds, runs clang-tidy over our own sources
+# (.clang-tidy) and runs every test: a short fuzzing run
 # (QUARVEL_FUZZ_SECONDS per target, 30 by default; 0 skips it and clang), the suites
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the suites, and the
 # Windows build's suites and window tests under Wine, and the web page in a
@@ -18,6 +19,21 @@ QUARVEL_SETUP_FUZZ=$fuzz QUARVEL_SETUP_WINDOWS=$windows QUARVEL_SETUP_WEB=$web s
 echo "== formatting of every tracked source file" >&2
 git ls-files -z '*.cc' '*.h' | xargs -0 clang-format --dry-run -Werror
 scripts/build.sh
+
+echo "== clang-tidy over our own .cc files and headers" >&2
+started=$SECONDS
+tidy_log=build/clang-tidy.log
+# The build's flags are GCC's; clang would stop at the ones it does not know.
+if ! run-clang-tidy -quiet -j "$(nproc)" -p build -extra-arg=-Wno-unknown-warning-option \
+    '/(bench|cli|conversion|fuzz|platform|preview|tests|ui|web)/.*\.cc$' >"$tidy_log" 2>&1; then
+  sed 's/\x1b\[[0-9;]*m//g' "$tidy_log" |
+    grep -v -E '^(clang-tidy|[0-9]+ warnings? (and [0-9]+ errors? )?generated|Suppressed |Use -header-filter)' >&2 ||
+    true
+  echo "clang-tidy: findings above (the whole output: $tidy_log)" >&2
+  exit 1
+fi
+echo "== clang-tidy took $((SECONDS - started))s" >&2
+
 QUARVEL_BUILD_DIR=build-sanitize scripts/build.sh -DQUARVEL_SANITIZE=address,undefined \
   -DQUARVEL_BUILD_UI=OFF -DQUARVEL_BUILD_BENCH=OFF
 

@@ -48,7 +48,7 @@ class FaultyFileSystem : public platform::FileSystemWrapper {
 
   class FailingInput : public platform::InputFile {
    public:
-    FailingInput(std::unique_ptr<platform::InputFile> file, Fault fault)
+    FailingInput(std::unique_ptr<platform::InputFile> file, const Fault& fault)
         : file_(std::move(file)), left_(fault.after), error_(fault.error) {}
     std::size_t Read(char* buffer, std::size_t size, std::error_code& ec) override {
       if (left_ == 0) {
@@ -68,7 +68,7 @@ class FaultyFileSystem : public platform::FileSystemWrapper {
 
   class FailingOutput : public platform::OutputFile {
    public:
-    FailingOutput(std::unique_ptr<platform::OutputFile> file, Fault fault)
+    FailingOutput(std::unique_ptr<platform::OutputFile> file, const Fault& fault)
         : file_(std::move(file)), left_(fault.after), error_(fault.error) {}
     void Write(const char* data, std::size_t size, std::error_code& ec) override {
       const std::size_t take = std::min(size, left_);

@@ -148,6 +148,7 @@ TEST(InterruptCleanupTest, LeavesWhatIsNoLongerRegistered) {
       SIGTERM);
   ExpectEndedBy(status, SIGTERM);
   std::vector<fs::path> expected;
+  expected.reserve(30);
   for (int i = 0; i < 30; ++i) expected.push_back(dir / ("kept" + std::to_string(i)));
   std::vector<fs::path> left = Contents(dir.path());
   std::sort(left.begin(), left.end());

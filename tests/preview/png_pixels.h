@@ -60,7 +60,8 @@ inline std::optional<PngPixels> ReadPng(const std::string& data) {
     if (type == "IHDR") {
       png.width = BigEndian(data, body);
       png.height = BigEndian(data, body + 4);
-      const int depth = data[body + 8], colour = data[body + 9], interlace = data[body + 12];
+      const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(data[i]); };
+      const int depth = byte(body + 8), colour = byte(body + 9), interlace = byte(body + 12);
       if (depth != 8 || interlace != 0 || (colour != 2 && colour != 6)) return std::nullopt;
       png.channels = colour == 2 ? 3 : 4;
     } else if (type == "IDAT") {

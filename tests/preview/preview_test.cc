@@ -273,8 +273,9 @@ TEST(PreviewTest, EveryTextSaysItsFillAndThatItHasNoStroke) {
   MapPicture binned("binned");
   binned.OnStartPoint(0, {-500, 0, 0});
   for (std::size_t k = 0; k <= kMaxKeptItems; ++k) {
+    const std::size_t row = k / 100;
     binned.OnResource(ResourceKind::kAsteroid,
-                      {static_cast<double>(k % 100), 0, static_cast<double>(k / 100)}, 10);
+                      {static_cast<double>(k % 100), 0, static_cast<double>(row)}, 10);
   }
   ASSERT_TRUE(binned.binned());
   pictures.emplace_back("binned", std::move(binned));

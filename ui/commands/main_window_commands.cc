@@ -30,7 +30,7 @@ std::filesystem::path ChooseWorkingFile(const std::filesystem::path& program_fol
                                         const std::filesystem::path& fallback_folder,
                                         unsigned long process_id) {
   const std::filesystem::path name = "output." + std::to_string(process_id) + ".tmp";
-  const std::filesystem::path beside = program_folder / name;
+  std::filesystem::path beside = program_folder / name;
   std::error_code ec;
   const bool existed = std::filesystem::exists(beside, ec);
   if (std::ofstream(beside, std::ios::app).is_open()) {

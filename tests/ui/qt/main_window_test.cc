@@ -296,7 +296,7 @@ TEST(MainWindowQtDialogs, OneQuestionBeforeReplacingAFile) {
   ScratchDir out;
   MainWindow window(env, work / "output.tmp");
   testing::WriteFile(out / "duel.level", "mine");
-  auto choose = [](std::filesystem::path file) {
+  auto choose = [](const std::filesystem::path& file) {
     return [file](QWidget* dialog) {
       // Typed into the name field, as the user would.
       auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
