@@ -128,6 +128,8 @@ template <class... Calls>
 struct Overloaded : Calls... {
   using Calls::operator()...;
 };
+template <class... Calls>
+Overloaded(Calls...) -> Overloaded<Calls...>;
 
 // What the blocks leave to be done in file order, on the calling thread.
 class BlockWriter {
