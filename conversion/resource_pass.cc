@@ -240,9 +240,10 @@ void WriteResources(LineReader& resources, LevelScript& script, RandomSource& ra
   };
   ResourceBlock* const first = cut();
   if (!first) return;
-  // A file of one block is worked on here: starting the workers would cost
-  // more than its lines, and a map may have a small file per sphere. After
-  // the blocks, so that its threads end before the blocks go.
+  // A file of one block is worked on by the calling thread: starting the
+  // workers would cost more than its lines, and a map may have a small file
+  // per sphere. The workers come after the blocks, so that their threads end
+  // before the blocks go.
   BlockWorkers workers(more ? threads : 0, options.startable_threads, resources.path());
   std::deque<ResourceBlock*> in_flight;
   workers.Submit(first);
