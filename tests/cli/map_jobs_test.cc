@@ -19,7 +19,7 @@ constexpr const char* kLevel = "MissionSphere    0,R1,Mothership,0,0,0,30000,0,m
 class MapJobsTest : public ::testing::Test {
  protected:
   // An absolute place that the memory holds and the disk need not.
-  fs::path At(const std::string& name) const { return root_ / name; }
+  fs::path At(const std::string& name) const { return (root_ / name).make_preferred(); }
 
   std::vector<MapJob> Plan(Options options) {
     notes_.clear();
@@ -74,7 +74,7 @@ TEST_F(MapJobsTest, TwoMapsOfOneNameCannotShareAResult) {
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_EQ(Failure(jobs[0]), "none");
   EXPECT_EQ(Failure(jobs[1]), "the result would overwrite the result of an earlier map: " +
-                                  At("out/x.level").string());
+                                  PathText(At("out/x.level")));
 }
 
 TEST_F(MapJobsTest, AResultOntoAnInputIsRefused) {
@@ -92,7 +92,7 @@ TEST_F(MapJobsTest, AResultOntoAnInputIsRefused) {
   const std::vector<MapJob> both = Plan(options);
   ASSERT_EQ(both.size(), 2u);
   EXPECT_EQ(Failure(both[0]), "the result would overwrite a level file being converted: " +
-                                  At("maps/x.level").string());
+                                  PathText(At("maps/x.level")));
 }
 
 TEST_F(MapJobsTest, ADestinationOrPreviewThatIsAFolderIsRefused) {
@@ -108,7 +108,7 @@ TEST_F(MapJobsTest, ADestinationOrPreviewThatIsAFolderIsRefused) {
 
   options.preview = At("x.level");
   EXPECT_EQ(Failure(Plan(options).at(0)),
-            "the preview would overwrite a level file or a result: " + At("x.level").string());
+            "the preview would overwrite a level file or a result: " + PathText(At("x.level")));
 }
 
 TEST_F(MapJobsTest, APackNamesEachScriptAfterItsTitle) {
@@ -124,7 +124,7 @@ TEST_F(MapJobsTest, APackNamesEachScriptAfterItsTitle) {
   options.paths = {At("maps")};
   const std::vector<MapJob> jobs = Plan(options);
   ASSERT_EQ(jobs.size(), 3u);
-  const fs::path scripts = At("pack/LevelData/Multiplayer/mine");
+  const fs::path scripts = At("pack") / "LevelData" / "Multiplayer" / "mine";
   EXPECT_EQ(jobs[0].output, scripts / "1p_Rings__2_.level");
   EXPECT_EQ(jobs[1].output, scripts / "1p_Rings__2__2.level");
   EXPECT_EQ(jobs[2].output, scripts / "1p_c.level");
