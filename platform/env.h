@@ -12,7 +12,8 @@ class Env {
  public:
   virtual ~Env() = default;
 
-  // The system's own: Windows where it runs, a stand-in elsewhere.
+  // The system's own: the registry's programs on Windows, the search path
+  // elsewhere.
   static Env& Default();
 
   // The system information program, if the system has one: on Windows the

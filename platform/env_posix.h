@@ -1,4 +1,4 @@
-// The stand-in for systems without Windows.
+// The system's programs where there is no Windows: found on the search path.
 #ifndef QUARVEL_PLATFORM_ENV_POSIX_H_
 #define QUARVEL_PLATFORM_ENV_POSIX_H_
 

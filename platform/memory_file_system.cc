@@ -1,7 +1,6 @@
 #include "platform/memory_file_system.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace quarvel::platform {
 namespace {
@@ -38,7 +37,7 @@ class MemoryInput : public InputFile {
       : text_(std::move(text)), count_(std::move(count)) {}
   std::size_t Read(char* buffer, std::size_t size, std::error_code&) override {
     const std::size_t got = std::min(size, text_->size() - std::min(pos_, text_->size()));
-    std::memcpy(buffer, text_->data() + pos_, got);
+    std::copy_n(text_->data() + pos_, got, buffer);
     pos_ += got;
     return got;
   }

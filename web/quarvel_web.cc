@@ -16,9 +16,9 @@
 
 #include "conversion/conversion_pass.h"
 #include "conversion/export_pass.h"
-#include "conversion/map_files.h"
 #include "conversion/game_edition.h"
 #include "conversion/level_header.h"
+#include "conversion/map_files.h"
 #include "conversion/remastered_pack.h"
 #include "conversion/script_choices.h"
 #include "platform/memory_file_system.h"

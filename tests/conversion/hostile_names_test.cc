@@ -135,7 +135,8 @@ TEST(HostileNamesCaseOnly, AnExactNameWins) {
   WriteFile(map / "map" / "M0.MISSPHERE", "; not this one\r\n");
   Session session;
   EXPECT_EQ(session.Open(map.level()), std::nullopt);
-  EXPECT_EQ(LookUpMapFile(platform::SystemFileSystem(), map / "map", "m0.missphere").path, map / "map" / "m0.missphere");
+  EXPECT_EQ(LookUpMapFile(platform::SystemFileSystem(), map / "map", "m0.missphere").path,
+            map / "map" / "m0.missphere");
 }
 
 TEST(HostileNamesCaseOnly, TwoOtherwiseMatchingNamesAreAnError) {
@@ -171,7 +172,8 @@ TEST(HostileNamesCaseOnly, TheTwoNamedComeFirstInByteOrder) {
   EXPECT_NE(error->Message().find("matches both \"NORTH.missphere\" and \"North.missphere\""),
             std::string::npos)
       << error->Message();
-  const MapFileLookup lookup = LookUpMapFile(platform::SystemFileSystem(), map / "map", "PLAYERS\\NORTH.MISSPHERE");
+  const MapFileLookup lookup =
+      LookUpMapFile(platform::SystemFileSystem(), map / "map", "PLAYERS\\NORTH.MISSPHERE");
   EXPECT_EQ(lookup.result, MapFileLookup::Result::kAmbiguous);
   EXPECT_EQ(lookup.path, map / "map" / "players" / "NORTH.missphere");
   EXPECT_EQ(lookup.other, map / "map" / "players" / "North.missphere");

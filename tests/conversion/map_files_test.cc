@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/memory_file_system.h"
 #include "tests/test_support.h"
 
 #ifdef _WIN32
@@ -89,6 +90,26 @@ TEST(MapFilesFind, FoldersAndMissingFilesAreNotFound) {
   EXPECT_EQ(FindMapFile(folder, ""), std::nullopt);
   EXPECT_EQ(FindMapFile(folder, "south.missphere"), std::nullopt);
   EXPECT_EQ(FindMapFile(std::filesystem::path(), "north.missphere"), std::nullopt);
+}
+
+// The one look-up, over the files in memory that the stage tests use: the
+// same answers as on a POSIX disk.
+TEST(MapFilesFind, InMemoryAsOnTheDisk) {
+  platform::MemoryFileSystem files;
+  files.Add("map/Players/North.MISSPHERE", "");
+  files.Add("map/twice/a.missphere", "");
+  files.Add("map/twice/A.missphere", "");
+  const auto look_up = [&](std::string_view name) { return LookUpMapFile(files, "map", name); };
+  using Result = MapFileLookup::Result;
+  EXPECT_EQ(look_up("players\\north.missphere").path, "map/Players/North.MISSPHERE");
+  EXPECT_EQ(look_up("Players/./North.MISSPHERE").result, Result::kFound);
+  EXPECT_EQ(look_up("players\\..\\..\\x").result, Result::kOutside);
+  EXPECT_EQ(look_up("south.missphere").result, Result::kMissing);
+  const MapFileLookup twice = look_up("TWICE\\a.MISSPHERE");
+  EXPECT_EQ(twice.result, Result::kAmbiguous);
+  EXPECT_EQ(twice.path, "map/twice/A.missphere");
+  EXPECT_EQ(twice.other, "map/twice/a.missphere");
+  EXPECT_EQ(look_up("twice\\a.missphere").path, "map/twice/a.missphere");  // the exact name
 }
 
 }  // namespace

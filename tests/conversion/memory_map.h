@@ -12,6 +12,7 @@
 #include "conversion/conversion_pass.h"
 #include "conversion/export_pass.h"
 #include "platform/memory_file_system.h"
+#include "tests/support/map_builder.h"
 
 namespace quarvel::testing {
 
@@ -23,21 +24,18 @@ struct MapLevel {
   std::filesystem::path path;
 };
 
-// "map/map.level" and whatever it names, in memory.
-class MemoryMap {
+// The one map builder with its files kept in memory, under "map/", for a
+// MemorySession to open: nothing is written to the disk.
+class MemoryMap : public MapBuilder {
  public:
-  MemoryMap& File(const std::string& name, const std::string& contents) {
-    files_[std::filesystem::path("map") / name] = contents;
+  MemoryMap& File(const std::filesystem::path& name, std::string bytes) {
+    MapBuilder::File(name, std::move(bytes));
     return *this;
   }
-  MapLevel Level(const std::string& contents) {
-    File("map.level", contents);
+  MapLevel Level(std::string bytes) {
+    File("map.level", std::move(bytes));
     return {this, std::filesystem::path("map") / "map.level"};
   }
-  const std::map<std::filesystem::path, std::string>& files() const { return files_; }
-
- private:
-  std::map<std::filesystem::path, std::string> files_;
 };
 
 // One run of the program, its files in memory: the map's as they are when
@@ -52,7 +50,7 @@ struct MemorySession {
   ResourcePassOptions options = {};
 
   std::optional<ConversionError> Open(const MapLevel& level) {
-    for (const auto& [path, contents] : level.map->files()) files.Add(path, contents);
+    for (const auto& [name, bytes] : level.map->files()) files.Add("map" / name, bytes);
     PassFiles pass_files(files, {working_file});
     return RunConversionPass(pass_files, state, random, level.path, summary, options, nullptr,
                              edition);

@@ -134,7 +134,7 @@ const std::wstring kLocation = L"Shared Tools Location";
 // scratch folder that holds MSINFO32.EXE.
 class EnvWindowsSystemInformationTest : public ::testing::Test {
  protected:
-  SystemInformationTest() : env_(HKEY_LOCAL_MACHINE, key_.path()) {
+  EnvWindowsSystemInformationTest() : env_(HKEY_LOCAL_MACHINE, key_.path()) {
     fs::create_directories(tool_folder_);
     WriteFile(tool_folder_ / "MSINFO32.EXE", "");
   }

@@ -24,8 +24,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-
-extern char** environ;
 #endif
 
 #include "cli/converter.h"
@@ -268,6 +266,7 @@ class Child {
 #ifndef _WIN32
   static std::vector<char*> Pointers(std::vector<std::string>& texts) {
     std::vector<char*> pointers;
+    pointers.reserve(texts.size() + 1);
     for (std::string& text : texts) pointers.push_back(text.data());
     pointers.push_back(nullptr);
     return pointers;
