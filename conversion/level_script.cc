@@ -150,12 +150,6 @@ void LevelScript::WriteStartPoints(std::span<const StartPoint> starts) {
   }
 }
 
-ScriptResource LevelScript::WriteResource(const ResourceRecord& record, RandomSource& random) {
-  char type = '0';
-  if (record.kind == ResourceKind::kAsteroid) type = AsteroidTypeDigit(random.Next());
-  return WriteResource(record, type);
-}
-
 ScriptResource LevelScript::WriteResource(const ResourceRecord& record, char asteroid_type) {
   line_.clear();
   const ScriptResource resource = ComposeResource(line_, record, asteroid_type);

@@ -14,7 +14,6 @@
 #include "conversion/level_header.h"
 #include "conversion/line_io.h"
 #include "conversion/map_listener.h"
-#include "conversion/random_source.h"
 #include "conversion/resource_records.h"
 #include "conversion/start_points.h"
 
@@ -70,10 +69,9 @@ class LevelScript {
   // slot order.
   void WriteStartPoints(std::span<const StartPoint> starts);
 
-  // One addAsteroid, addDustCloud or addNebula line. Each asteroid takes
-  // its type from `random`, drawn before anything of the line can fail.
-  ScriptResource WriteResource(const ResourceRecord& record, RandomSource& random);
-  // The same with the asteroid type digit already drawn ('1' to '5').
+  // One addAsteroid, addDustCloud or addNebula line; an asteroid's type
+  // digit ('1' to '5') is drawn by the caller, before anything of the line
+  // can fail.
   ScriptResource WriteResource(const ResourceRecord& record, char asteroid_type);
 
   // The line of `record` appended to `line`, without its line end, and the
