@@ -255,6 +255,16 @@ TEST(LevelHeaderScan, TheRemasteredScriptAddsOnlyTheRaceNames) {
   EXPECT_EQ(remastered, Lines(scripts[0]));
 }
 
+// The header of a level file that holds `text`, read by the stage alone.
+LevelHeader HeaderOf(const std::string& text) {
+  platform::MemoryFileSystem files;
+  files.Add("map.level", text);
+  std::error_code ec;
+  LineReader reader(files.OpenForReading("map.level", ec), "map.level");
+  return ReadLevelHeader(
+      reader, [](std::string_view) {}, GameEdition::kHomeworld2);
+}
+
 struct TitleCase {
   std::string lines;
   std::optional<std::string> title;
@@ -263,10 +273,7 @@ struct TitleCase {
 class LevelHeaderTitleTest : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(LevelHeaderTitleTest, TakesTheFirstBracketLine) {
-  MapFolder map;
-  Session session;
-  ASSERT_EQ(session.Open(SimpleMap(map, GetParam().lines)), std::nullopt);
-  EXPECT_EQ(session.state.map.level.title, GetParam().title);
+  EXPECT_EQ(HeaderOf(std::string(testing::kSpheres) + GetParam().lines).title, GetParam().title);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -279,10 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"; [commented]\r\n", std::nullopt}));
 
 TEST(LevelHeaderScan, KeepsTheLastDescriptionForTheLobby) {
-  MapFolder map;
-  Session session;
-  ASSERT_EQ(session.Open(SimpleMap(map, "; Info: first\r\n; Info: last one\r\n")), std::nullopt);
-  EXPECT_EQ(session.state.map.level.description, "last one");
+  EXPECT_EQ(HeaderOf("; Info: first\r\n; Info: last one\r\n").description, "last one");
 }
 
 }  // namespace
