@@ -21,7 +21,7 @@ class MapJobsTest : public ::testing::Test {
   // An absolute place that the memory holds and the disk need not.
   fs::path At(const std::string& name) const { return (root_ / name).make_preferred(); }
 
-  std::vector<MapJob> Plan(Options options) {
+  std::vector<MapJob> Plan(const Options& options) {
     notes_.clear();
     return PlanJobs(files_, options, notes_);
   }
