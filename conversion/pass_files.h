@@ -54,8 +54,6 @@ class PassFiles {
  public:
   PassFiles(platform::FileSystem& files, WorkingFile working);
 
-  platform::FileSystem& file_system() const { return files_; }
-
   // The level file, open for reading: a file that does not exist, a folder
   // and anything but a regular file are refused.
   LineReader OpenLevelFile(const std::filesystem::path& level_file);

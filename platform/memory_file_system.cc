@@ -100,12 +100,6 @@ std::optional<std::string> MemoryFileSystem::Contents(const fs::path& path) cons
   return *it->second.contents;
 }
 
-std::map<fs::path, std::string> MemoryFileSystem::Files() const {
-  std::map<fs::path, std::string> files;
-  for (const auto& [path, file] : files_) files.emplace(path, *file.contents);
-  return files;
-}
-
 std::unique_ptr<InputFile> MemoryFileSystem::OpenForReading(const fs::path& path,
                                                             std::error_code& ec) {
   const fs::path key = Key(path);

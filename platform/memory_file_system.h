@@ -30,8 +30,6 @@ class MemoryFileSystem : public FileSystem {
   void AddFolder(const std::filesystem::path& path);
   // The contents of the file at `path`, if there is one.
   [[nodiscard]] std::optional<std::string> Contents(const std::filesystem::path& path) const;
-  // Every file by its path.
-  [[nodiscard]] std::map<std::filesystem::path, std::string> Files() const;
   // Each file in the order of its path, without a copy.
   void ForEachFile(
       const std::function<void(const std::filesystem::path&, const std::string&)>& visit) const;
