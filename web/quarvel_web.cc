@@ -111,11 +111,13 @@ class Session {
   }
 
   // The level files among the files, in the order the command line takes
-  // them from a folder.
+  // them from a folder. The memory keeps "./Duel.level" as "Duel.level":
+  // a file chosen alone gets its "./" back, so that it names a folder.
   val LevelFiles() const {
     std::vector<fs::path> levels;
     files_.ForEachFile([&](const fs::path& path, const std::string&) {
-      if (HasLevelExtension(path)) levels.push_back(path);
+      if (!HasLevelExtension(path)) return;
+      levels.push_back(path.has_parent_path() ? path : fs::path(".") / path);
     });
     std::sort(levels.begin(), levels.end());
     val array = val::array();
@@ -127,7 +129,9 @@ class Session {
   // lines that progress counts towards. A file's lines end in LF, CR LF or
   // a lone CR; only a file without LF is counted by its CRs.
   double LinesNear(const std::string& level) const {
-    const std::string folder = fs::path(level).parent_path().generic_string() + "/";
+    // As the memory keeps the paths: "." for files chosen alone is every file.
+    const fs::path parent = fs::path(level).parent_path().lexically_normal();
+    const std::string folder = parent == "." ? "" : parent.generic_string() + "/";
     double lines = 0;
     files_.ForEachFile([&](const fs::path& path, const std::string& text) {
       if (!path.generic_string().starts_with(folder)) return;
