@@ -1,6 +1,5 @@
 #include "conversion/conversion_pass.h"
 
-#include <new>
 #include <span>
 
 #include "conversion/level_script.h"
@@ -115,16 +114,9 @@ std::optional<ConversionError> RunConversionPass(PassFiles& files, ConversionSta
                                                  const ResourcePassOptions& options,
                                                  MapListener* listener, GameEdition edition) {
   BeginOpen(state, summary);
-  try {
+  return Attempt(level_file, [&] {
     RunStages(files, state, random, level_file, summary, options, listener, edition);
-  } catch (const ConversionFailure& failure) {
-    return failure.error();
-  } catch (const std::bad_alloc&) {
-    return ConversionError{level_file, 0, std::string(kOutOfMemoryReason)};
-  } catch (const std::exception& e) {
-    return ConversionError{level_file, 0, e.what()};
-  }
-  return std::nullopt;
+  });
 }
 
 }  // namespace quarvel

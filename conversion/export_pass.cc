@@ -1,6 +1,5 @@
 #include "conversion/export_pass.h"
 
-#include <new>
 #include <string>
 
 #include "conversion/level_script.h"
@@ -12,7 +11,7 @@ std::optional<ConversionError> RunExportPass(platform::FileSystem& files,
                                              std::string_view background, std::string_view music,
                                              const std::filesystem::path& destination) {
   if (!state.open.completed) return ConversionError{"", 0, std::string(kNoConvertedMapMessage)};
-  try {
+  return Attempt(destination, [&] {
     if (!destination.empty()) {
       // By identity, so another spelling, a hard link or a symbolic link of
       // an input file is refused as well.
@@ -27,14 +26,7 @@ std::optional<ConversionError> RunExportPass(platform::FileSystem& files,
     script.WriteTrailer(background, music, state.map.level);
     out.Close();
     if (!destination.empty()) SaveBody(files, state.open.body, destination);
-  } catch (const ConversionFailure& failure) {
-    return failure.error();
-  } catch (const std::bad_alloc&) {
-    return ConversionError{destination, 0, std::string(kOutOfMemoryReason)};
-  } catch (const std::exception& e) {
-    return ConversionError{destination, 0, e.what()};
-  }
-  return std::nullopt;
+  });
 }
 
 }  // namespace quarvel
