@@ -82,12 +82,17 @@ val Lines(const std::vector<std::string>& lines) {
 constexpr std::string_view kMorePlayersHint =
     " (the choice \"Homeworld Remastered pack\" takes up to eight)";
 
+// A view of `text`'s bytes as a Uint8Array. Embind views a `char` buffer
+// as an Int8Array, whose bytes of 0x80 and more read as negative numbers:
+// fflate stores those as garbage, so the view is always of unsigned bytes.
+val ByteView(std::string& text) {
+  return val(emscripten::typed_memory_view(text.size(),
+                                           reinterpret_cast<unsigned char*>(text.data())));
+}
+
 // A copy of `text` as a Uint8Array, so that no byte goes through a text
 // decoder on its way to the page.
-val Bytes(const std::string& text) {
-  const val view(emscripten::typed_memory_view(text.size(), text.data()));
-  return view.call<val>("slice");
-}
+val Bytes(std::string text) { return ByteView(text).call<val>("slice"); }
 
 }  // namespace
 
@@ -101,7 +106,7 @@ class Session {
   val AddFile(const std::string& path, double size) {
     std::string& text = files_.Put(fs::path(path));
     text.assign(static_cast<std::size_t>(size), '\0');
-    return val(emscripten::typed_memory_view(text.size(), text.data()));
+    return ByteView(text);
   }
 
   void Clear() {

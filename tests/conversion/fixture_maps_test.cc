@@ -90,6 +90,15 @@ TEST(FixtureMaps, TextsThatWouldEndAScriptStringStayInsideIt) {
             "levelDesc = \"x\\\") os.execute(\\\"echo pwned\\\") --\\\\\"");
 }
 
+TEST(FixtureMaps, BytesOf0x80AndMoreAreWrittenAsTheyAre) {
+  Session session;
+  ASSERT_EQ(session.Open(Fixture("accented_texts")), std::nullopt);
+  EXPECT_EQ(Lines(session.Script()).front(),
+            "levelDesc = \"Fan\xe2\x80\xa0"
+            "asia \xab"
+            "duel\xbb \xff\"");
+}
+
 TEST(FixtureMaps, WindowsNamesAreFoundInAnyCaseAndFolder) {
   Session session;
   ScratchDir out;

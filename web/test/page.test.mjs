@@ -385,6 +385,9 @@ describe('Homeworld Remastered pack', () => {
       copyFolder(join(examples, 'Duel'), join(maps, 'Duel_copy'));
       copyFolder(sevenPlayers, join(maps, 'Seven'));
       copyFolder(join(fixtures, 'seven_motherships'), join(maps, 'seven_motherships'));
+      // Bytes of 0x80 and more in the title and the description, in the
+      // script and in the list.
+      copyFolder(join(fixtures, 'accented_texts'), join(maps, 'accented_texts'));
       if (existsSync(belly)) copyFolder(belly, join(maps, 'BellyOfTheBeast7'));
       else t.diagnostic(`${belly} is absent: the pack holds the examples and fixtures only`);
 
@@ -438,7 +441,8 @@ describe('Homeworld Remastered pack', () => {
   const duel = ['Duel', () => join(examples, 'Duel')];
   const seven = ['Seven (seven players)', () => sevenPlayers];
   const alone = [...['Duel', 'Triangle', 'Outpost'].map((name) => [name, () => join(examples, name)]),
-    seven, ['BellyOfTheBeast7 (seven players)', () => belly]];
+    seven, ['BellyOfTheBeast7 (seven players)', () => belly],
+    ['accented_texts (bytes of 0x80 and more)', () => join(fixtures, 'accented_texts')]];
   for (const [name, folderOf] of alone) {
     test(`${name} alone: Download map is --remastered LEVEL_FILE PACK_DIR's pack`, async (t) => {
         const folder = folderOf();
