@@ -56,7 +56,12 @@ if [[ "$web" != 0 ]]; then
   echo "== the web page in chromium" >&2
   started=$SECONDS
   scripts/build-web.sh
-  (cd web && node --test test/page.test.mjs)
+  # Each test fails after 5 minutes, saying so, and the whole suite is
+  # stopped after 20: the run always ends, on a loaded machine too.
+  if ! (cd web && timeout --kill-after=30 1200 node --test --test-timeout=300000 test/page.test.mjs); then
+    echo "the web page's tests failed, or did not end within 20 minutes" >&2
+    exit 1
+  fi
   echo "== the web part took $((SECONDS - started))s" >&2
 fi
 

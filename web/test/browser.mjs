@@ -88,16 +88,42 @@ export async function openPage(browser, viewport = { width: 1280, height: 800 },
   });
   page.downloads = browser.downloads;
   page.cdp = browser.cdp;
-  await page.goto(own);
-  await page.waitForFunction(() => document.getElementById('background').options.length > 0);
+  await page.goto(own, { timeout: kPageTimeout });
+  await waitInPage(page, () => document.getElementById('background').options.length > 0,
+    'the page to fill its list of backgrounds');
   return page;
+}
+
+// How long the page may take to answer one step. Generous, for a loaded
+// machine and the map of 1,000,000 lines; a step that takes longer fails
+// the test, saying what it waited for, rather than hanging the suite.
+export const kPageTimeout = 120000;
+
+// Waits for `condition` in the page, at most `timeout` ms; past that, fails
+// with `what` it waited for.
+async function waitInPage(page, condition, what, timeout = kPageTimeout) {
+  try {
+    await page.waitForFunction(condition, { timeout });
+  } catch (error) {
+    throw new Error(`waited ${timeout / 1000} s for ${what}: ${error.message}`);
+  }
+}
+
+// Settles `promise` within `timeout` ms, or fails with `what` it waited for.
+export function within(promise, what, timeout = kPageTimeout) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`waited ${timeout / 1000} s for ${what}`)), timeout);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
 }
 
 // Runs `act` and waits until the page has shown all that it started.
 async function settled(page, act) {
   await page.evaluate(() => { document.body.dataset.state = 'asked'; });
   await act();
-  await page.waitForFunction(() => document.body.dataset.state === 'idle', { timeout: 300000 });
+  await waitInPage(page, () => document.body.dataset.state === 'idle',
+    'the page to finish the conversion it started');
 }
 
 // Sets `paths` (a folder for the folder input, files for the other) into
@@ -141,17 +167,47 @@ export async function toggle(page, inputId) {
   await settled(page, () => page.click(`#${inputId}`));
 }
 
+// Chromium starts no download for a click that follows ten downloads made
+// in quick succession (here: the eleventh of clicks a third of a second
+// apart, or right after ten within a second; never once a second has
+// passed since the last). The suite clicks faster than that, so every
+// few downloads it lets a second pass before the next.
+const kQuickDownloads = 5;
+const kDownloadPause = 1500;
+let quickDownloads = 0;
+let lastDownload = 0;
+
+async function paceDownloads() {
+  const since = Date.now() - lastDownload;
+  if (since >= kDownloadPause) {
+    quickDownloads = 0;
+  } else if (quickDownloads >= kQuickDownloads) {
+    await new Promise((resolveLater) => setTimeout(resolveLater, kDownloadPause - since));
+    quickDownloads = 0;
+  }
+  quickDownloads++;
+}
+
 // The name and bytes that clicking `selector` downloads. Each download is
-// saved under its own id, so that none waits on another's name.
+// saved under its own id, so that none waits on another's name. A click
+// that starts no download within 10 s, or a download that does not end
+// within kPageTimeout, fails the test with what it waited for.
 export async function download(page, selector) {
   let guid = null;
   let name = null;
-  const finished = new Promise((resolveDone, reject) => {
+  let stop = () => {};
+  const begun = new Promise((resolveBegun) => {
     const begin = (event) => {
       guid = event.guid;
       name = event.suggestedFilename;
       page.cdp.off('Browser.downloadWillBegin', begin);
+      resolveBegun();
     };
+    page.cdp.on('Browser.downloadWillBegin', begin);
+    stop = () => page.cdp.off('Browser.downloadWillBegin', begin);
+  });
+  let stopProgress = () => {};
+  const finished = new Promise((resolveDone, reject) => {
     const progress = (event) => {
       if (event.guid !== guid) return;
       if (event.state === 'completed' || event.state === 'canceled') {
@@ -160,11 +216,19 @@ export async function download(page, selector) {
         else reject(new Error(`the download of ${selector} was cancelled`));
       }
     };
-    page.cdp.on('Browser.downloadWillBegin', begin);
     page.cdp.on('Browser.downloadProgress', progress);
+    stopProgress = () => page.cdp.off('Browser.downloadProgress', progress);
   });
-  await page.click(selector);
-  await finished;
+  try {
+    await paceDownloads();
+    await page.click(selector);
+    await within(begun, `a click on ${selector} to start a download`, 10000);
+    lastDownload = Date.now();
+    await within(finished, `the download of ${selector} to end`);
+  } finally {
+    stop();
+    stopProgress();
+  }
   const file = join(page.downloads, guid);
   const bytes = readFileSync(file);
   rmSync(file);
