@@ -86,8 +86,8 @@ constexpr std::string_view kMorePlayersHint =
 // as an Int8Array, whose bytes of 0x80 and more read as negative numbers:
 // fflate stores those as garbage, so the view is always of unsigned bytes.
 val ByteView(std::string& text) {
-  return val(emscripten::typed_memory_view(text.size(),
-                                           reinterpret_cast<unsigned char*>(text.data())));
+  return val(
+      emscripten::typed_memory_view(text.size(), reinterpret_cast<unsigned char*>(text.data())));
 }
 
 // A copy of `text` as a Uint8Array, so that no byte goes through a text
