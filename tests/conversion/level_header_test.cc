@@ -165,13 +165,15 @@ TEST(LevelHeaderScan, SpherePositionsRoundHalfToEven) {
                 "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?",
                 "MissionSphere    0,R1,Mothership,2.5,3.5,-2.5,30000,0,m.missphere,0",
                 // Nobody's spheres, whatever their kind: the player number is -1.
-                "MissionSphere    -1,R1,Mothership,x,0,0,30000,0,m.missphere,0",
+                "MissionSphere    -1,R1,Mothership,7.5,0,0,30000,0,m.missphere,0",
                 "MissionSphere    -1,R1,Scout,0,0,0,30000,0,m.missphere,0",
                 kBounds,
             }))),
             std::nullopt);
-  ASSERT_EQ(session.state.map.level.players.size(), 1u);
-  EXPECT_EQ(session.state.map.level.players[0].position, (std::array<std::int32_t, 3>{2, 4, -2}));
+  const LevelHeader& level = session.state.map.level;
+  ASSERT_EQ(level.players.size(), 1u);
+  EXPECT_EQ(level.spheres[level.players[0].spheres[0]].position,
+            (std::array<std::int32_t, 3>{2, 4, -2}));
 }
 
 // A map of `players` players, each with its own mission file.

@@ -80,20 +80,16 @@ std::string GeneratedResources(unsigned seed, int lines) {
   static const char* const kEnds[] = {"\r\n", "\n", "\r"};
   std::string text = pick(4) == 0 ? "\xEF\xBB\xBF" : "";
   // Every field once, so that the map converts unless a test breaks it.
-  text += "Resources    Asteroid,1,2,3,a,b,15\r\nResources    Nebula,1,2,3,a,b,c,70,80\n";
+  text += "Resources    Asteroid,1,2,3,a,b,15\r\nResources    Nebula,1,2,3,a,b,5,70,80\n";
   for (int k = 0; k < lines; ++k) {
-    std::string fields[] = {kKinds[pick(5)],
-                            std::to_string(pick(400000) - 200000) + "." + std::to_string(pick(10)),
-                            std::to_string(pick(4000) - 2000),
-                            "-" + std::to_string(pick(99999)) + ".25",
-                            "Cylinder",
-                            "AsteroidDust.dist",
-                            std::to_string(pick(900)) + ".50",
-                            std::to_string(pick(90000)),
-                            std::to_string(pick(90000)) + ".125",
-                            "-30.6",
-                            "0",
-                            "?"};
+    const int kind = pick(5);
+    std::string fields[] = {
+        kKinds[kind], std::to_string(pick(400000) - 200000) + "." + std::to_string(pick(10)),
+        std::to_string(pick(4000) - 2000), "-" + std::to_string(pick(99999)) + ".25", "Cylinder",
+        "AsteroidDust.dist",
+        // A cloud's count is a whole number, as the game reads it.
+        std::to_string(pick(900)) + (kind == 0 ? ".50" : ""), std::to_string(pick(90000)),
+        std::to_string(pick(90000)) + ".125", "-30.6", "0", "?"};
     const int count = 1 + pick(12);
     std::string line = fields[0];
     for (int f = 1; f < count; ++f) line += "," + fields[f];
@@ -155,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, ResourcePassUnstartedThreadsTest,
 TEST(ResourcePassParallel, CarriedFieldsAcrossBlocks) {
   // Only the first line gives fields 6, 7 and 8; every later line takes them.
   std::string text =
-      "Resources    Asteroid,1,2,3,a,b,15\r\nResources    DustCloud,4,5,6,a,b,c,70,80\r\n";
+      "Resources    Asteroid,1,2,3,a,b,15\r\nResources    DustCloud,4,5,6,a,b,5,70,80\r\n";
   for (int k = 0; k < 400; ++k) {
     text += k % 3 == 0 ? "Resources    Asteroid\r\n"
                        : "Resources    Nebula," + std::to_string(k) + "\n";
@@ -174,7 +170,7 @@ TEST(ResourcePassParallel, FirstFailureInFileOrderWins) {
   const std::string failures[] = {
       "Resources    Asteroid,12a,1,1,a,b,15",                // a field that is no number
       "Resources    Asteroid,1,1,1,a,b,x",                   // field 6 that is no number
-      "Resources    DustCloud,1,1,1,a,b,c,8,1e5",            // field 8
+      "Resources    DustCloud,1,1,1,a,b,5,8,1e5",            // field 8
       "Resources    Nebula,1e400",                           // pending lines fail too
       "Resources    Asteroid,1," + std::string(70000, '1'),  // a line too long
       "Resources    Nebula" + std::string(33000, ','),       // too many fields
@@ -195,7 +191,7 @@ TEST(ResourcePassParallel, FirstFailureInFileOrderWins) {
 // they take the rest from the lines before, with every line end.
 const std::vector<std::string> kShortFile = {
     "Resources    Asteroid,1,2,3,a,b,15",
-    "Resources    Nebula,4,5,6,a,b,c,70,80",
+    "Resources    Nebula,4,5,6,a,b,5,70,80",
     "; note",
     "Resources    DustCloud,7",
     "Resources    Asteroid,8,9",
@@ -203,7 +199,7 @@ const std::vector<std::string> kShortFile = {
     "",
     "Resources    Nebula",
     "Resources    Asteroid,-1.5,2,3,a,b,7",
-    "Resources    DustCloud,1,1,1,a,b,c,9,9",
+    "Resources    DustCloud,1,1,1,a,b,5,9,9",
     "Resources    Asteroid",
     "Resources    Nebula,3",
 };
@@ -264,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "field 6 is not a number: \"x\"", true},
         FailingLine{"a size out of range", "Resources    Asteroid,1,2,3,a,b,1e39",
                     "field 6 is not a number: \"1e39\"", true},
-        FailingLine{"a cloud's size", "Resources    DustCloud,1,1,1,a,b,c,8,1e5",
+        FailingLine{"a cloud's size", "Resources    DustCloud,1,1,1,a,b,5,8,1e5",
                     "field 8 is not a number: \"1e5\"", false},
         // With too few fields of its own, the line waits for the blocks
         // before it, and fails as they are written.

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
             "{1, 1, 1, 1}, 0, 0)\r\n",
             {2, 1, 1}},
         ResourceCase{
-            "Resources    Nebula,1,1,1,a,b,c,100,200\r\nResources    DustCloud,2,2,2\r\n",
+            "Resources    Nebula,1,1,1,a,b,5,100,200\r\nResources    DustCloud,2,2,2\r\n",
             "  addNebula(\"polySurface8\", \"M11_Bentusi_Debris\", {0.6154,0.6154,0.6154}, "
             "{1, 1, 1, 1}, 61.54, 123.08)\r\n"
             "  addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", {1.2308,1.2308,1.2308}, "
@@ -140,8 +140,8 @@ namespace {
 TEST(ResourceRecordsScan, EverySphereFileGivesItsResources) {
   MapFolder map;
   map.File("m0.missphere", "Ships,0,0,0,0,R1,Mothership\r\nResources    Asteroid,1,0,0,a,b,1\r\n")
-      .File("ring.missphere", "Resources    DustCloud,2,0,0,a,b,c,1,1\r\n")
-      .File("more.missphere", "Resources    Nebula,3,0,0,a,b,c,1,1\r\n");
+      .File("ring.missphere", "Resources    DustCloud,2,0,0,a,b,5,1,1\r\n")
+      .File("more.missphere", "Resources    Nebula,3,0,0,a,b,5,1,1\r\n");
   Session session;
   ASSERT_EQ(session.Open(
                 map.Level("MissionSphere    -1,?,resourcering,0,0,0,30000,0,ring.missphere,?\r\n"

@@ -54,8 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShipCase{"Ships,999,200,-300,90,R1,Mothership\r\n",
                  "  addPoint(\"StartPos0\", {615.4, -184.62, 123.08}, {0, 90, 0})\r\n"},
-        // No mothership line: the player would have nowhere to start.
-        ShipCase{"Ships,1,2,3,4,R1,Scout\r\n", "error:m0.missphere: no Mothership ship line"},
+        // No mothership line and no backup: the first ship the game makes
+        // (scriptSetShipsCB); no ship at all leaves nowhere to start.
+        ShipCase{"Ships,1,2,3,4,R1,Scout\r\n",
+                 "  addPoint(\"StartPos0\", {1.2308, 1.8462, 1.2308}, {0, 4, 0})\r\n"},
         // The last mothership line counts.
         ShipCase{"Ships,1,0,0,0,R1,Mothership\r\nShips,4,0,0,5,R1,Mothership\r\n",
                  "  addPoint(\"StartPos0\", {3.077, 0, 0}, {0, 5, 0})\r\n"},
@@ -73,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "  addPoint(\"StartPos0\", {0, 3.077, 0}, {0, 7, 0})\r\n"},
         // The key is the first word, exact; the ship type is any case, padded.
         ShipCase{"ShipsXYZ,1,0,0,0,R1,Mothership\r\n ships,9,9,9,9,R1,Mothership\r\n",
-                 "error:m0.missphere: no Mothership ship line"},
+                 "error:map.level:2: no ship to start at: player 0"},
         ShipCase{"  Ships,1,0,0,0,R1, MOTHERSHIP \r\n",
                  "  addPoint(\"StartPos0\", {1.2308, 0, 0}, {0, 0, 0})\r\n"},
         // Blanks or tabs in place of commas, and "?" for 0.
@@ -85,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "  addPoint(\"StartPos0\", {2.4616, 0, 0}, {0, 0, 0})\r\n"},
         ShipCase{"Ships,3,0,0,0,R1,Carrier,1,NULL_FORMATION|?|?\r\n"
                  "Ships,5,0,0,0,R1,AttackBomber,80,useasmothership|?|?\r\n"
-                 "Ships,7,0,0,0,R1,Scout,1,PARADE_FORMATION\r\n",
+                 "Ships,7,0,0,0,R1,Scout,1,DELTA_FORMATION\r\n",
                  "  addPoint(\"StartPos0\", {3.6924, 0, 0}, {0, 0, 0})\r\n"},
         ShipCase{"Ships,3,0,0,0,R1,Scout,1\r\nShips,5,0,0,0,R1,Carrier,1\r\n"
                  "Ships,7,0,0,0,R1,Carrier,1\r\n",
