@@ -61,9 +61,7 @@ double Unscaled(const std::optional<std::string>& value, std::string_view what,
 }
 
 // The record's X, Y and Z in Homeworld 2 units, turned about Z and moved by
-// its sphere where the sphere does either (scriptSetResourcesCB). A part
-// of the sphere's position that is 0 is not added, so that what a sphere at
-// the origin places is as written, to the sign of a zero.
+// its sphere where the sphere does either (scriptSetResourcesCB).
 std::array<double, 3> ScaledPlace(const ResourceRecord& record) {
   // Read in the script's order, X, Z, Y, so that the first field to fail
   // is the first the line shows.
@@ -80,8 +78,7 @@ std::array<double, 3> ScaledPlace(const ResourceRecord& record) {
   const std::array<double, 2> turned = TurnedAboutZ(frame, x, Unscaled(fields.y, "field 2", where));
   std::array<double, 3> place = {turned[0], turned[1], z};
   for (std::size_t axis = 0; axis < 3; ++axis) {
-    if (frame.position[axis] != 0) place[axis] += frame.position[axis];
-    place[axis] = ScaleCoordinate(place[axis]);
+    place[axis] = ScaleCoordinate(place[axis] + frame.position[axis]);
     if (!std::isfinite(place[axis])) {
       Fail(where.file, where.line,
            "field " + std::to_string(axis + 1) +
