@@ -34,10 +34,13 @@ bool operator==(const Outcome& a, const Outcome& b) {
          a.next_draw == b.next_draw;
 }
 
-// Two Opens in one session, the second after the first's draws.
-Outcome OpenInMemory(const std::string& resources, const ResourcePassOptions& options) {
+// Two Opens in one session, the second after the first's draws; the level
+// file's spheres `spheres`, the resource file's sphere first.
+Outcome OpenInMemory(const std::string& resources, const ResourcePassOptions& options,
+                     const std::string& spheres = testing::kSpheres) {
   MemoryMap map;
-  const auto level = testing::SimpleMap(map, "", testing::kMothership, resources);
+  map.File("m0.missphere", testing::kMothership).File("res.missphere", resources);
+  const auto level = map.Level(spheres + testing::kBounds);
   MemorySession session;
   Outcome outcome;
   for (int k = 0; k < 2; ++k) {
@@ -55,11 +58,12 @@ Outcome OpenInMemory(const std::string& resources, const ResourcePassOptions& op
 constexpr int kThreadCounts[] = {2, 3, 8};
 constexpr std::size_t kBlockSizes[] = {1, 5, 64, 1000, 128 * 1024};
 
-void ExpectSameForEveryThreadCount(const std::string& resources) {
-  const Outcome one = OpenInMemory(resources, {1, 1});
+void ExpectSameForEveryThreadCount(const std::string& resources,
+                                   const std::string& spheres = testing::kSpheres) {
+  const Outcome one = OpenInMemory(resources, {1, 1}, spheres);
   for (int threads : kThreadCounts) {
     for (std::size_t block_size : kBlockSizes) {
-      const Outcome many = OpenInMemory(resources, {threads, block_size});
+      const Outcome many = OpenInMemory(resources, {threads, block_size}, spheres);
       ASSERT_EQ(many.error, one.error) << threads << " threads, blocks of " << block_size;
       ASSERT_EQ(many.summary, one.summary) << threads << " threads, blocks of " << block_size;
       ASSERT_TRUE(many.script == one.script) << threads << " threads, blocks of " << block_size;
@@ -147,6 +151,20 @@ INSTANTIATE_TEST_SUITE_P(Starts, ResourcePassUnstartedThreadsTest,
                          ::testing::Values(UnstartedCase{8, 0}, UnstartedCase{2, 0},
                                            UnstartedCase{8, 1}, UnstartedCase{8, 3},
                                            UnstartedCase{3, 2}));
+
+// A sphere that turns and moves what its file places does so alike on any
+// thread, the lines that wait for fields from before a block included
+// (scriptSetResourcesCB).
+TEST(ResourcePassParallel, TurnedSpheresConvertAlike) {
+  const std::string spheres =
+      "MissionSphere    -1,?,ResourceSphere,5000,-700.5,20,30000,33.5,res.missphere,?\r\n"
+      "MissionSphere    0,R1,Mothership,0,0,0,30000,0,m0.missphere,0\r\n";
+  const std::string text = GeneratedResources(3, 600);
+  const Outcome one = OpenInMemory(text, {1, 1}, spheres);
+  ASSERT_EQ(one.error, "none\nnone\n");
+  EXPECT_NE(one.script, OpenInMemory(text, {1, 1}).script) << "the sphere moves nothing";
+  ExpectSameForEveryThreadCount(text, spheres);
+}
 
 TEST(ResourcePassParallel, CarriedFieldsAcrossBlocks) {
   // Only the first line gives fields 6, 7 and 8; every later line takes them.
@@ -262,6 +280,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "field 6 is not a number: \"1e39\"", true},
         FailingLine{"a cloud's size", "Resources    DustCloud,1,1,1,a,b,5,8,1e5",
                     "field 8 is not a number: \"1e5\"", false},
+        // scriptSetResourcesCB reads a cloud's count with "%d": the rest of
+        // the line would shift.
+        FailingLine{"a cloud's count that is no whole number",
+                    "Resources    DustCloud,1,1,1,a,b,5.5,8,9",
+                    "field 6 is not a whole number: \"5.5\"", false},
+        // scriptSetShipsCB reads the race where the heading is missing and
+        // stops there, in the resource sphere's file as in any.
+        FailingLine{"a ship line whose heading does not read",
+                    "Ships     ,1.0,2.0,3.0,RACE_DERELICT,dCrystal0,1,NULL_FORMATION|?|?",
+                    "field 4 is not a number: \"RACE_DERELICT\"", false},
         // With too few fields of its own, the line waits for the blocks
         // before it, and fails as they are written.
         FailingLine{"a waiting nebula", "Resources    Nebula,1e400",

@@ -167,5 +167,40 @@ TEST(ResourceRecordsScan, EverySphereFileGivesItsResources) {
   EXPECT_EQ(script.find("{5.5386"), std::string::npos) << "the level file's own line is read";
 }
 
+// Outside the editor's maps, scriptSetResourcesCB turns each resource's
+// position about Z by its sphere's rotation and adds the sphere's position;
+// a sphere at the origin with no turn places as written, and so does any
+// sphere of an editor-made map. Quarter turns are exact.
+TEST(ResourceRecordsScan, SpheresTurnAndMoveTheirResources) {
+  const std::string rocks =
+      "Resources    Asteroid,100,0,-0.0,a,b,5\r\nResources    DustCloud,0,-200,7,a,b,5,10,20\r\n";
+  const auto lines = [&](const std::string& first_line, const std::string& sphere) {
+    MapFolder map;
+    Session session;
+    map.File("m0.missphere", kMothershipAtOrigin).File("res.missphere", rocks);
+    EXPECT_EQ(session.Open(map.Level(
+                  first_line + "MissionSphere    " + sphere + "\r\n" +
+                  "MissionSphere    0,R1,Mothership,0,0,0,1,0,m0.missphere,0\r\n" + kBounds)),
+              std::nullopt);
+    return Between(session.Script(), "{0, 0, 0})\r\n", "\r\nend\r\n");
+  };
+  EXPECT_EQ(lines("", "-1,?,ResourceSphere,1000,0,50,30000,90,res.missphere,?"),
+            "  addAsteroid(\"Asteroid_5\", {615.4,30.77,61.54},5, 0, 0, 0, 0)\r\n"
+            "  addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", {738.48,35.0778,0}, "
+            "{1, 1, 1, 1}, 6.154, 12.308)\r\n");
+  // In the plain layout, facing the origin from (0, -2000): half a turn.
+  EXPECT_EQ(lines("", "-1,?,0,-2000,0,30000,1000,res.missphere"),
+            "  addAsteroid(\"Asteroid_5\", {-61.54,0,-1230.8},5, 0, 0, 0, 0)\r\n"
+            "  addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", {0,4.3078,-1107.72}, "
+            "{1, 1, 1, 1}, 6.154, 12.308)\r\n");
+  const std::string as_written =
+      "  addAsteroid(\"Asteroid_5\", {61.54,0,0},5, 0, 0, 0, 0)\r\n"
+      "  addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", {0,4.3078,-123.08}, "
+      "{1, 1, 1, 1}, 6.154, 12.308)\r\n";
+  EXPECT_EQ(lines("", "-1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?"), as_written);
+  EXPECT_EQ(lines("; MissionMan\r\n", "-1,?,ResourceSphere,1000,0,50,30000,90,res.missphere,?"),
+            as_written);
+}
+
 }  // namespace
 }  // namespace quarvel
