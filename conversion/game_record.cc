@@ -187,6 +187,19 @@ std::optional<std::string_view> GameValue(std::string_view line, std::string_vie
   return parsed->value;
 }
 
+std::size_t GameNumberLength(std::string_view word) {
+  std::size_t length = NumberPrefix(word);
+  // "%f" takes an exponent too, which no number of ours is written with.
+  if (length > 0 && length < word.size() && (word[length] == 'e' || word[length] == 'E')) {
+    std::size_t at = length + 1;
+    if (at < word.size() && (word[at] == '-' || word[at] == '+')) ++at;
+    const std::size_t digits = at;
+    while (at < word.size() && IsDigit(word[at])) ++at;
+    if (at > digits) length = at;
+  }
+  return length;
+}
+
 bool StartsWithGameNumber(std::string_view word) { return NumberPrefix(word) > 0; }
 
 bool SameName(std::string_view a, std::string_view b) { return EqualIgnoringAsciiCase(a, b); }

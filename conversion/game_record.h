@@ -38,8 +38,12 @@ enum class LeadingUnknown { kZero, kDropped };
 // written together ("10000.0-10000.0").
 [[nodiscard]] bool IsGameNumbers(std::string_view word);
 
-// Whether the game's "%f" reads a number at the start of `word`, such as
-// "-135." of "-135.RACE_SECT", which it goes on to read as a word.
+// The length of the number that the game's "%f" reads at the start of
+// `word`, such as "-135." of "-135.RACE_SECT", whose rest it goes on to read
+// as the next field; 0 for none.
+[[nodiscard]] std::size_t GameNumberLength(std::string_view word);
+
+// Whether the game's "%f" reads a number at the start of `word`.
 [[nodiscard]] bool StartsWithGameNumber(std::string_view word);
 
 // The value after a map-wide key such as "smZoomMax", as the game reads

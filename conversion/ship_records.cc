@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 
 #include "conversion/conversion_error.h"
 #include "conversion/game_record.h"
@@ -54,10 +55,30 @@ bool ReadShipLine(std::string_view line, const LineContext& where, std::string& 
 }
 
 void CheckShipPlace(const Fields& fields, const LineContext& where) {
-  static const std::array<std::string, 4> kNames = {"field 1", "field 2", "field 3", "field 4"};
+  // The words after the key, read on from word to word as the one text the
+  // game reads: a number may end inside a word, whose rest is read next.
+  std::size_t word = 0;
+  std::string_view rest;
+  std::optional<std::size_t> joined;  // the first word that held more than its number
+  const auto next_word = [&] {
+    while (rest.empty() && word + 1 < fields.size()) rest = fields[++word];
+  };
+  const auto fail = [&](std::size_t field, std::string_view why) {
+    const std::string_view text = FieldAt(fields, field, where);
+    Fail(where.file, where.line,
+         "field " + std::to_string(field) + std::string(why) + std::string(text) + "\"");
+  };
   for (std::size_t k = 1; k <= 4; ++k) {
-    const std::string_view text = FieldAt(fields, k, where);
-    if (!StartsWithGameNumber(text)) static_cast<void>(ReadNumber(text, kNames[k - 1], where));
+    next_word();
+    const std::size_t length = GameNumberLength(rest);
+    if (length == 0) fail(joined ? *joined : rest.empty() ? k : word, " is not a number: \"");
+    rest.remove_prefix(length);
+    if (!rest.empty() && !joined) joined = word;
+  }
+  next_word();
+  if (StartsWithGameNumber(rest)) {
+    if (joined) fail(*joined, " is not a number: \"");
+    fail(word, " is a number where the race belongs: \"");
   }
 }
 

@@ -24,10 +24,12 @@ inline constexpr std::size_t kShipTypeField = 6;
 [[nodiscard]] bool ReadShipLine(std::string_view line, const LineContext& where,
                                 std::string& scratch, Fields& fields);
 
-// Fails where the game stops: a position or heading (fields 1 to 4) that is
-// missing or does not begin with a number leaves the game reading the
-// race from the wrong place. One that joins a number and a word is read by
-// the game as both, and is refused only where it is the start.
+// Fails where the game stops: its "%f %f %f %f %s" reads the position, the
+// heading and the race from the words as they are written, going on from
+// where each number ends. A position or heading that is missing or does
+// not read, or a race that reads as a number ("0.-60" for a heading), stops
+// it. A word that joins a number and a word ("-135.RACE_SECT") is read by the
+// game as both, and is refused only where it is the start.
 void CheckShipPlace(const Fields& fields, const LineContext& where);
 
 // The same for a line of any file that may hold ship lines: nothing for a

@@ -119,15 +119,26 @@ TEST_P(ShipRecordsPlaceTest, FailsWhereTheGameStops) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ShipRecordsPlaceTest,
-    ::testing::Values(PlaceCase{"Ships     ,1.0,2.0,3.0,0.0,RACE_DERELICT,dCrystal0,1", ""},
-                      PlaceCase{"Ships     ,1.0,2.0,3.0,-135.RACE_SECT,sRecon,5", ""},
-                      PlaceCase{"  Resources    Asteroid,x", ""}, PlaceCase{"; Ships x", ""},
-                      PlaceCase{"Ships     ,1.0,2.0,3.0,RACE_DERELICT,dCrystal0,1",
-                                "m.missphere:3: field 4 is not a number: \"RACE_DERELICT\""},
-                      PlaceCase{"Ships     ,x,2.0,3.0,0,R1,Scout,1",
-                                "m.missphere:3: field 1 is not a number: \"x\""},
-                      PlaceCase{"Ships 1,2",
-                                "m.missphere:3: field 3 is missing (the line has 3 fields)"}));
+    ::testing::Values(
+        PlaceCase{"Ships     ,1.0,2.0,3.0,0.0,RACE_DERELICT,dCrystal0,1", ""},
+        PlaceCase{"Ships     ,1.0,2.0,3.0,-135.RACE_SECT,sRecon,5", ""},
+        PlaceCase{"  Resources    Asteroid,x", ""}, PlaceCase{"; Ships x", ""},
+        PlaceCase{"Ships     ,1.0,2.0,3.0,RACE_DERELICT,dCrystal0,1",
+                  "m.missphere:3: field 4 is not a number: \"RACE_DERELICT\""},
+        PlaceCase{"Ships     ,x,2.0,3.0,0,R1,Scout,1",
+                  "m.missphere:3: field 1 is not a number: \"x\""},
+        PlaceCase{"Ships 1,2", "m.missphere:3: field 3 is missing (the line has 3 fields)"},
+        // "%f" reads on from where a number ends: an exponent, the heading
+        // "0." of "0.-60" and then "-60" as the race, where it stops.
+        PlaceCase{"Ships 1e3,2,3E-2,4,R1,Scout,1", ""},
+        PlaceCase{"Ships     ,-4000.0,60000.0,3000.0,0.-60,R1,ResearchShip,4",
+                  "m.missphere:3: field 4 is not a number: \"0.-60\""},
+        PlaceCase{"Ships     ,-27811.-85595,0.0,0.0,72.0,R1,Mothership,1",
+                  "m.missphere:3: field 1 is not a number: \"-27811.-85595\""},
+        PlaceCase{"Ships 1.0abc,2,3,4,R1,Scout",
+                  "m.missphere:3: field 1 is not a number: \"1.0abc\""},
+        PlaceCase{"Ships 1,2,3,4,72.0,Mothership",
+                  "m.missphere:3: field 5 is a number where the race belongs: \"72.0\""}));
 
 }  // namespace
 }  // namespace quarvel
