@@ -44,20 +44,28 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
       level_reader, [&](std::string_view text) { script.WriteDescription(text); }, edition);
   const LevelHeader& level = map.level;
   const int players = static_cast<int>(level.players.size());
+  for (const int number : level.missing_players) {
+    open.warnings.push_back(
+        {level.file, 0,
+         "player " + std::to_string(number) + " has no mission sphere and is left out"});
+  }
   summary.push_back(PlayersSummaryLine(level.players.size()));
   script.WriteHead(players);
 
-  // The player blocks, each after its mission file was read.
+  // The player blocks, by player number, each after its spheres' files
+  // were read in the level file's order, as the game makes its ships.
   for (int k = 0; k < players; ++k) {
-    const PlayerSphere& sphere = level.players[static_cast<std::size_t>(k)];
-    std::optional<MapFile> mission = files.OpenMapFile(map.folder, sphere.mission_file,
-                                                       "mission file", {level.file, sphere.line});
-    if (!mission) {
-      Fail(level.file, sphere.line, "mission file not found: " + sphere.mission_file);
+    const Player& player = level.players[static_cast<std::size_t>(k)];
+    PlayerStart start(player.number, {level.file, player.line});
+    for (const std::size_t index : player.spheres) {
+      const MissionSphere& sphere = level.spheres[index];
+      std::optional<MapFile> mission =
+          files.OpenMapFile(map.folder, sphere.file, "mission file", {level.file, sphere.line});
+      if (!mission) Fail(level.file, sphere.line, "mission file not found: " + sphere.file);
+      open.input_files.push_back(mission->path);
+      start.ReadSphereFile(mission->reader, sphere);
     }
-    open.input_files.push_back(mission->path);
-    map.starts[static_cast<std::size_t>(k)] =
-        ReadStartPoint(mission->reader, sphere, level.absolute_positions);
+    map.starts[static_cast<std::size_t>(k)] = start.Start();
     script.WritePlayerBlock(k, edition);
   }
   script.EndPlayerBlocks();
@@ -82,13 +90,13 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
   };
   // The game reads resource lines from every sphere's file, in the level
   // file's order: a player's own asteroids as well as the resource sphere's.
-  for (const SphereFile& sphere : level.spheres) {
+  for (const MissionSphere& sphere : level.spheres) {
     const std::string_view what = sphere.resource_sphere ? "resource file" : "mission file";
     std::optional<MapFile> file =
-        files.OpenMapFile(map.folder, sphere.name, what, {level.file, sphere.line});
-    if (!file) Fail(level.file, sphere.line, std::string(what) + " not found: " + sphere.name);
+        files.OpenMapFile(map.folder, sphere.file, what, {level.file, sphere.line});
+    if (!file) Fail(level.file, sphere.line, std::string(what) + " not found: " + sphere.file);
     if (!sphere.player) open.input_files.push_back(file->path);
-    WriteResources(file->reader, script, random, options, finished);
+    WriteResources(file->reader, script, random, options, sphere.frame, finished);
   }
   for (std::string& line : ResourceSummaryLines(map.counts)) summary.push_back(std::move(line));
   script.EndResources();

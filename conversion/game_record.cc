@@ -98,12 +98,12 @@ constexpr std::array<std::uint8_t, 256> kClasses = [] {
   return classes;
 }();
 
-// The words of `value` into `fields`, each "?" made "0" in place; true when
-// a word was split (with `split`).
-bool AddWords(std::string& value, RecordLayout layout, bool split, const LineContext& where,
-              Fields& fields) {
+// The words of `value` into `fields`, each "?" made "0" in place; with
+// `split`, the position of the first word that was split, if any.
+std::optional<std::size_t> AddWords(std::string& value, RecordLayout layout, bool split,
+                                    const LineContext& where, Fields& fields) {
   fields.clear();
-  bool was_split = false;
+  std::optional<std::size_t> first_split;
   char* const data = value.data();
   const std::size_t size = value.size();
   std::size_t at = 0;
@@ -127,7 +127,7 @@ bool AddWords(std::string& value, RecordLayout layout, bool split, const LineCon
     // numbers.
     if (split && (inner_sign || points > 1) && position < layout.size() &&
         layout[position] == 'n') {
-      was_split |= AddSplitWord(word, layout, fields);
+      if (AddSplitWord(word, layout, fields) && !first_split) first_split = position;
     } else {
       fields.push_back(word);
     }
@@ -135,13 +135,15 @@ bool AddWords(std::string& value, RecordLayout layout, bool split, const LineCon
       Fail(where.file, where.line, "the line has more than 32767 fields");
     }
   }
-  return was_split;
+  return first_split;
 }
 
-// Whether a number stands where the layout reads a word: the record was
-// misread, and the game would read nonsense from it too.
-bool NumberForWord(const Fields& fields, RecordLayout layout) {
-  for (std::size_t i = 0; i < fields.size() && i < layout.size(); ++i) {
+// Whether a number stands where the layout reads a word, from the first
+// word that was split on: the split misread the record, and the game would
+// read nonsense from it too. A word before it is where it was written, so
+// a "?" race (read as 0) before a split is no sign of one.
+bool NumberForWord(const Fields& fields, std::size_t first_split, RecordLayout layout) {
+  for (std::size_t i = first_split; i < fields.size() && i < layout.size(); ++i) {
     if (layout[i] == 'w' && IsNumber(fields[i])) return true;
   }
   return false;
@@ -150,17 +152,31 @@ bool NumberForWord(const Fields& fields, RecordLayout layout) {
 }  // namespace
 
 bool ReadGameRecord(std::string_view line, std::string_view key, RecordLayout layout,
-                    const LineContext& where, std::string& scratch, Fields& fields) {
+                    const LineContext& where, std::string& scratch, Fields& fields,
+                    LeadingUnknown leading) {
   const std::optional<KeyAndValue> parsed = ParseLine(line);
   if (!parsed || parsed->key != key) return false;
+  std::string_view value = parsed->value;
+  if (leading == LeadingUnknown::kDropped && value.starts_with('?')) value.remove_prefix(1);
   // The game turns commas into blanks and unknown values, "?", into 0
   // before it reads the value.
-  scratch.assign(parsed->value);
+  scratch.assign(value);
   // Numbers written together are read apart only where that gives the
   // record its shape; otherwise the word stays whole, and its reader says
   // that it is no number.
-  if (AddWords(scratch, layout, true, where, fields) && NumberForWord(fields, layout)) {
-    AddWords(scratch, layout, false, where, fields);
+  const std::optional<std::size_t> first_split = AddWords(scratch, layout, true, where, fields);
+  if (first_split && NumberForWord(fields, *first_split, layout)) {
+    static_cast<void>(AddWords(scratch, layout, false, where, fields));
+  }
+  return true;
+}
+
+bool IsGameNumbers(std::string_view word) {
+  if (word.empty()) return false;
+  for (std::string_view rest = word; !rest.empty();) {
+    const std::size_t length = NumberPrefix(rest);
+    if (length == 0) return false;
+    rest.remove_prefix(length);
   }
   return true;
 }
@@ -170,6 +186,21 @@ std::optional<std::string_view> GameValue(std::string_view line, std::string_vie
   if (!parsed || parsed->key != key || parsed->value.empty()) return std::nullopt;
   return parsed->value;
 }
+
+std::size_t GameNumberLength(std::string_view word) {
+  std::size_t length = NumberPrefix(word);
+  // "%f" takes an exponent too, which no number of ours is written with.
+  if (length > 0 && length < word.size() && (word[length] == 'e' || word[length] == 'E')) {
+    std::size_t at = length + 1;
+    if (at < word.size() && (word[at] == '-' || word[at] == '+')) ++at;
+    const std::size_t digits = at;
+    while (at < word.size() && IsDigit(word[at])) ++at;
+    if (at > digits) length = at;
+  }
+  return length;
+}
+
+bool StartsWithGameNumber(std::string_view word) { return NumberPrefix(word) > 0; }
 
 bool SameName(std::string_view a, std::string_view b) { return EqualIgnoringAsciiCase(a, b); }
 

@@ -18,6 +18,10 @@ namespace quarvel {
 // word. Positions past the layout are words.
 using RecordLayout = std::string_view;
 
+// What a "?" that opens the value is: "0", as everywhere else, or nothing,
+// as the game's reader of ship lines drops it before it reads the rest.
+enum class LeadingUnknown { kZero, kDropped };
+
 // When `line` is a record of `key`, its value's words into `fields` (views
 // of `scratch`, which the caller keeps for as long as it reads them) and
 // true; otherwise false. The key is the first word, after any blanks, and
@@ -27,7 +31,20 @@ using RecordLayout = std::string_view;
 // as the game reads them; any other word that is not a number stays one
 // field, so that its reader says so. Refuses more than 32767 fields.
 [[nodiscard]] bool ReadGameRecord(std::string_view line, std::string_view key, RecordLayout layout,
-                                  const LineContext& where, std::string& scratch, Fields& fields);
+                                  const LineContext& where, std::string& scratch, Fields& fields,
+                                  LeadingUnknown leading = LeadingUnknown::kZero);
+
+// Whether the game's "%f" reads all of `word`: one number, or several
+// written together ("10000.0-10000.0").
+[[nodiscard]] bool IsGameNumbers(std::string_view word);
+
+// The length of the number that the game's "%f" reads at the start of
+// `word`, such as "-135." of "-135.RACE_SECT", whose rest it goes on to read
+// as the next field; 0 for none.
+[[nodiscard]] std::size_t GameNumberLength(std::string_view word);
+
+// Whether the game's "%f" reads a number at the start of `word`.
+[[nodiscard]] bool StartsWithGameNumber(std::string_view word);
 
 // The value after a map-wide key such as "smZoomMax", as the game reads
 // it: the line's first word is the key, the value follows its blanks or

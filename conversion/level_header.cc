@@ -1,5 +1,9 @@
 #include "conversion/level_header.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "conversion/conversion_error.h"
 #include "conversion/game_record.h"
 #include "conversion/record_fields.h"
@@ -11,9 +15,16 @@ constexpr std::string_view kInfoKey = "; Info:";
 constexpr std::string_view kEditorMark = "; MissionMan";
 constexpr std::string_view kSphereKey = "MissionSphere";
 constexpr std::string_view kDetermChunk = "function DetermChunk";
-// Player number, race, name, position X, Y and Z, radius, turn, file and
-// starting resources.
-constexpr RecordLayout kSphereLayout = "nwwnnnnnwn";
+// The two layouts of a sphere line that scriptSetMissionSphereCB reads:
+// player number, race, the kind (in the editor's maps only), position X, Y
+// and Z, radius, rotation, file and starting resources.
+struct SphereLayout {
+  RecordLayout fields;
+  std::size_t position;  // of X, then Y, Z, radius and rotation
+  std::size_t file;
+};
+constexpr SphereLayout kKindLayout = {"nwwnnnnnwn", 3, 8};
+constexpr SphereLayout kPlainLayout = {"nwnnnnnwn", 2, 7};
 
 // The text between "[" and the last "]" of a line that opens with "[".
 std::optional<std::string> TitleOf(std::string_view line) {
@@ -29,25 +40,78 @@ std::optional<std::string> TitleOf(std::string_view line) {
   return std::string(text);
 }
 
-void ReadSphere(LevelHeader& header, const LineContext& where, const Fields& fields,
-                GameEdition edition) {
-  const std::string_view name = FieldAt(fields, 8, where);
-  SphereFile& file = header.spheres.emplace_back();
-  file.name = std::string(name);
-  file.line = where.line;
-  file.resource_sphere = fields.size() > 2 && SameName(fields[2], "ResourceSphere");
-  // The game gives a sphere to the player its number names; -1 is nobody's.
-  file.player = ReadNumber(FieldAt(fields, 0, where), "field 0", where) >= 0;
-  if (!file.player) return;
-  if (header.players.size() == static_cast<std::size_t>(MaxPlayers(edition))) {
-    Fail(where.file, where.line, TooManyPlayersReason(edition));
-  }
-  PlayerSphere& sphere = header.players.emplace_back();
+// A sphere line, whose `fields` hold its words as written. Its layout goes
+// by what it holds rather than by who wrote the map: a number third is the
+// position of the plain layout, a word the kind. This reads each map the
+// game reads, whichever layout its maker chose.
+void ReadSphere(LevelHeader& header, std::string_view line, const LineContext& where,
+                std::string& scratch, Fields& fields) {
+  if (fields.empty()) return;  // the key alone, which places nothing
+  const SphereLayout& layout =
+      fields.size() > 2 && IsGameNumbers(fields[2]) ? kPlainLayout : kKindLayout;
+  static_cast<void>(ReadGameRecord(line, kSphereKey, layout.fields, where, scratch, fields));
+  MissionSphere& sphere = header.spheres.emplace_back();
+  sphere.file = std::string(FieldAt(fields, layout.file, where));
   sphere.line = where.line;
-  for (std::size_t axis = 0; axis < 3; ++axis) {
-    sphere.position[axis] = FieldInt32(fields, 3 + axis, where);
+  sphere.number = FieldWholeNumber(fields, 0, where);
+  sphere.resource_sphere = layout.position == kKindLayout.position
+                               ? SameName(fields[2], "ResourceSphere")
+                               : sphere.number < 0;
+  // The game reads every number before the file name; one that does not
+  // read leaves it reading the file name from the wrong place.
+  std::array<double, 5> numbers{};
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    const std::size_t index = layout.position + k;
+    numbers[k] = ReadNumber(FieldAt(fields, index, where), "field " + std::to_string(index), where);
   }
-  sphere.mission_file = file.name;
+  // Ships are placed relative to a player's sphere, except in the editor's
+  // maps, where its position is a placeholder.
+  if (sphere.number >= 0 && !header.absolute_positions) {
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      sphere.position[axis] = FieldInt32(fields, layout.position + axis, where);
+    }
+  }
+  sphere.frame =
+      MakeSphereFrame({numbers[0], numbers[1], numbers[2]}, numbers[4], header.absolute_positions);
+}
+
+// The last digit of the map's name, as the game's map list takes it; 0
+// where it has none.
+int PlayerCountOfName(const std::filesystem::path& level_file) {
+  const std::u8string name = level_file.stem().u8string();
+  const auto digit =
+      std::find_if(name.rbegin(), name.rend(), [](char8_t c) { return c >= u8'0' && c <= u8'9'; });
+  return digit == name.rend() ? 0 : *digit - u8'0';
+}
+
+// The players as the game counts them, each with its spheres.
+void GatherPlayers(LevelHeader& header, GameEdition edition) {
+  std::set<std::int32_t> numbers;
+  for (const MissionSphere& sphere : header.spheres) {
+    if (sphere.number >= 0) numbers.insert(sphere.number);
+  }
+  header.player_count = PlayerCountOfName(header.file);
+  if (header.player_count == 0) header.player_count = static_cast<int>(numbers.size());
+  std::map<std::int32_t, Player> players;
+  for (std::size_t k = 0; k < header.spheres.size(); ++k) {
+    MissionSphere& sphere = header.spheres[k];
+    if (sphere.number < 0 || sphere.number >= header.player_count) continue;
+    sphere.player = true;
+    Player& player = players[sphere.number];
+    if (player.spheres.empty()) {
+      player.number = sphere.number;
+      player.line = sphere.line;
+    }
+    player.spheres.push_back(k);
+  }
+  for (int number = 0; number < header.player_count; ++number) {
+    if (!players.contains(number)) header.missing_players.push_back(number);
+  }
+  for (auto& [number, player] : players) header.players.push_back(std::move(player));
+  const auto limit = static_cast<std::size_t>(MaxPlayers(edition));
+  if (header.players.size() > limit) {
+    Fail(header.file, header.players[limit].line, TooManyPlayersReason(edition));
+  }
 }
 
 }  // namespace
@@ -104,10 +168,12 @@ LevelHeader ReadLevelHeader(LineReader& level,
         *value = {std::string(*text), where.line};
       }
     }
-    if (ReadGameRecord(line, kSphereKey, kSphereLayout, where, scratch, fields)) {
-      ReadSphere(header, where, fields, edition);
+    // Its words as written first, which tell its layout.
+    if (ReadGameRecord(line, kSphereKey, "", where, scratch, fields)) {
+      ReadSphere(header, line, where, scratch, fields);
     }
   }
+  GatherPlayers(header, edition);
   return header;
 }
 

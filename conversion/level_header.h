@@ -15,6 +15,7 @@
 
 #include "conversion/game_edition.h"
 #include "conversion/line_io.h"
+#include "conversion/sphere_frame.h"
 
 namespace quarvel {
 
@@ -29,33 +30,47 @@ struct LevelValue {
   int line = 0;
 };
 
-// A player's mission sphere: one whose player number is 0 or more.
-struct PlayerSphere {
-  std::array<std::int32_t, 3> position{};  // X, Y, Z
-  std::string mission_file;                // as the level file writes it
+// A mission sphere, whose file the game reads for the ships and resources
+// it places.
+struct MissionSphere {
+  std::string file;  // as the level file writes it
   int line = 0;
+  // The player it names; below 0 nobody's.
+  std::int32_t number = -1;
+  // It holds a player: its number is below the map's player count.
+  bool player = false;
+  bool resource_sphere = false;  // of the kind "ResourceSphere", or nobody's without a kind
+  // Rounded half to even, for the start points of ships placed relative to
+  // it; 0 where the map places ships as written, and for nobody's.
+  std::array<std::int32_t, 3> position{};  // X, Y, Z
+  SphereFrame frame;
 };
 
-// A mission sphere's file, which the game reads for the sphere's ships and
-// resources.
-struct SphereFile {
-  std::string name;  // as the level file writes it
-  int line = 0;
-  bool player = false;
-  bool resource_sphere = false;  // of the kind "ResourceSphere"
+// A player as the game counts them, with every sphere of its number.
+struct Player {
+  int number = 0;
+  int line = 0;                      // of its first sphere
+  std::vector<std::size_t> spheres;  // into LevelHeader::spheres, in file order
 };
 
 struct LevelHeader {
   std::filesystem::path file;
   // Editor-made maps ("; MissionMan" first) give ships absolute positions.
   bool absolute_positions = false;
-  std::vector<PlayerSphere> players;  // at most MaxPlayers(edition), in file order
+  // The players the game's map list gives the map (scenpick.c): the last
+  // digit of the level file's name, or without one (or with a 0, which
+  // the list takes for none), the distinct player numbers of its spheres.
+  int player_count = 0;
+  // Those of them that have a sphere, by number: at most MaxPlayers(edition).
+  std::vector<Player> players;
+  // Those that have none, by number: they are left out.
+  std::vector<int> missing_players;
   LevelValue zoom_max;
   LevelValue zoom_min;
   LevelValue universe_x;
   LevelValue universe_y;
   LevelValue universe_z;
-  std::vector<SphereFile> spheres;  // every mission sphere's, in file order
+  std::vector<MissionSphere> spheres;  // every one, in file order
   // A line "function DetermChunk()" was read: the file is a Homeworld 2 script.
   bool homeworld2_script = false;
   // The map's name for the lobby: the text of its first "[...]" line.
@@ -77,8 +92,9 @@ struct LevelHeader {
 
 // Reads the level file to its end. Each description line's text goes to
 // `description` as soon as it is read, so that a later line that fails
-// leaves the descriptions before it written. More player spheres than
-// `edition` takes fail.
+// leaves the descriptions before it written. A sphere line whose numbers
+// before its file name do not all read fails, and more players than
+// `edition` takes fail at the first sphere of the first one too many.
 [[nodiscard]] LevelHeader ReadLevelHeader(LineReader& level,
                                           const std::function<void(std::string_view)>& description,
                                           GameEdition edition = GameEdition::kHomeworld2);

@@ -1,6 +1,9 @@
 #include "conversion/level_script.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
 
 #include "conversion/conversion_error.h"
 #include "conversion/record_fields.h"
@@ -51,16 +54,45 @@ void AppendPosition(std::string& out, const Hw2Position& at, std::string_view se
   out += '}';
 }
 
+// The number of `value`, or 0 when unset.
+double Unscaled(const std::optional<std::string>& value, std::string_view what,
+                const LineContext& where) {
+  return value ? ReadNumber(*value, what, where) : 0;
+}
+
+// The record's X, Y and Z in Homeworld 2 units, turned about Z and moved by
+// its sphere where the sphere does either (scriptSetResourcesCB).
+std::array<double, 3> ScaledPlace(const ResourceRecord& record) {
+  // Read in the script's order, X, Z, Y, so that the first field to fail
+  // is the first the line shows.
+  const ResourceCarry& fields = record.fields;
+  const LineContext& where = record.where;
+  if (!record.frame || !record.frame->moves) {
+    const double x = Scaled(fields.x, "field 1", where);
+    const double z = Scaled(fields.z, "field 3", where);
+    return {x, Scaled(fields.y, "field 2", where), z};
+  }
+  const SphereFrame& frame = *record.frame;
+  const double x = Unscaled(fields.x, "field 1", where);
+  const double z = Unscaled(fields.z, "field 3", where);
+  const std::array<double, 2> turned = TurnedAboutZ(frame, x, Unscaled(fields.y, "field 2", where));
+  std::array<double, 3> place = {turned[0], turned[1], z};
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    place[axis] = ScaleCoordinate(place[axis] + frame.position[axis]);
+    if (!std::isfinite(place[axis])) {
+      Fail(where.file, where.line,
+           "field " + std::to_string(axis + 1) +
+               " turned and moved with its sphere is out of range");
+    }
+  }
+  return place;
+}
+
 // X, Z, Y, as StartPosition.
 Hw2Position AppendPosition(std::string& out, const ResourceRecord& record) {
-  Hw2Position position;
-  out += '{';
-  position.x = AppendScaled(out, record.fields.x, "field 1", record.where);
-  out += ',';
-  position.y = AppendScaled(out, record.fields.z, "field 3", record.where);
-  out += ',';
-  position.z = AppendScaled(out, record.fields.y, "field 2", record.where);
-  out += '}';
+  const std::array<double, 3> place = ScaledPlace(record);
+  const Hw2Position position{place[0], place[2], place[1]};
+  AppendPosition(out, position, ",");
   return position;
 }
 

@@ -1,5 +1,6 @@
 #include "conversion/record_fields.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -64,10 +65,23 @@ std::int32_t FieldInt32(const Fields& fields, std::size_t index, const FieldBase
   return result.value;
 }
 
-std::int16_t FieldInt16(const Fields& fields, std::size_t index, const LineContext& where) {
+std::int32_t FieldWholeNumber(const Fields& fields, std::size_t index, const LineContext& where) {
   const std::string_view text = FieldAt(fields, index, where);
-  const std::string name = FieldName(index);
-  return Checked(name, text, where, ToInt16(ReadNumber(text, name, where)));
+  const bool negative = text.starts_with('-');
+  const std::string_view digits = text.substr(negative || text.starts_with('+') ? 1 : 0);
+  const bool whole =
+      !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+  if (!whole) {
+    Fail(where.file, where.line,
+         FieldName(index) + " is not a whole number: \"" + std::string(text) + "\"");
+  }
+  std::int64_t value = 0;
+  const std::from_chars_result read =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  const NumberResult<std::int32_t> result =
+      read.ec == std::errc() ? ToInt32(static_cast<double>(negative ? -value : value))
+                             : NumberResult<std::int32_t>{0, NumberFault::kOutOfRange};
+  return Checked(FieldName(index), text, where, result);
 }
 
 double ScaledNumber(std::string_view text, std::string_view what, const LineContext& where) {

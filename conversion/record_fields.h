@@ -36,9 +36,12 @@ struct FieldBase {
 [[nodiscard]] std::int32_t FieldInt32(const Fields& fields, std::size_t index,
                                       const FieldBase& base, const LineContext& where);
 
-// Field `index` rounded half to even into 16 bits.
-[[nodiscard]] std::int16_t FieldInt16(const Fields& fields, std::size_t index,
-                                      const LineContext& where);
+// Field `index` as the game's "%d" reads a whole field: a sign and digits,
+// nothing else, since with anything more the game reads the rest of the
+// line from the wrong place. Fails on any other text, and on a value
+// beyond 32 bits.
+[[nodiscard]] std::int32_t FieldWholeNumber(const Fields& fields, std::size_t index,
+                                            const LineContext& where);
 
 // `text`, the value named `what` (a field or a key), read as a number.
 [[nodiscard]] double ReadNumber(std::string_view text, std::string_view what,

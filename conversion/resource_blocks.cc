@@ -5,6 +5,7 @@
 
 #include "conversion/line_io.h"
 #include "conversion/record_fields.h"
+#include "conversion/ship_records.h"
 
 namespace quarvel {
 namespace {
@@ -99,7 +100,8 @@ bool BlockCutter::Next(BlockInput& input) {
   }
 }
 
-void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesystem::path& file) {
+void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesystem::path& file,
+                 const SphereFrame& frame) {
   result.text.clear();
   result.records.clear();
   result.pending.clear();
@@ -122,13 +124,16 @@ void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesy
       if (line.size() > kMaxLineLength) FailLineTooLong(file, number);
       const LineContext where{file, number};
       const std::optional<ResourceKind> kind = ReadResourceLine(line, where, scratch, fields);
-      if (!kind) continue;
+      if (!kind) {
+        CheckShipLine(line, where, scratch, fields);
+        continue;
+      }
       TakeResourceFields(*kind, fields, result.carry);
       BlockRecord record{*kind, number};
       if (HasAllFields(*kind, result.carry)) {
         draws = *kind == ResourceKind::kAsteroid;
         record.resource = LevelScript::ComposeResource(
-            result.text, ResourceRecord{*kind, where, result.carry}, kUndrawnType);
+            result.text, ResourceRecord{*kind, where, result.carry, &frame}, kUndrawnType);
         draws = false;
         result.text += "\r\n";
         composed = result.text.size();

@@ -17,6 +17,7 @@
 #include "conversion/level_script.h"
 #include "conversion/line_io.h"
 #include "conversion/resource_records.h"
+#include "conversion/sphere_frame.h"
 
 namespace quarvel {
 
@@ -95,8 +96,11 @@ class BlockCutter {
   bool done_ = false;
 };
 
-// Works on `input` into `result`. Runs on any thread.
-void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesystem::path& file);
+// Works on `input` into `result`, each resource placed by `frame`, its
+// sphere's. A ship line whose position or heading does not read fails
+// there too, in any sphere's file. Runs on any thread.
+void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesystem::path& file,
+                 const SphereFrame& frame);
 
 // Sets the type digit that WorkOnBlock leaves '0' in an asteroid's
 // composed line, which begins at `line_start` of `text`.

@@ -46,7 +46,9 @@ class BlockWorkers {
   // processes) leaves the work to those that started; with none, each block
   // is worked on as it is handed in, on the calling thread. The bytes are
   // the same either way.
-  BlockWorkers(int threads, int startable, const std::filesystem::path& file) : file_(file) {
+  BlockWorkers(int threads, int startable, const std::filesystem::path& file,
+               const SphereFrame& frame)
+      : file_(file), frame_(frame) {
     try {
       for (int k = 0; k < threads; ++k) {
         if (k == startable) {
@@ -75,7 +77,7 @@ class BlockWorkers {
 
   void Submit(ResourceBlock* block) {
     if (threads_.empty()) {
-      WorkOnBlock(block->input, block->result, file_);
+      WorkOnBlock(block->input, block->result, file_, frame_);
       const std::lock_guard lock(mutex_);
       done_[block] = true;
       return;
@@ -104,7 +106,7 @@ class BlockWorkers {
         block = queue_.front();
         queue_.pop_front();
       }
-      WorkOnBlock(block->input, block->result, file_);
+      WorkOnBlock(block->input, block->result, file_, frame_);
       {
         const std::lock_guard lock(mutex_);
         done_[block] = true;
@@ -114,6 +116,7 @@ class BlockWorkers {
   }
 
   const std::filesystem::path& file_;
+  const SphereFrame& frame_;
   std::mutex mutex_;
   std::condition_variable work_ready_;
   std::condition_variable block_done_;
@@ -134,9 +137,9 @@ Overloaded(Calls...) -> Overloaded<Calls...>;
 // What the blocks leave to be done in file order, on the calling thread.
 class BlockWriter {
  public:
-  BlockWriter(const std::filesystem::path& file, LevelScript& script, RandomSource& random,
-              const std::function<void(const FinishedResource&)>& finished)
-      : file_(file), script_(script), random_(random), finished_(finished) {}
+  BlockWriter(const std::filesystem::path& file, const SphereFrame& frame, LevelScript& script,
+              RandomSource& random, const std::function<void(const FinishedResource&)>& finished)
+      : file_(file), frame_(frame), script_(script), random_(random), finished_(finished) {}
 
   // Draws the block's asteroid types, finishes its pending lines with the
   // fields of the blocks before, writes its lines and hands each record on;
@@ -163,8 +166,8 @@ class BlockWriter {
         write_run();
         ResourceCarry fields = carry_;
         CarryOver(fields, block.pending[static_cast<std::size_t>(record.pending)]);
-        done.resource =
-            script_.WriteResource(ResourceRecord{record.kind, {file_, done.line}, fields}, type);
+        done.resource = script_.WriteResource(
+            ResourceRecord{record.kind, {file_, done.line}, fields, &frame_}, type);
       }
       HandOn(done);
     }
@@ -199,6 +202,7 @@ class BlockWriter {
   }
 
   const std::filesystem::path& file_;
+  const SphereFrame& frame_;
   LevelScript& script_;
   RandomSource& random_;
   const std::function<void(const FinishedResource&)>& finished_;
@@ -215,13 +219,13 @@ int DefaultThreads() {
 }
 
 void WriteResources(LineReader& resources, LevelScript& script, RandomSource& random,
-                    const ResourcePassOptions& options,
+                    const ResourcePassOptions& options, const SphereFrame& frame,
                     const std::function<void(const FinishedResource&)>& finished) {
   // One thread is the calling thread alone, working on each block as it is
   // cut: the same blocks, work and writing as with many, one at a time.
   const int threads = options.threads > 1 ? options.threads : 0;
   BlockCutter cutter(resources, options.block_size);
-  BlockWriter writer(resources.path(), script, random, finished);
+  BlockWriter writer(resources.path(), frame, script, random, finished);
   std::vector<std::unique_ptr<ResourceBlock>> blocks(threads == 0 ? 1 : BlocksInFlight(threads));
   std::vector<ResourceBlock*> free;
   for (auto& block : blocks) {
@@ -244,7 +248,7 @@ void WriteResources(LineReader& resources, LevelScript& script, RandomSource& ra
   // workers would cost more than its lines, and a map may have a small file
   // per sphere. The workers come after the blocks, so that their threads end
   // before the blocks go.
-  BlockWorkers workers(more ? threads : 0, options.startable_threads, resources.path());
+  BlockWorkers workers(more ? threads : 0, options.startable_threads, resources.path(), frame);
   std::deque<ResourceBlock*> in_flight;
   workers.Submit(first);
   in_flight.push_back(first);

@@ -10,6 +10,7 @@
 #include "conversion/line_io.h"
 #include "conversion/random_source.h"
 #include "conversion/resource_records.h"
+#include "conversion/sphere_frame.h"
 
 namespace quarvel {
 
@@ -35,13 +36,14 @@ struct FinishedResource {
   ScriptResource resource;
 };
 
-// Writes a line for every resource of `resources` to `script`, drawing each
-// asteroid's type from `random` in file order, and gives each to `finished`
-// in file order once its line is written. Fails at the first line in file
-// order that fails, as the one-thread pass would: the lines before it
-// written, the draws before it and its own taken.
+// Writes a line for every resource of `resources` to `script`, each placed
+// by `frame`, its sphere's, drawing each asteroid's type from `random` in
+// file order, and gives each to `finished` in file order once its line is
+// written. Fails at the first line in file order that fails, as the
+// one-thread pass would: the lines before it written, the draws before it
+// and its own taken.
 void WriteResources(LineReader& resources, LevelScript& script, RandomSource& random,
-                    const ResourcePassOptions& options,
+                    const ResourcePassOptions& options, const SphereFrame& frame,
                     const std::function<void(const FinishedResource&)>& finished);
 
 }  // namespace quarvel

@@ -37,9 +37,16 @@ std::optional<ResourceKind> ReadResourceLine(std::string_view line, const LineCo
   }
   const std::string_view type = fields[0];
   if (SameName(type, "Asteroid")) return ResourceKind::kAsteroid;
-  if (SameName(type, "DustCloud") || SameName(type, "GasCloud")) return ResourceKind::kDustCloud;
-  if (SameName(type, "Nebula")) return ResourceKind::kNebula;
-  return std::nullopt;
+  std::optional<ResourceKind> kind;
+  if (SameName(type, "DustCloud") || SameName(type, "GasCloud")) kind = ResourceKind::kDustCloud;
+  if (SameName(type, "Nebula")) kind = ResourceKind::kNebula;
+  // scriptSetResourcesCB reads the count with "%d"; an asteroid's is
+  // copied into the script as written, and checked there as a number.
+  constexpr std::size_t kCountField = 6;
+  if (kind && fields.size() > kCountField) {
+    static_cast<void>(FieldWholeNumber(fields, kCountField, where));
+  }
+  return kind;
 }
 
 void TakeResourceFields(ResourceKind kind, const Fields& fields, ResourceCarry& carry) {

@@ -9,6 +9,7 @@
 
 #include "conversion/line_io.h"
 #include "conversion/record_fields.h"
+#include "conversion/sphere_frame.h"
 
 namespace quarvel {
 
@@ -29,7 +30,9 @@ struct ResourceCarry {
 // The kind of a "Resources" line and its fields into `fields` (views of
 // `scratch`), read as the game reads them; nothing for a line of no
 // resource the script can hold. The game's harvestable gas clouds become
-// dust clouds.
+// dust clouds. A cloud's or nebula's count (field 6) that is not a whole
+// number fails, since the game reads the rest of the line from the wrong
+// place then.
 [[nodiscard]] std::optional<ResourceKind> ReadResourceLine(std::string_view line,
                                                            const LineContext& where,
                                                            std::string& scratch, Fields& fields);
@@ -44,6 +47,9 @@ struct ResourceRecord {
   ResourceKind kind;
   LineContext where;
   const ResourceCarry& fields;  // this line's, with the carried-over ones filled in
+  // Its sphere's, which turns and moves its position; none places it as
+  // written.
+  const SphereFrame* frame = nullptr;
 };
 
 }  // namespace quarvel

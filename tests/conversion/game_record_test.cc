@@ -54,6 +54,55 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"[Ships 1,2]", {}, false}, RecordCase{"; Ships 1,2", {}, false},
         RecordCase{"", {}, false}));
 
+// A split is undone only when it puts a number where a word belongs from
+// its own place on: a "?" race before it, read as 0, is where it was
+// written (scriptSetMissionSphereCB reads such a line whole).
+TEST(GameRecordSplit, IsJudgedFromTheWordSplitOn) {
+  const std::filesystem::path file = "map.level";
+  std::string scratch;
+  Fields fields;
+  ASSERT_TRUE(ReadGameRecord("MissionSphere -1,?,ResourceSphere,0.0,5.0-3.0,30000.0,0.0,r,?",
+                             "MissionSphere", "nwwnnnnnwn", {file, 1}, scratch, fields));
+  EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.end()),
+            (std::vector<std::string>{"-1", "0", "ResourceSphere", "0.0", "5.0", "-3.0", "30000.0",
+                                      "0.0", "r", "0"}));
+  // A split that makes the race a number is the game's misreading: whole.
+  ASSERT_TRUE(ReadGameRecord("Ships 1,2,3,4-72.0,R1,Mothership", "Ships", "nnnnwwnw", {file, 1},
+                             scratch, fields));
+  EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.end()),
+            (std::vector<std::string>{"1", "2", "3", "4-72.0", "R1", "Mothership"}));
+}
+
+// scriptSetShipsCB drops a "?" that opens the value before it turns the
+// others into 0.
+TEST(GameRecordLeadingUnknown, IsDroppedWhereTheReaderDropsIt) {
+  const std::filesystem::path file = "m.missphere";
+  std::string scratch;
+  Fields fields;
+  ASSERT_TRUE(ReadGameRecord("Ships ?,1,?", "Ships", "nnn", {file, 1}, scratch, fields,
+                             LeadingUnknown::kDropped));
+  EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.end()),
+            (std::vector<std::string>{"1", "0"}));
+  ASSERT_TRUE(ReadGameRecord("Ships ?,1,?", "Ships", "nnn", {file, 1}, scratch, fields));
+  EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.end()),
+            (std::vector<std::string>{"0", "1", "0"}));
+}
+
+TEST(GameRecordNumbers, AreWhatTheGamesScanfReads) {
+  for (const char* word : {"1", "-2.5", "+.5", "100000.-90", "10000.0-10000.0", "5."}) {
+    EXPECT_TRUE(IsGameNumbers(word)) << word;
+    EXPECT_TRUE(StartsWithGameNumber(word)) << word;
+  }
+  for (const char* word : {"-135.RACE_SECT", "12a", "0.-60x"}) {
+    EXPECT_FALSE(IsGameNumbers(word)) << word;
+    EXPECT_TRUE(StartsWithGameNumber(word)) << word;
+  }
+  for (const char* word : {"", "R1", "-", ".", "+x", "Mothership", "?"}) {
+    EXPECT_FALSE(IsGameNumbers(word)) << word;
+    EXPECT_FALSE(StartsWithGameNumber(word)) << word;
+  }
+}
+
 TEST(GameRecordValue, IsTheTextAfterTheKeyWithoutBlanksOrTabs) {
   EXPECT_EQ(GameValue("smUniverseSizeX\t284000", "smUniverseSizeX"), "284000");
   EXPECT_EQ(GameValue("  smZoomMax   5000  \t", "smZoomMax"), "5000");

@@ -214,13 +214,15 @@ struct NoStartCase {
 
 class HostileReadingNoMothershipLineTest : public ::testing::TestWithParam<NoStartCase> {};
 
-TEST_P(HostileReadingNoMothershipLineTest, FailsNamingTheMissionFile) {
+// A player the game makes no ship for has nowhere to start: the message
+// names the player, at its sphere's line.
+TEST_P(HostileReadingNoMothershipLineTest, FailsNamingThePlayer) {
   const testing::MapBuilder map = TinyMap();
   WriteFile(map / "m1.missphere", GetParam().mission);
   Session session;
   const auto error = session.Open(map.level());
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->Message(), "m1.missphere: no Mothership ship line");
+  EXPECT_EQ(error->Message(), "map.level:3: no ship to start at: player 1");
   EXPECT_EQ(session.summary, std::vector<std::string>{"2 Starting points found"});
 }
 
@@ -229,14 +231,31 @@ INSTANTIATE_TEST_SUITE_P(Missions, HostileReadingNoMothershipLineTest,
                                            NoStartCase{std::string("\x7F"
                                                                    "ELF\0\x01\x02\0\0",
                                                                    9)},
-                                           NoStartCase{"Ships,1,2,3,4,R1,Mothership2,1\r\n"},
-                                           NoStartCase{"Ships,1,2,3,4,R1,Scout,1\r\n"}));
+                                           // A line of no ship makes none (scriptSetShipsCB).
+                                           NoStartCase{"Ships,1,2,3,4,R1,Mothership,0\r\n"}));
 
-TEST(HostileReadingNoMothershipLine, TheFixtureNamesItsMissionFile) {
+// Without a mothership or a backup the player starts at the first ship the
+// game makes for it, of whatever type (scriptSetShipsCB).
+TEST(HostileReadingNoMothershipLine, StartsAtTheFirstShipOfAnyType) {
+  for (const std::string type : {"Mothership2", "Scout"}) {
+    SCOPED_TRACE(type);
+    const testing::MapBuilder map = TinyMap();
+    WriteFile(map / "m1.missphere", "Ships,1,2,3,4,R1," + type + ",1\r\n");
+    Session session;
+    ASSERT_EQ(session.Open(map.level()), std::nullopt);
+    EXPECT_NE(
+        session.Script().find("addPoint(\"StartPos1\", {-60.9246, 1.8462, 1.2308}, {0, 4, 0})"),
+        std::string::npos)
+        << session.Script();
+  }
+}
+
+TEST(HostileReadingNoMothershipLine, TheFixtureStartsAtItsFirstShip) {
   Session session;
-  const auto error = session.Open(Fixture("mission_without_mothership"));
-  ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->Message(), "m1.missphere: no Mothership ship line");
+  ASSERT_EQ(session.Open(Fixture("mission_without_mothership")), std::nullopt);
+  EXPECT_NE(session.Script().find("addPoint(\"StartPos1\", {-61.54, 0, 0}, {0, 0, 0})"),
+            std::string::npos)
+      << session.Script();
 }
 
 TEST(HostileReadingNoMothershipSphere, FailsTheOpen) {

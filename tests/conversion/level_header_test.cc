@@ -165,14 +165,184 @@ TEST(LevelHeaderScan, SpherePositionsRoundHalfToEven) {
                 "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?",
                 "MissionSphere    0,R1,Mothership,2.5,3.5,-2.5,30000,0,m.missphere,0",
                 // Nobody's spheres, whatever their kind: the player number is -1.
-                "MissionSphere    -1,R1,Mothership,x,0,0,30000,0,m.missphere,0",
+                "MissionSphere    -1,R1,Mothership,7.5,0,0,30000,0,m.missphere,0",
                 "MissionSphere    -1,R1,Scout,0,0,0,30000,0,m.missphere,0",
                 kBounds,
             }))),
             std::nullopt);
-  ASSERT_EQ(session.state.map.level.players.size(), 1u);
-  EXPECT_EQ(session.state.map.level.players[0].position, (std::array<std::int32_t, 3>{2, 4, -2}));
+  const LevelHeader& level = session.state.map.level;
+  ASSERT_EQ(level.players.size(), 1u);
+  EXPECT_EQ(level.spheres[level.players[0].spheres[0]].position,
+            (std::array<std::int32_t, 3>{2, 4, -2}));
 }
+
+struct PlayerCountCase {
+  std::string level_file;    // its name, which the game counts players by
+  std::vector<int> spheres;  // the player number of each sphere, in file order
+  std::vector<int> players;  // the players that start, StartPos0 first
+  std::vector<int> missing;  // those left out, each with a warning
+};
+
+void PrintTo(const PlayerCountCase& c, std::ostream* os) { *os << c.level_file; }
+
+class LevelHeaderPlayerCountTest : public ::testing::TestWithParam<PlayerCountCase> {};
+
+// The game's map list counts a map's players by the last digit of its name
+// (scenpick.c, spTitleListLoad), and each sphere's number names its player
+// (scriptSetMissionSphereCB): the start points follow the numbers below the
+// count, a number without a sphere is left out, and a sphere at or above
+// the count holds no player, though its file's resources are read.
+TEST_P(LevelHeaderPlayerCountTest, CountsAndOrdersThePlayersAsTheGame) {
+  const PlayerCountCase& c = GetParam();
+  MapFolder map;
+  Session session;
+  std::string level = "; MissionMan\r\n";
+  for (std::size_t k = 0; k < c.spheres.size(); ++k) {
+    const std::string number = std::to_string(c.spheres[k]);
+    // Each file's mothership at 1000 times one more than its player number.
+    map.File("s" + std::to_string(k) + ".missphere",
+             "Ships," + std::to_string(1000 * (c.spheres[k] + 1)) +
+                 ",0,0,0,R1,Mothership,1\r\nResources    Asteroid,1,2,3,a,b,5\r\n");
+    level += "MissionSphere    " + number + ",R1,Mothership,0,0,0,30000,0,s" + std::to_string(k) +
+             ".missphere,0\r\n";
+  }
+  ASSERT_EQ(session.Open(map.Level(level + kBounds, c.level_file)), std::nullopt);
+  const LevelHeader& header = session.state.map.level;
+  std::vector<int> players;
+  for (const Player& player : header.players) players.push_back(player.number);
+  EXPECT_EQ(players, c.players);
+  EXPECT_EQ(header.missing_players, c.missing);
+  for (std::size_t k = 0; k < c.players.size(); ++k) {
+    EXPECT_EQ(session.state.map.starts[k].position[0], 1000 * (c.players[k] + 1)) << k;
+  }
+  EXPECT_EQ(session.summary[0], std::to_string(c.players.size()) + " Starting points found");
+  EXPECT_EQ(session.summary[1], std::to_string(c.spheres.size()) + " Asteroids found");
+  std::vector<std::string> warnings;
+  for (const ConversionError& warning : session.state.open.warnings) {
+    warnings.push_back(warning.Message());
+  }
+  std::vector<std::string> expected;
+  for (const int number : c.missing) {
+    expected.push_back(c.level_file + ": player " + std::to_string(number) +
+                       " has no mission sphere and is left out");
+  }
+  EXPECT_EQ(warnings, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, LevelHeaderPlayerCountTest,
+    ::testing::Values(PlayerCountCase{"Kadeshi4.level", {1, 0, 2, 3}, {0, 1, 2, 3}, {}},
+                      PlayerCountCase{"Clash2.level", {1, 0, 5}, {0, 1}, {}},
+                      PlayerCountCase{"teelan4.level", {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3}, {}},
+                      PlayerCountCase{
+                          "Melee 4 or 8.level", {1, 0, 2, 3}, {0, 1, 2, 3}, {4, 5, 6, 7}},
+                      PlayerCountCase{"ION23.level", {1, 0}, {0, 1}, {2}},
+                      // No digit, or a 0, which the list takes for none: the
+                      // distinct numbers are the count.
+                      PlayerCountCase{"map.level", {3, 0, 1, 2}, {0, 1, 2, 3}, {}},
+                      PlayerCountCase{"map.level", {0, 2}, {0}, {1}},
+                      PlayerCountCase{"Dwarf_Spiral3 (50).level", {1, 0, 2}, {0, 1, 2}, {}}));
+
+// Spheres of one number are one player, whose ships the game makes from
+// each of them in file order: the last mothership line of all is the start.
+TEST(LevelHeaderPlayers, SpheresOfOneNumberAreOnePlayer) {
+  MapFolder map;
+  Session session;
+  map.File("r1.missphere", "Ships,100,0,0,0,R1,Mothership,1\r\nShips,150,0,0,0,R1,Scout,1\r\n")
+      .File("r2.missphere", "Ships,200,0,0,0,R2,Mothership,1\r\n")
+      .File("p1.missphere", "Ships,300,0,0,0,R1,Carrier,1\r\n")
+      .File("res.missphere", "");
+  ASSERT_EQ(session.Open(map.Level(
+                CrLf({"; MissionMan", "MissionSphere    0,R1,Mothership,0,0,0,1,0,r1.missphere,0",
+                      "MissionSphere    1,R1,Mothership,0,0,0,1,0,p1.missphere,0",
+                      "MissionSphere    0,R2,Mothership,0,0,0,1,0,r2.missphere,0",
+                      "MissionSphere    -1,?,ResourceSphere,0,0,0,1,0,res.missphere,?", kBounds}),
+                "Haven2.level")),
+            std::nullopt);
+  EXPECT_EQ(session.summary[0], "2 Starting points found");
+  EXPECT_EQ(session.state.map.starts[0].position[0], 200);
+  EXPECT_EQ(session.state.map.starts[1].position[0], 300);
+  EXPECT_TRUE(session.state.open.warnings.empty());
+}
+
+// More players than the edition takes fail at the first sphere of the one
+// too many, by number.
+TEST(LevelHeaderPlayers, TheOneTooManyIsNamedByItsNumber) {
+  MapFolder map;
+  Session session;
+  std::string level;
+  for (const int number : {6, 0, 1, 2, 3, 4, 5}) {
+    level += "MissionSphere    " + std::to_string(number) +
+             ",R1,Mothership,0,0,0,30000,0,m.missphere,0\r\n";
+  }
+  map.File("m.missphere", kMothership);
+  const auto error = session.Open(map.Level(level + kBounds, "Legion7.level"));
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->Message(), "Legion7.level:1: more than six mothership spheres");
+}
+
+struct SphereLineCase {
+  std::string first_line;  // of the level file: "" or the editor's mark
+  std::string sphere;      // the resource sphere's line after its key
+  std::string outcome;     // "" when the map converts, else "error:" and the message
+};
+
+void PrintTo(const SphereLineCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.first_line + c.sphere);
+}
+
+class LevelHeaderSphereLineTest : public ::testing::TestWithParam<SphereLineCase> {};
+
+// scriptSetMissionSphereCB reads a sphere line with "%d %s %s %f %f %f %f
+// %f %s" in the editor's maps and without the kind in others: a line is
+// read in the layout its third field shows, a sphere's numbers must read,
+// and the key alone places nothing.
+TEST_P(LevelHeaderSphereLineTest, ReadsTheLineAsTheGame) {
+  const SphereLineCase& c = GetParam();
+  MapFolder map;
+  Session session;
+  const std::string asteroid = "Resources    Asteroid,1,2,3,a,b,5\r\n";
+  map.File("m0.missphere", kMothership)
+      .File("m1.missphere", kMothership + asteroid)
+      .File("res.missphere", asteroid);
+  const auto error = session.Open(
+      map.Level(c.first_line + "MissionSphere    " + c.sphere + "\r\n" +
+                "MissionSphere    0,R1,Mothership,0,0,0,30000,0,m0.missphere,0\r\n" + kBounds));
+  if (c.outcome.starts_with("error:")) {
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->Message(), c.outcome.substr(6));
+    return;
+  }
+  ASSERT_EQ(error, std::nullopt) << error->Message();
+  EXPECT_EQ(session.summary[1], "1 Asteroids found");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LevelHeaderSphereLineTest,
+    ::testing::Values(
+        SphereLineCase{"", "-1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?", ""},
+        SphereLineCase{"", "-1,?,0,0,0,10000,0,res.missphere", ""},
+        SphereLineCase{"; MissionMan\r\n", "-1,?,0,0,0,10000,0,res.missphere", ""},
+        SphereLineCase{"", "-1,  ?,  0.0-5.0,0.0,10000.0,  0.0,  res.missphere", ""},
+        // A "?" race, read as 0, before two numbers written together.
+        SphereLineCase{"", "-1,?,ResourceSphere,0.0,5.0-3.0,30000.0,0.0,res.missphere,?", ""},
+        // The key alone.
+        SphereLineCase{"MissionSphere\r\nMissionSphere   ; none\r\n",
+                       "-1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?", ""},
+        SphereLineCase{"", "-1,?,ResourceSphere,0,0,0,abc,0,res.missphere,?",
+                       "error:map.level:1: field 6 is not a number: \"abc\""},
+        SphereLineCase{"", "-1,?,0,0,0,10000,abc,res.missphere",
+                       "error:map.level:1: field 6 is not a number: \"abc\""},
+        SphereLineCase{"", "-1,?,ResourceSphere,x,0,0,30000,0,res.missphere,?",
+                       "error:map.level:1: field 3 is not a number: \"x\""},
+        SphereLineCase{"", "1.5,?,ResourceSphere,0,0,0,30000,0,res.missphere,?",
+                       "error:map.level:1: field 0 is not a whole number: \"1.5\""},
+        // A player's sphere in the editor's maps is a placeholder, not
+        // used: out of 32 bits is no fault there.
+        SphereLineCase{"; MissionMan\r\n", "1,R1,Mothership,3000000000,0,0,30000,0,m1.missphere,0",
+                       ""},
+        SphereLineCase{"", "1,R1,Mothership,3000000000,0,0,30000,0,m1.missphere,0",
+                       "error:map.level:1: field 3 is out of range: \"3000000000\""}));
 
 // A map of `players` players, each with its own mission file.
 testing::MapLevel PlayersMap(MapFolder& map, int players) {

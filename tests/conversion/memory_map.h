@@ -32,9 +32,9 @@ class MemoryMap : public MapBuilder {
     MapBuilder::File(name, std::move(bytes));
     return *this;
   }
-  MapLevel Level(std::string bytes) {
-    File("map.level", std::move(bytes));
-    return {this, std::filesystem::path("map") / "map.level"};
+  MapLevel Level(std::string bytes, const std::filesystem::path& name = "map.level") {
+    File(name, std::move(bytes));
+    return {this, std::filesystem::path("map") / name};
   }
 };
 

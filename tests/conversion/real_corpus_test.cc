@@ -20,10 +20,12 @@ using testing::ScratchDir;
 using testing::Session;
 
 // The level files that fail, by their path under the sample, and the
-// reason each gives. Homeworld 2 scripts hold six players; the others name
-// a file their folder does not hold, or, for Legacy5, a mothership line
-// whose first number the game reads as two, so that its race is "72.0":
-// the game stops there with "Bad shiprace".
+// reason each gives. Each stops the game too: it names a file its folder
+// does not hold, which the game cannot open, or, for Legacy5, a mothership
+// line whose first number the game reads as two, so that its race is
+// "72.0", where the game stops with "Bad shiprace". Those of more than six
+// players are refused only by Homeworld 2's six slots: the Remastered
+// edition's pack takes them.
 const std::map<std::string, std::string>& ExpectedFailures() {
   static const std::map<std::string, std::string> failures = {
       {"HW1_maps/Capital Ship Wars4/Capital Ship Wars4.level", "resource file not found"},
@@ -70,13 +72,26 @@ TEST(RealCorpus, EveryMapThatTheGamePlaysConverts) {
     if (expected != ExpectedFailures().end()) {
       ASSERT_TRUE(error.has_value());
       EXPECT_TRUE(error->reason.starts_with(expected->second)) << error->Message();
+      if (expected->second == TooManyPlayersReason(GameEdition::kHomeworld2)) {
+        Session pack;
+        pack.edition = GameEdition::kRemastered;
+        EXPECT_EQ(pack.Open(level), std::nullopt);
+      }
       continue;
     }
     ASSERT_EQ(error, std::nullopt) << error->Message(true);
     const std::string script = ReadFile(out / "out.level");
-    const int players = static_cast<int>(session.state.map.level.players.size());
+    const LevelHeader& header = session.state.map.level;
+    const int players = static_cast<int>(header.players.size());
     EXPECT_EQ(CountOf(script, "  addPoint(\"StartPos"), players);
-    EXPECT_TRUE(session.state.open.warnings.empty());
+    // The game's count, from the map's name: the players without a sphere
+    // are each named in a warning, and nothing else is warned of.
+    EXPECT_EQ(players + std::ssize(header.missing_players), header.player_count);
+    ASSERT_EQ(session.state.open.warnings.size(), header.missing_players.size());
+    for (const ConversionError& warning : session.state.open.warnings) {
+      EXPECT_TRUE(warning.reason.ends_with(" has no mission sphere and is left out"))
+          << warning.Message();
+    }
     EXPECT_TRUE(LuaLoads(out / "out.level"));
     ++converted;
   }

@@ -102,13 +102,14 @@ TEST(RealMaps, EditorMapsStartEachPlayerWhereItsMissionFileSays) {
   if (!fs::exists(level)) GTEST_SKIP() << "no real maps at " << testing::RealMapsDir();
   Session session;
   ASSERT_EQ(session.Open(level), std::nullopt);
-  // The first sphere names Mothership_1, whose mothership stands at 67698, 0, 0;
-  // the sphere's own position is the editor's placeholder.
+  // The first sphere is player 1's, whose Mothership_1 has its mothership at
+  // 67698, 0, 0; the sphere's own position is the editor's placeholder. The
+  // start points follow the players' numbers, so player 0 starts first.
   const auto& starts = session.state.map.starts;
-  EXPECT_EQ(starts[0].position[0], 67698);
-  EXPECT_EQ(starts[0].position[1], 0);
-  EXPECT_EQ(starts[0].position[2], 0);
-  EXPECT_EQ(starts[1].position[0], -64319);
+  EXPECT_EQ(starts[0].position[0], -64319);
+  EXPECT_EQ(starts[1].position[0], 67698);
+  EXPECT_EQ(starts[1].position[1], 0);
+  EXPECT_EQ(starts[1].position[2], 0);
 }
 
 }  // namespace

@@ -34,10 +34,13 @@ bool operator==(const Outcome& a, const Outcome& b) {
          a.next_draw == b.next_draw;
 }
 
-// Two Opens in one session, the second after the first's draws.
-Outcome OpenInMemory(const std::string& resources, const ResourcePassOptions& options) {
+// Two Opens in one session, the second after the first's draws; the level
+// file's spheres `spheres`, the resource file's sphere first.
+Outcome OpenInMemory(const std::string& resources, const ResourcePassOptions& options,
+                     const std::string& spheres = testing::kSpheres) {
   MemoryMap map;
-  const auto level = testing::SimpleMap(map, "", testing::kMothership, resources);
+  map.File("m0.missphere", testing::kMothership).File("res.missphere", resources);
+  const auto level = map.Level(spheres + testing::kBounds);
   MemorySession session;
   Outcome outcome;
   for (int k = 0; k < 2; ++k) {
@@ -55,11 +58,12 @@ Outcome OpenInMemory(const std::string& resources, const ResourcePassOptions& op
 constexpr int kThreadCounts[] = {2, 3, 8};
 constexpr std::size_t kBlockSizes[] = {1, 5, 64, 1000, 128 * 1024};
 
-void ExpectSameForEveryThreadCount(const std::string& resources) {
-  const Outcome one = OpenInMemory(resources, {1, 1});
+void ExpectSameForEveryThreadCount(const std::string& resources,
+                                   const std::string& spheres = testing::kSpheres) {
+  const Outcome one = OpenInMemory(resources, {1, 1}, spheres);
   for (int threads : kThreadCounts) {
     for (std::size_t block_size : kBlockSizes) {
-      const Outcome many = OpenInMemory(resources, {threads, block_size});
+      const Outcome many = OpenInMemory(resources, {threads, block_size}, spheres);
       ASSERT_EQ(many.error, one.error) << threads << " threads, blocks of " << block_size;
       ASSERT_EQ(many.summary, one.summary) << threads << " threads, blocks of " << block_size;
       ASSERT_TRUE(many.script == one.script) << threads << " threads, blocks of " << block_size;
@@ -80,20 +84,16 @@ std::string GeneratedResources(unsigned seed, int lines) {
   static const char* const kEnds[] = {"\r\n", "\n", "\r"};
   std::string text = pick(4) == 0 ? "\xEF\xBB\xBF" : "";
   // Every field once, so that the map converts unless a test breaks it.
-  text += "Resources    Asteroid,1,2,3,a,b,15\r\nResources    Nebula,1,2,3,a,b,c,70,80\n";
+  text += "Resources    Asteroid,1,2,3,a,b,15\r\nResources    Nebula,1,2,3,a,b,5,70,80\n";
   for (int k = 0; k < lines; ++k) {
-    std::string fields[] = {kKinds[pick(5)],
-                            std::to_string(pick(400000) - 200000) + "." + std::to_string(pick(10)),
-                            std::to_string(pick(4000) - 2000),
-                            "-" + std::to_string(pick(99999)) + ".25",
-                            "Cylinder",
-                            "AsteroidDust.dist",
-                            std::to_string(pick(900)) + ".50",
-                            std::to_string(pick(90000)),
-                            std::to_string(pick(90000)) + ".125",
-                            "-30.6",
-                            "0",
-                            "?"};
+    const int kind = pick(5);
+    std::string fields[] = {
+        kKinds[kind], std::to_string(pick(400000) - 200000) + "." + std::to_string(pick(10)),
+        std::to_string(pick(4000) - 2000), "-" + std::to_string(pick(99999)) + ".25", "Cylinder",
+        "AsteroidDust.dist",
+        // A cloud's count is a whole number, as the game reads it.
+        std::to_string(pick(900)) + (kind == 0 ? ".50" : ""), std::to_string(pick(90000)),
+        std::to_string(pick(90000)) + ".125", "-30.6", "0", "?"};
     const int count = 1 + pick(12);
     std::string line = fields[0];
     for (int f = 1; f < count; ++f) line += "," + fields[f];
@@ -152,10 +152,24 @@ INSTANTIATE_TEST_SUITE_P(Starts, ResourcePassUnstartedThreadsTest,
                                            UnstartedCase{8, 1}, UnstartedCase{8, 3},
                                            UnstartedCase{3, 2}));
 
+// A sphere that turns and moves what its file places does so alike on any
+// thread, the lines that wait for fields from before a block included
+// (scriptSetResourcesCB).
+TEST(ResourcePassParallel, TurnedSpheresConvertAlike) {
+  const std::string spheres =
+      "MissionSphere    -1,?,ResourceSphere,5000,-700.5,20,30000,33.5,res.missphere,?\r\n"
+      "MissionSphere    0,R1,Mothership,0,0,0,30000,0,m0.missphere,0\r\n";
+  const std::string text = GeneratedResources(3, 600);
+  const Outcome one = OpenInMemory(text, {1, 1}, spheres);
+  ASSERT_EQ(one.error, "none\nnone\n");
+  EXPECT_NE(one.script, OpenInMemory(text, {1, 1}).script) << "the sphere moves nothing";
+  ExpectSameForEveryThreadCount(text, spheres);
+}
+
 TEST(ResourcePassParallel, CarriedFieldsAcrossBlocks) {
   // Only the first line gives fields 6, 7 and 8; every later line takes them.
   std::string text =
-      "Resources    Asteroid,1,2,3,a,b,15\r\nResources    DustCloud,4,5,6,a,b,c,70,80\r\n";
+      "Resources    Asteroid,1,2,3,a,b,15\r\nResources    DustCloud,4,5,6,a,b,5,70,80\r\n";
   for (int k = 0; k < 400; ++k) {
     text += k % 3 == 0 ? "Resources    Asteroid\r\n"
                        : "Resources    Nebula," + std::to_string(k) + "\n";
@@ -174,7 +188,7 @@ TEST(ResourcePassParallel, FirstFailureInFileOrderWins) {
   const std::string failures[] = {
       "Resources    Asteroid,12a,1,1,a,b,15",                // a field that is no number
       "Resources    Asteroid,1,1,1,a,b,x",                   // field 6 that is no number
-      "Resources    DustCloud,1,1,1,a,b,c,8,1e5",            // field 8
+      "Resources    DustCloud,1,1,1,a,b,5,8,1e5",            // field 8
       "Resources    Nebula,1e400",                           // pending lines fail too
       "Resources    Asteroid,1," + std::string(70000, '1'),  // a line too long
       "Resources    Nebula" + std::string(33000, ','),       // too many fields
@@ -195,7 +209,7 @@ TEST(ResourcePassParallel, FirstFailureInFileOrderWins) {
 // they take the rest from the lines before, with every line end.
 const std::vector<std::string> kShortFile = {
     "Resources    Asteroid,1,2,3,a,b,15",
-    "Resources    Nebula,4,5,6,a,b,c,70,80",
+    "Resources    Nebula,4,5,6,a,b,5,70,80",
     "; note",
     "Resources    DustCloud,7",
     "Resources    Asteroid,8,9",
@@ -203,7 +217,7 @@ const std::vector<std::string> kShortFile = {
     "",
     "Resources    Nebula",
     "Resources    Asteroid,-1.5,2,3,a,b,7",
-    "Resources    DustCloud,1,1,1,a,b,c,9,9",
+    "Resources    DustCloud,1,1,1,a,b,5,9,9",
     "Resources    Asteroid",
     "Resources    Nebula,3",
 };
@@ -264,8 +278,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "field 6 is not a number: \"x\"", true},
         FailingLine{"a size out of range", "Resources    Asteroid,1,2,3,a,b,1e39",
                     "field 6 is not a number: \"1e39\"", true},
-        FailingLine{"a cloud's size", "Resources    DustCloud,1,1,1,a,b,c,8,1e5",
+        FailingLine{"a cloud's size", "Resources    DustCloud,1,1,1,a,b,5,8,1e5",
                     "field 8 is not a number: \"1e5\"", false},
+        // scriptSetResourcesCB reads a cloud's count with "%d": the rest of
+        // the line would shift.
+        FailingLine{"a cloud's count that is no whole number",
+                    "Resources    DustCloud,1,1,1,a,b,5.5,8,9",
+                    "field 6 is not a whole number: \"5.5\"", false},
+        // scriptSetShipsCB reads the race where the heading is missing and
+        // stops there, in the resource sphere's file as in any.
+        FailingLine{"a ship line whose heading does not read",
+                    "Ships     ,1.0,2.0,3.0,RACE_DERELICT,dCrystal0,1,NULL_FORMATION|?|?",
+                    "field 4 is not a number: \"RACE_DERELICT\"", false},
         // With too few fields of its own, the line waits for the blocks
         // before it, and fails as they are written.
         FailingLine{"a waiting nebula", "Resources    Nebula,1e400",

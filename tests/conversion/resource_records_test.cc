@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
             "{1, 1, 1, 1}, 0, 0)\r\n",
             {2, 1, 1}},
         ResourceCase{
-            "Resources    Nebula,1,1,1,a,b,c,100,200\r\nResources    DustCloud,2,2,2\r\n",
+            "Resources    Nebula,1,1,1,a,b,5,100,200\r\nResources    DustCloud,2,2,2\r\n",
             "  addNebula(\"polySurface8\", \"M11_Bentusi_Debris\", {0.6154,0.6154,0.6154}, "
             "{1, 1, 1, 1}, 61.54, 123.08)\r\n"
             "  addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", {1.2308,1.2308,1.2308}, "
@@ -140,8 +140,8 @@ namespace {
 TEST(ResourceRecordsScan, EverySphereFileGivesItsResources) {
   MapFolder map;
   map.File("m0.missphere", "Ships,0,0,0,0,R1,Mothership\r\nResources    Asteroid,1,0,0,a,b,1\r\n")
-      .File("ring.missphere", "Resources    DustCloud,2,0,0,a,b,c,1,1\r\n")
-      .File("more.missphere", "Resources    Nebula,3,0,0,a,b,c,1,1\r\n");
+      .File("ring.missphere", "Resources    DustCloud,2,0,0,a,b,5,1,1\r\n")
+      .File("more.missphere", "Resources    Nebula,3,0,0,a,b,5,1,1\r\n");
   Session session;
   ASSERT_EQ(session.Open(
                 map.Level("MissionSphere    -1,?,resourcering,0,0,0,30000,0,ring.missphere,?\r\n"
@@ -165,6 +165,41 @@ TEST(ResourceRecordsScan, EverySphereFileGivesItsResources) {
   EXPECT_LT(cloud, rock);
   EXPECT_LT(rock, nebula);
   EXPECT_EQ(script.find("{5.5386"), std::string::npos) << "the level file's own line is read";
+}
+
+// Outside the editor's maps, scriptSetResourcesCB turns each resource's
+// position about Z by its sphere's rotation and adds the sphere's position;
+// a sphere at the origin with no turn places as written, and so does any
+// sphere of an editor-made map. Quarter turns are exact.
+TEST(ResourceRecordsScan, SpheresTurnAndMoveTheirResources) {
+  const std::string rocks =
+      "Resources    Asteroid,100,0,-0.0,a,b,5\r\nResources    DustCloud,0,-200,7,a,b,5,10,20\r\n";
+  const auto lines = [&](const std::string& first_line, const std::string& sphere) {
+    MapFolder map;
+    Session session;
+    map.File("m0.missphere", kMothershipAtOrigin).File("res.missphere", rocks);
+    EXPECT_EQ(session.Open(map.Level(
+                  first_line + "MissionSphere    " + sphere + "\r\n" +
+                  "MissionSphere    0,R1,Mothership,0,0,0,1,0,m0.missphere,0\r\n" + kBounds)),
+              std::nullopt);
+    return Between(session.Script(), "{0, 0, 0})\r\n", "\r\nend\r\n");
+  };
+  EXPECT_EQ(lines("", "-1,?,ResourceSphere,1000,0,50,30000,90,res.missphere,?"),
+            "  addAsteroid(\"Asteroid_5\", {615.4,30.77,61.54},5, 0, 0, 0, 0)\r\n"
+            "  addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", {738.48,35.0778,0}, "
+            "{1, 1, 1, 1}, 6.154, 12.308)\r\n");
+  // In the plain layout, facing the origin from (0, -2000): half a turn.
+  EXPECT_EQ(lines("", "-1,?,0,-2000,0,30000,1000,res.missphere"),
+            "  addAsteroid(\"Asteroid_5\", {-61.54,0,-1230.8},5, 0, 0, 0, 0)\r\n"
+            "  addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", {0,4.3078,-1107.72}, "
+            "{1, 1, 1, 1}, 6.154, 12.308)\r\n");
+  const std::string as_written =
+      "  addAsteroid(\"Asteroid_5\", {61.54,0,0},5, 0, 0, 0, 0)\r\n"
+      "  addDustCloud(\"polySurface8\", \"DustCloud_NoRes3\", {0,4.3078,-123.08}, "
+      "{1, 1, 1, 1}, 6.154, 12.308)\r\n";
+  EXPECT_EQ(lines("", "-1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?"), as_written);
+  EXPECT_EQ(lines("; MissionMan\r\n", "-1,?,ResourceSphere,1000,0,50,30000,90,res.missphere,?"),
+            as_written);
 }
 
 }  // namespace

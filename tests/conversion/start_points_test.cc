@@ -54,8 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShipCase{"Ships,999,200,-300,90,R1,Mothership\r\n",
                  "  addPoint(\"StartPos0\", {615.4, -184.62, 123.08}, {0, 90, 0})\r\n"},
-        // No mothership line: the player would have nowhere to start.
-        ShipCase{"Ships,1,2,3,4,R1,Scout\r\n", "error:m0.missphere: no Mothership ship line"},
+        // No mothership line and no backup: the first ship the game makes
+        // (scriptSetShipsCB); no ship at all leaves nowhere to start.
+        ShipCase{"Ships,1,2,3,4,R1,Scout\r\n",
+                 "  addPoint(\"StartPos0\", {1.2308, 1.8462, 1.2308}, {0, 4, 0})\r\n"},
         // The last mothership line counts.
         ShipCase{"Ships,1,0,0,0,R1,Mothership\r\nShips,4,0,0,5,R1,Mothership\r\n",
                  "  addPoint(\"StartPos0\", {3.077, 0, 0}, {0, 5, 0})\r\n"},
@@ -73,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "  addPoint(\"StartPos0\", {0, 3.077, 0}, {0, 7, 0})\r\n"},
         // The key is the first word, exact; the ship type is any case, padded.
         ShipCase{"ShipsXYZ,1,0,0,0,R1,Mothership\r\n ships,9,9,9,9,R1,Mothership\r\n",
-                 "error:m0.missphere: no Mothership ship line"},
+                 "error:map.level:2: no ship to start at: player 0"},
         ShipCase{"  Ships,1,0,0,0,R1, MOTHERSHIP \r\n",
                  "  addPoint(\"StartPos0\", {1.2308, 0, 0}, {0, 0, 0})\r\n"},
         // Blanks or tabs in place of commas, and "?" for 0.
@@ -85,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "  addPoint(\"StartPos0\", {2.4616, 0, 0}, {0, 0, 0})\r\n"},
         ShipCase{"Ships,3,0,0,0,R1,Carrier,1,NULL_FORMATION|?|?\r\n"
                  "Ships,5,0,0,0,R1,AttackBomber,80,useasmothership|?|?\r\n"
-                 "Ships,7,0,0,0,R1,Scout,1,PARADE_FORMATION\r\n",
+                 "Ships,7,0,0,0,R1,Scout,1,DELTA_FORMATION\r\n",
                  "  addPoint(\"StartPos0\", {3.6924, 0, 0}, {0, 0, 0})\r\n"},
         ShipCase{"Ships,3,0,0,0,R1,Scout,1\r\nShips,5,0,0,0,R1,Carrier,1\r\n"
                  "Ships,7,0,0,0,R1,Carrier,1\r\n",
@@ -93,11 +95,111 @@ INSTANTIATE_TEST_SUITE_P(
         // Two numbers written together, as the game reads them.
         ShipCase{"Ships,1.5-5,0,10,R1,Mothership\r\n",
                  "  addPoint(\"StartPos0\", {1.2308, 0, -3.077}, {0, 10, 0})\r\n"},
-        // A heading beyond 16 bits is the same turn within a circle.
+        // A heading beyond 16 bits is the same turn within a circle; one
+        // inside them stands as written.
         ShipCase{"Ships,0,0,0,75000.0,R1,Mothership\r\n",
                  "  addPoint(\"StartPos0\", {0.6154, 0, 0}, {0, 120, 0})\r\n"},
         ShipCase{"Ships,0,0,0,-40000,R1,Mothership\r\n",
-                 "  addPoint(\"StartPos0\", {0.6154, 0, 0}, {0, -40, 0})\r\n"}));
+                 "  addPoint(\"StartPos0\", {0.6154, 0, 0}, {0, -40, 0})\r\n"},
+        ShipCase{"Ships,0,0,0,32767,R1,Mothership\r\n",
+                 "  addPoint(\"StartPos0\", {0.6154, 0, 0}, {0, 32767, 0})\r\n"},
+        ShipCase{"Ships,0,0,0,-32768,R1,Mothership\r\n",
+                 "  addPoint(\"StartPos0\", {0.6154, 0, 0}, {0, -32768, 0})\r\n"},
+        ShipCase{"Ships,0,0,0,32768,R1,Mothership\r\n",
+                 "  addPoint(\"StartPos0\", {0.6154, 0, 0}, {0, 8, 0})\r\n"},
+        // Without a mothership, univFindBackupMothership's pick: the first
+        // carrier or ship of the mothership class, in file order.
+        ShipCase{"Ships,1,0,0,0,R1,Scout,1\r\nShips,3,0,0,0,P1,P1Mothership,1\r\n"
+                 "Ships,5,0,0,0,R1,Carrier,1\r\n",
+                 "  addPoint(\"StartPos0\", {2.4616, 0, 0}, {0, 0, 0})\r\n"},
+        ShipCase{"Ships,1,0,0,0,R1,Scout,1\r\nShips,5,0,0,7,RACE_SECT,sCarrier,1\r\n",
+                 "  addPoint(\"StartPos0\", {3.6924, 0, 0}, {0, 7, 0})\r\n"},
+        // scriptSetShipsCB makes no ship of a line of count 0, and the
+        // mothership only of a line of one; of more, the first is a backup.
+        ShipCase{"Ships,1,0,0,0,R1,Scout,0\r\nShips,2,0,0,0,R1,Carrier,0\r\n"
+                 "Ships,4,0,0,3,R1,Scout,2\r\n",
+                 "  addPoint(\"StartPos0\", {3.077, 0, 0}, {0, 3, 0})\r\n"},
+        ShipCase{"Ships,1,0,0,0,R1,Mothership,1\r\nShips,9,0,0,0,R1,Mothership,2\r\n",
+                 "  addPoint(\"StartPos0\", {1.2308, 0, 0}, {0, 0, 0})\r\n"},
+        ShipCase{"Ships,1,0,0,0,R1,Scout,1\r\nShips,9,0,0,0,R1,Mothership,2\r\n",
+                 "  addPoint(\"StartPos0\", {6.154, 0, 0}, {0, 0, 0})\r\n"},
+        ShipCase{"Ships,9,0,0,0,R1,Mothership,0\r\nShips,1,0,0,0,R1,Scout,1\r\n",
+                 "  addPoint(\"StartPos0\", {1.2308, 0, 0}, {0, 0, 0})\r\n"},
+        // It drops a "?" that opens the value; "%f" takes "+" as a sign,
+        // also between two numbers written together.
+        ShipCase{"Ships ?,4,0,0,5,R1,Mothership,1\r\n",
+                 "  addPoint(\"StartPos0\", {3.077, 0, 0}, {0, 5, 0})\r\n"},
+        ShipCase{"Ships,-5000.0+100.0,0,+90,R1,Mothership,1\r\n",
+                 "  addPoint(\"StartPos0\", {-3076.3846, 0, 61.54}, {0, 90, 0})\r\n"},
+        // Where the game stops, the conversion does: a parade before the
+        // player's mothership (scriptSetShipsCB's dbgFatal), a line of many
+        // motherships being none; a position it cannot read, on any line.
+        ShipCase{
+            "Ships,1,0,0,0,R1,Scout,1,PARADE_FORMATION|?|?\r\nShips,2,0,0,0,R1,Mothership,1\r\n",
+            "error:m0.missphere:1: a ship in PARADE_FORMATION before its player has a "
+            "mothership"},
+        ShipCase{"Ships,2,0,0,0,R1,Mothership,50\r\nShips,1,0,0,0,R1,Scout,5,PARADE_FORMATION\r\n",
+                 "error:m0.missphere:2: a ship in PARADE_FORMATION before its player has a "
+                 "mothership"},
+        ShipCase{"Ships,2,0,0,0,R1,Mothership,1\r\nShips,1,0,0,0,R1,Scout,5,PARADE_FORMATION\r\n",
+                 "  addPoint(\"StartPos0\", {1.8462, 0, 0}, {0, 0, 0})\r\n"},
+        ShipCase{"Ships,2,0,0,0,R1,Mothership,1\r\nShips,x,0,0,0,R1,Scout,1\r\n",
+                 "error:m0.missphere:2: field 1 is not a number: \"x\""},
+        // "%f" reads the number that starts a word and the rest as the next
+        // field: only as the start would such a word be refused.
+        ShipCase{"Ships,2,0,0,0,R1,Mothership,1\r\nShips,1,0,0,-135.RACE_SECT,sRecon,5\r\n",
+                 "  addPoint(\"StartPos0\", {1.8462, 0, 0}, {0, 0, 0})\r\n"}));
+
+struct TurnCase {
+  std::string first_line;  // of the level file: "" or the editor's mark
+  std::string sphere;      // the player's sphere line after its key
+  std::string ship;        // the mothership's position and heading
+  std::string start_point;
+};
+
+class StartPointsTurnedSphereTest : public ::testing::TestWithParam<TurnCase> {};
+
+// Outside the editor's maps, scriptSetShipsCB turns a ship's position about
+// Z by its sphere's rotation, adds the sphere's position and turns the
+// heading alike; scriptSetMissionSphereCB makes a rotation of 1000 or more
+// the turn that faces the sphere's place from the origin, less a quarter.
+// Either layout of the sphere line reads the same (a number third: none of
+// the kind).
+TEST_P(StartPointsTurnedSphereTest, TurnsAndMovesTheStart) {
+  const TurnCase& c = GetParam();
+  MapFolder map;
+  Session session;
+  map.File("m0.missphere", "Ships," + c.ship + ",R1,Mothership,1\r\n").File("res.missphere", "");
+  ASSERT_EQ(
+      session.Open(map.Level(
+          c.first_line + "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\r\n" +
+          "MissionSphere    " + c.sphere + "\r\n" + std::string(kBounds))),
+      std::nullopt);
+  EXPECT_EQ(Between(session.Script(), "function DetermChunk()\r\n\r\n", "\r\nend\r\n"),
+            c.start_point);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spheres, StartPointsTurnedSphereTest,
+    ::testing::Values(TurnCase{"", "0,R1,Mothership,1000,0,0,30000,90,m0.missphere,0", "100,0,0,10",
+                               "  addPoint(\"StartPos0\", {615.4, 0, 61.54}, {0, 100, 0})\r\n"},
+                      TurnCase{"", "0,R1,1000,0,0,30000,90,m0.missphere,0", "100,0,0,10",
+                               "  addPoint(\"StartPos0\", {615.4, 0, 61.54}, {0, 100, 0})\r\n"},
+                      TurnCase{"", "0,R1,1000,0,0,30000,0,m0.missphere,0", "100,0,0,10",
+                               "  addPoint(\"StartPos0\", {676.94, 0, 0}, {0, 10, 0})\r\n"},
+                      // Facing the origin from (0, 5000) is no turn; from (5000, 0) a
+                      // quarter turn back.
+                      TurnCase{"", "0,R1,0,5000,0,12000,1000,m0.missphere,800", "100,0,0,10",
+                               "  addPoint(\"StartPos0\", {61.54, 0, 3077}, {0, 10, 0})\r\n"},
+                      TurnCase{"", "0,R1,5000,0,0,12000,1000.0,m0.missphere,800", "100,0,0,10",
+                               "  addPoint(\"StartPos0\", {3077, 0, -61.54}, {0, -80, 0})\r\n"},
+                      // The editor's maps place ships as written.
+                      TurnCase{"; MissionMan\r\n",
+                               "0,R1,Mothership,1000,0,0,30000,90,m0.missphere,0", "100,0,0,10",
+                               "  addPoint(\"StartPos0\", {61.54, 0, 0}, {0, 10, 0})\r\n"},
+                      TurnCase{"; MissionMan\r\n", "0,R1,1000,0,0,30000,90,m0.missphere,0",
+                               "100,0,0,10",
+                               "  addPoint(\"StartPos0\", {61.54, 0, 0}, {0, 10, 0})\r\n"}));
 
 TEST(StartPointsPlayerBlocks, EditorMapsPlaceShipsAbsolutely) {
   MapFolder map;

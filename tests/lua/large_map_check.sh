@@ -24,11 +24,14 @@ printf '%s\r\n' \
 printf '%s\r\n' 'Ships     ,-64319.0,0.0,0.0,0.0,R1,Mothership,1,NULL_FORMATION|?|?,0,?' \
   >"$work/m.missphere"
 # Asteroids, with every tenth line a dust cloud and every hundredth a nebula.
+# A cloud's count is a whole number, as the game reads it; it is not written
+# into the script, as an asteroid's is.
 awk -v n="$lines" 'BEGIN {
   for (i = 1; i <= n; i++) {
     kind = (i % 100 == 0) ? "Nebula" : (i % 10 == 0) ? "DustCloud" : "Asteroid"
-    printf "Resources    %s,-%d.1,-%d.2,-%d.3,Cylinder,AsteroidDust.dist,-%d.4,-%d.5,-%d.6,0,?\r\n",
-      kind, i, i, i, i, i, i
+    count = (kind == "Asteroid") ? sprintf("-%d.4", i) : sprintf("%d", i)
+    printf "Resources    %s,-%d.1,-%d.2,-%d.3,Cylinder,AsteroidDust.dist,%s,-%d.5,-%d.6,0,?\r\n",
+      kind, i, i, i, count, i, i
   }
 }' >"$work/res.missphere"
 
