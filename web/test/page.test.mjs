@@ -145,11 +145,13 @@ describe('one map', () => {
     const page2 = await openPage(browser);
     const help = runConverter(['--help']).stdout;
     for (const [id, option] of [['background', '--background'], ['music', '--music']]) {
-      // "--music NAME  the map's music (default "amb_01"):", then the names.
-      const found = new RegExp(`${option} NAME[^\n]*\\(default "([^"]+)"\\):\n\\s*([^\n]+)`).exec(help);
+      // "--music NAME  the map's music (default "amb_01"):", then the names,
+      // on lines that end in "," until the last.
+      const found = new RegExp(`${option} NAME[^\n]*\\(default "([^"]+)"\\):\n((?:[^\n]*,\n)*[^\n]+)`)
+        .exec(help);
       assert.ok(found, `${option} in --help`);
       const entries = await page2.$$eval(`#${id} option`, (options) => options.map((o) => o.value));
-      assert.deepEqual(entries, found[2].split(', '));
+      assert.deepEqual(entries, found[2].trim().split(/,\s+/));
       assert.equal(await page2.$eval(`#${id}`, (select) => select.value), found[1]);
     }
     await page2.close();
