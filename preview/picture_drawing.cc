@@ -422,6 +422,7 @@ class Painter {
     }
     // Where a label must not go: on a marker, or on another label.
     std::vector<Box> taken;
+    taken.reserve(2 * placed.size());
     for (const Placed& marker : placed) {
       taken.push_back({marker.x - kMarkerRadius, marker.y - kMarkerRadius, 2 * kMarkerRadius,
                        2 * kMarkerRadius});
