@@ -233,8 +233,10 @@ TEST(Converter, IntoAFolderTakesItsMapsInPathOrder) {
   ASSERT_EQ(run.status, kExitOk) << run.err;
   std::vector<std::string> listed;
   std::istringstream lines(run.out);
-  for (std::string line; std::getline(lines, line);)
-    listed.push_back(line.substr(0, line.find(':')));
+  // Each line's result, before the summary (a drive's colon is no end).
+  for (std::string line; std::getline(lines, line);) {
+    listed.push_back(line.substr(0, line.find(": ")));
+  }
   const auto level = [&](const fs::path& folder) {
     return (out.path() / folder / "Duel.level").string();
   };
