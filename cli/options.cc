@@ -249,8 +249,8 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
       options.into ? options.into : std::optional<std::filesystem::path>(options.paths[1]);
   if (options.remastered && HasLevelExtension(*pack_folder)) {
     error = "PACK_DIR \"" + EscapeControlBytes(PathText(*pack_folder)) +
-            "\" ends in .level, but --remastered writes a pack there: a folder that receives "
-            "LevelData, the map's script inside it; name the folder";
+            "\" ends in .level, but it names a folder: --remastered writes a pack there, "
+            "LevelData with the map's script inside";
     return std::nullopt;
   }
   for (const auto& path : options.paths) {

@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "too many arguments: \"c\" after LEVEL_FILE and PACK_DIR"},
         // A pack is a folder, whatever its name would make of it.
         UsageCase{{"--remastered", "LEVEL", "out/box8r.level"},
-                  "PACK_DIR \"out/box8r.level\" ends in .level, but --remastered writes a pack "
-                  "there"},
+                  "PACK_DIR \"out/box8r.level\" ends in .level, but it names a folder: "
+                  "--remastered writes a pack there, LevelData with the map's script inside"},
         UsageCase{{"--remastered", "--into", "out/Box.LEVEL", "maps"},
                   "PACK_DIR \"out/Box.LEVEL\" ends in .level"},
         UsageCase{{"--into", "out"}, "--into needs at least one"},
