@@ -3,15 +3,15 @@
 // beyond its own file, and a layout that holds at desktop and phone width.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { closeSync, mkdirSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { existsSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { unzipSync } from 'fflate';
 import {
-  choose, copyFolder, download, drop, enter, filesBelow, launch, openPage, pick, realMapsDir,
-  runConverter, scratch, sourceDir, toggle,
+  choose, converter, copyFolder, download, drop, enter, filesBelow, launch, openPage, pick,
+  realMapsDir, runConverter, scratch, sourceDir, toggle,
 } from './browser.mjs';
 
 const examples = join(sourceDir, 'examples');
@@ -54,6 +54,31 @@ function convertAlone(levelFile, choices = []) {
     script: run.status === 0 ? readFileSync(join(out, 'map.level')) : null,
     picture: run.status === 0 ? readFileSync(join(out, 'map.svg')) : null,
   };
+}
+
+// quarvel-convert --into's lines in the order it wrote them, standard
+// output and standard error in one file: a map that converted is its
+// result's path under `into` and its counts, one that failed its failure.
+function convertInto(args, into) {
+  const file = join(work, `into-${createHash('sha1').update(args.join('\0')).digest('hex')}.txt`);
+  const fd = openSync(file, 'w');
+  const run = spawnSync(converter, args, { stdio: ['ignore', fd, fd] });
+  closeSync(fd);
+  const lines = readFileSync(file, 'utf8').split('\n');
+  const closing = /^quarvel-convert: \d+ maps? converted, \d+ failed/;
+  assert.match(lines.filter((line) => line).at(-1), closing);
+  const maps = [];
+  for (const line of lines) {
+    if (!line || line.includes(': warning: ') || closing.test(line)) continue;
+    const converted = line.startsWith(`${into}/`) && line.match(/^(.*?): (\d+ Starting points found, .*)$/);
+    if (converted) {
+      maps.push({ result: converted[1].slice(into.length + 1),
+        counts: converted[2].split(', ').map((part) => part.split(' ')[0]) });
+    } else {
+      maps.push({ failure: asOnPage(line.replace(/^quarvel-convert: /, '').replaceAll(`${work}/`, '')) });
+    }
+  }
+  return { status: run.status, maps };
 }
 
 function onlyLevelFile(folder) {
@@ -120,11 +145,13 @@ describe('one map', () => {
     const page2 = await openPage(browser);
     const help = runConverter(['--help']).stdout;
     for (const [id, option] of [['background', '--background'], ['music', '--music']]) {
-      // "--music NAME  the map's music (default "amb_01"):", then the names.
-      const found = new RegExp(`${option} NAME[^\n]*\\(default "([^"]+)"\\):\n\\s*([^\n]+)`).exec(help);
+      // "--music NAME  the map's music (default "amb_01"):", then the names,
+      // on lines that end in "," until the last.
+      const found = new RegExp(`${option} NAME[^\n]*\\(default "([^"]+)"\\):\n((?:[^\n]*,\n)*[^\n]+)`)
+        .exec(help);
       assert.ok(found, `${option} in --help`);
       const entries = await page2.$$eval(`#${id} option`, (options) => options.map((o) => o.value));
-      assert.deepEqual(entries, found[2].split(', '));
+      assert.deepEqual(entries, found[2].trim().split(/,\s+/));
       assert.equal(await page2.$eval(`#${id}`, (select) => select.value), found[1]);
     }
     await page2.close();
@@ -197,25 +224,7 @@ describe('many maps', () => {
     else t.diagnostic(`${realMapsDir} is absent: the batch holds the examples and fixtures only`);
 
     const into = join(work, 'into');
-    const run = runConverter(['--background', 'm03', '--music', 'amb_05', '--into', into, maps]);
-    // Each map's path, then its summary lines; failures on standard error,
-    // in the same order, and the run's closing count last.
-    const closing = /^quarvel-convert: \d+ maps? converted, \d+ failed/;
-    const errors = run.stderr.split('\n').filter((line) => line && !line.includes(': warning: '));
-    assert.match(errors.at(-1), closing);
-    const failures = errors.filter((line) => !closing.test(line))
-      .map((line) => asOnPage(line.replace(/^quarvel-convert: /, '').replaceAll(`${work}/`, '')));
-    const expected = [];
-    for (const line of run.stdout.split('\n').filter((l) => l)) {
-      if (line.startsWith(`${maps}/`)) expected.push({ name: line.replace(`${work}/`, ''), counts: [] });
-      else expected.at(-1).counts.push(line.split(' ')[0]);
-    }
-    // A failure names a file of its map's folder.
-    for (const failure of failures) {
-      const row = expected.find((r) => failure.startsWith(`${dirname(r.name)}/`));
-      assert.ok(row && !row.failure, `one map for ${failure}`);
-      row.failure = failure;
-    }
+    const run = convertInto(['--background', 'm03', '--music', 'amb_05', '--into', into, maps], into);
 
     const page = await openPage(browser);
     await page.select('#background', 'm03');
@@ -226,8 +235,19 @@ describe('many maps', () => {
       return tr.querySelector('td.failure')
         ? { name: cells[0], failure: cells[1] } : { name: cells[0], counts: cells.slice(1) };
     }));
-    assert.deepEqual(rows, expected.map((row) => (row.failure
-      ? { name: row.name, failure: row.failure } : { name: row.name, counts: row.counts })));
+    // Row for map, in the command line's order: a map that converted under
+    // its path in the folder, one that failed with a failure that names a
+    // file of its map's folder.
+    assert.equal(rows.length, run.maps.length);
+    rows.forEach((row, k) => {
+      const map = run.maps[k];
+      if (map.failure) {
+        assert.ok(map.failure.startsWith(`${dirname(row.name)}/`), `${row.name}: ${map.failure}`);
+        assert.deepEqual(row, { name: row.name, failure: map.failure });
+      } else {
+        assert.deepEqual(row, { name: `maps/${map.result}`, counts: map.counts });
+      }
+    });
 
     const zip = await download(page, '#download-all');
     const entries = unzipSync(new Uint8Array(zip.bytes));
@@ -398,26 +418,28 @@ describe('Homeworld Remastered pack', () => {
       for (const pack of ['quarvel_converted', 'Other_Pack_2']) {
         if (pack !== 'quarvel_converted') await enter(page, 'pack', pack);
         const into = join(work, `pack-into-${pack}`);
-        const run = runConverter(['--remastered', '--pack', pack, '--background', 'ez01',
-          '--music', 'amb_05', '--into', into, maps]);
+        const run = convertInto(['--remastered', '--pack', pack, '--background', 'ez01',
+          '--music', 'amb_05', '--into', into, maps], into);
         assert.equal(run.status, 1, 'the broken Duel fails');
-        const expected = [];
-        for (const line of run.stdout.split('\n').filter((l) => l && !l.startsWith('Saved as '))) {
-          if (line.startsWith(`${maps}/`)) expected.push([line.replace(`${work}/`, '')]);
-          else expected.at(-1).push(line.split(' ')[0]);
-        }
-        // A failure names a file of its map's folder, and stands in its row.
-        for (const line of run.stderr.split('\n')) {
-          if (!line || line.includes(': warning: ') || / maps? converted, /.test(line)) continue;
-          const failure = line.replace(/^quarvel-convert: /, '').replaceAll(`${work}/`, '');
-          const row = expected.find((r) => failure.startsWith(`${dirname(r[0])}/`));
-          assert.ok(row, `a map for ${failure}`);
-          row.splice(1, row.length, failure);
-        }
-        assert.ok(expected.some((row) => row[0].includes('Duel_broken') && row.length === 2));
         const rows = await page.$$eval('#maps tbody tr',
           (trs) => trs.map((tr) => Array.from(tr.cells, (cell) => cell.textContent)));
-        assert.deepEqual(rows, expected);
+        // A row for each map of the folder, in the command line's order: a
+        // map that converted with its counts, one that failed with a
+        // failure that names a file of its map's folder.
+        assert.deepEqual(rows.map((row) => row[0]).sort(), filesBelow(maps)
+          .filter((path) => /\.level$/i.test(path)).map((path) => `pack-maps/${path}`).sort());
+        assert.equal(rows.length, run.maps.length);
+        rows.forEach((row, k) => {
+          const map = run.maps[k];
+          if (map.failure) {
+            assert.ok(map.failure.startsWith(`${dirname(row[0])}/`), `${row[0]}: ${map.failure}`);
+            assert.deepEqual(row, [row[0], map.failure]);
+          } else {
+            assert.ok(map.result.startsWith(`LevelData/Multiplayer/${pack}/`), map.result);
+            assert.deepEqual(row, [row[0], ...map.counts]);
+          }
+        });
+        assert.ok(rows.some((row) => row[0].includes('Duel_broken') && row.length === 2));
         const scripts = filesBelow(into);
         assert.ok(scripts.includes(`LevelData/Multiplayer/${pack}/2p_Duel_in_the_Rift_3.level`) &&
           !scripts.includes(`LevelData/Multiplayer/${pack}/2p_Duel_in_the_Rift_2.level`), 'named');
