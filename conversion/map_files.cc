@@ -72,6 +72,26 @@ MapFileLookup FindEntry(platform::FileSystem& files, const std::filesystem::path
   return {Result::kFound, std::move(found[0]), {}};
 }
 
+// Whether `file`, without its links, lies in `folder`, without its links.
+// Only a regular file is asked about: anything else is refused as such when
+// it is opened, and is never read. A path whose links cannot be resolved is
+// left to the open, which says why it fails.
+bool LeadsOutOf(platform::FileSystem& files, const std::filesystem::path& folder,
+                const std::filesystem::path& file) {
+  std::error_code ec;
+  if (files.Status(file, ec).type != platform::FileType::kRegular) return false;
+  const std::filesystem::path real_file = files.ResolveLinks(file, ec);
+  if (ec) return false;
+  const std::filesystem::path real_folder = files.ResolveLinks(folder, ec);
+  if (ec) return false;
+  auto step = real_file.begin();
+  for (const std::filesystem::path& part : real_folder) {
+    if (step == real_file.end() || *step != part) return true;
+    ++step;
+  }
+  return step == real_file.end();
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> MapDirectoryOf(const std::filesystem::path& level_file) {
@@ -90,6 +110,9 @@ MapFileLookup LookUpMapFile(platform::FileSystem& files, const std::filesystem::
     lookup = FindEntry(files, lookup.path, step);
     if (lookup.result != Result::kFound) return lookup;
   }
+  // The name stays inside; a link on the way may not. Its target is read as
+  // if the map had named it, and its lines would show in the map's messages.
+  if (LeadsOutOf(files, map_directory, lookup.path)) return {Result::kOutside, {}, {}};
   return lookup;
 }
 
