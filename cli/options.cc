@@ -180,6 +180,13 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
       if (!value) return std::nullopt;
       // The name becomes a folder and a file of the game's data, and stands
       // in the pack's list as it is.
+      if (IsWindowsDeviceName(*value)) {
+        error = "--pack \"" + *value +
+                "\" is a device name on Windows (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to "
+                "LPT9, in any letter case), where no file or folder can be called so: the game "
+                "could not open the pack there";
+        return std::nullopt;
+      }
       if (!IsPackName(*value)) {
         error = "--pack needs a plain word of ASCII letters, digits and \"_\" (at most " +
                 std::to_string(kMaxPackNameLength) + "), not \"" + EscapeControlBytes(*value) +

@@ -31,7 +31,16 @@ std::string_view Trimmed(const std::optional<std::string>& text) {
 
 bool IsPackName(std::string_view name) {
   return !name.empty() && name.size() <= kMaxPackNameLength &&
-         std::all_of(name.begin(), name.end(), [](char c) { return IsAsciiAlnum(c) || c == '_'; });
+         std::all_of(name.begin(), name.end(),
+                     [](char c) { return IsAsciiAlnum(c) || c == '_'; }) &&
+         !IsWindowsDeviceName(name);
+}
+
+bool IsWindowsDeviceName(std::string_view name) {
+  const std::string lower = AsciiLower(std::string(name));
+  if (lower == "con" || lower == "prn" || lower == "aux" || lower == "nul") return true;
+  return lower.size() == 4 && (lower.starts_with("com") || lower.starts_with("lpt")) &&
+         lower[3] >= '1' && lower[3] <= '9';
 }
 
 std::string PackMapName(const LevelHeader& level, std::string_view file_stem) {

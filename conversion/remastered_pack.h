@@ -21,8 +21,14 @@ inline constexpr std::size_t kMaxPackMapNameLength = 64;
 inline constexpr std::size_t kMaxPackNameLength = 64;
 
 // A plain ASCII word: letters, digits and "_", as the game's data paths
-// and the .levels file's Root take it without quoting rules.
+// and the .levels file's Root take it without quoting rules; not a device
+// name of Windows.
 [[nodiscard]] bool IsPackName(std::string_view name);
+
+// CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9, in any letter case:
+// Windows opens these as devices, with any extension too, so no file or
+// folder there can be called so.
+[[nodiscard]] bool IsWindowsDeviceName(std::string_view name);
 
 // The lobby's entry for one map.
 struct PackEntry {

@@ -89,6 +89,21 @@ TEST(RemasteredPackNames, APackIsAPlainAsciiWord) {
   }
 }
 
+// Windows opens these as devices, also with an extension: a pack of such a
+// name could be neither a folder nor a .levels file there.
+TEST(RemasteredPackNames, WindowsDeviceNamesAreNoPackNames) {
+  for (const std::string& name : std::vector<std::string>{"CON", "con", "PRN", "Aux", "nul", "COM1",
+                                                          "com5", "COM9", "LPT1", "lpt9"}) {
+    EXPECT_TRUE(IsWindowsDeviceName(name)) << name;
+    EXPECT_FALSE(IsPackName(name)) << name;
+  }
+  for (const std::string& name : std::vector<std::string>{
+           "CONS", "CON_", "NUL1", "COM", "COM10", "LPT", "LPT1_", "xCON", "AUX2", "console"}) {
+    EXPECT_FALSE(IsWindowsDeviceName(name)) << name;
+    EXPECT_TRUE(IsPackName(name)) << name;
+  }
+}
+
 TEST(RemasteredPackFiles, ScriptsLieFlatInThePacksFolder) {
   EXPECT_EQ(PackLevelsFile("p").generic_string(), "LevelData/Multiplayer/p.levels");
   EXPECT_EQ(PackScriptFile("p", "2p_Duel").generic_string(),
