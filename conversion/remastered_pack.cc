@@ -62,11 +62,15 @@ std::string PackMapName(const LevelHeader& level, std::string_view file_stem) {
 
 std::string PackNames::Take(int players, std::string_view map_name) {
   const std::string base = FormatScriptNumber(players) + "p_" + std::string(map_name);
-  std::string name = base;
-  for (int k = 2; !taken_.insert(AsciiLower(name)).second; ++k) {
-    name = base + "_" + FormatScriptNumber(k);
+  const std::string lower_base = AsciiLower(base);
+  if (taken_.insert(lower_base).second) return base;
+  // Counting from 2 again for each map of one title would make a pack of n
+  // such maps cost n * n tries.
+  int& suffix = next_suffix_.try_emplace(lower_base, 2).first->second;
+  for (;;) {
+    const std::string tail = "_" + FormatScriptNumber(suffix++);
+    if (taken_.insert(lower_base + tail).second) return base + tail;
   }
-  return name;
 }
 
 PackEntry MakePackEntry(const LevelHeader& level, std::string_view file_stem, PackNames& names) {

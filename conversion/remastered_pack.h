@@ -5,10 +5,11 @@
 #define QUARVEL_CONVERSION_REMASTERED_PACK_H_
 
 #include <filesystem>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "conversion/level_header.h"
 
@@ -45,11 +46,17 @@ struct PackEntry {
 // one only by letter case is taken too, since Windows sees one file there.
 class PackNames {
  public:
-  // "<players>p_<map name>", with "_2", "_3"… added when it is taken.
+  // "<players>p_<map name>", with the first of "_2", "_3"… that is free
+  // added when it is taken. Each call costs the same however many names
+  // came before it.
   std::string Take(int players, std::string_view map_name);
 
  private:
-  std::set<std::string> taken_;  // in lower case
+  std::unordered_set<std::string> taken_;  // in lower case
+  // Per name tried, in lower case, the number from which its suffixes may
+  // still be free: those below it are all taken, and names are never given
+  // back.
+  std::unordered_map<std::string, int> next_suffix_;
 };
 
 // The entry of the map that `level` opened as `file_stem`, its name taken

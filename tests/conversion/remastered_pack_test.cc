@@ -57,6 +57,20 @@ TEST(RemasteredPackNames, ClashesGetANumberWhateverTheLetterCase) {
   EXPECT_EQ(names.Take(2, "Duel"), "2p_Duel_5");
 }
 
+// The count goes on where it stopped, and still passes over names that
+// other titles took, before it or after.
+TEST(RemasteredPackNames, EachTitleCountsOnFromItsLastNumber) {
+  PackNames names;
+  EXPECT_EQ(names.Take(2, "A"), "2p_A");
+  EXPECT_EQ(names.Take(2, "A_3"), "2p_A_3");
+  EXPECT_EQ(names.Take(2, "A"), "2p_A_2");
+  EXPECT_EQ(names.Take(2, "A"), "2p_A_4");
+  EXPECT_EQ(names.Take(2, "a_2"), "2p_a_2_2");
+  EXPECT_EQ(names.Take(2, "A_5"), "2p_A_5");
+  EXPECT_EQ(names.Take(2, "a"), "2p_a_6");
+  for (int k = 7; k < 2000; ++k) EXPECT_EQ(names.Take(2, "A"), "2p_A_" + std::to_string(k));
+}
+
 TEST(RemasteredPackEntries, TheLobbyShowsTheDescriptionElseTheTitleElseTheFileName) {
   PackNames names;
   EXPECT_EQ(MakePackEntry(Header("Title", "Info text", 7), "stem", names).description, "Info text");
