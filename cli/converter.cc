@@ -207,12 +207,12 @@ int RunConverter(platform::FileSystem& files, const Options& options, std::ostre
     // The Open's result goes with its map: a script it left beside a result
     // that failed is removed before the folders made for that result.
     const DropOnExit drop_open{state.open};
-    std::optional<ConversionError> error;
+    std::optional<ConversionError> error = folders.failure();
     bool show_summary = false;
     // The picture's new file is made first, so that a picture that cannot
     // be saved fails before the result is touched.
     std::optional<Replacement> picture_file;
-    if (!job.preview.empty()) {
+    if (!error && !job.preview.empty()) {
       error = Attempt(job.preview, [&] { picture_file.emplace(files, job.preview); });
     }
     // A result saved to a file is written beside it and renamed into place;
