@@ -9,7 +9,7 @@
 // Usage: node bench/time_web.mjs [--lines N] [--folder DIR] [--runs R] [--tmp DIR]
 // (after scripts/build.sh and scripts/build-web.sh)
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import {
@@ -80,6 +80,7 @@ try {
     nativeName = 'quarvel-convert --into';
   } else {
     folder = join(scratch, 'map');
+    mkdirSync(folder);
     execFileSync('python3', [join(sourceDir, 'bench', 'time_cli.py'), '--make', folder, values.lines]);
     const level = join(folder, 'big.level');
     native = timeNative(['--jobs', '1', level, join(scratch, 'out.level')], 0);
@@ -88,9 +89,9 @@ try {
   }
   const web = await timePage(folder);
   console.log(title);
-  console.log(`  ${nativeName.padEnd(25)}${native.toFixed(3)} s`);
-  console.log(`  ${'the page'.padEnd(25)}${web.toFixed(3)} s`);
-  console.log(`  ${'ratio'.padEnd(25)}${(web / native).toFixed(2)}x`);
+  console.log(`  ${nativeName.padEnd(26)}${native.toFixed(3)} s`);
+  console.log(`  ${'the page'.padEnd(26)}${web.toFixed(3)} s`);
+  console.log(`  ${'ratio'.padEnd(26)}${(web / native).toFixed(2)}x`);
 } finally {
   rmSync(scratch, { recursive: true, force: true });
 }
