@@ -24,7 +24,10 @@
   let workerUrl = null;
   let ready = false;
   let pending = null;  // files chosen before the worker was ready
-  let lastFiles = null;
+  let lastFiles = null;  // {path, file} of each chosen file, as the worker numbers them
+  // The last request to the worker: what it sends for an earlier one is
+  // of files or choices that have been replaced.
+  let run = 0;
   let singleLevel = '';
   let singleConverted = false;  // the one map converted, whatever its script's fate
   let results = [];  // [path in the zip, bytes] of the maps that converted
@@ -195,9 +198,20 @@
     }
   }
 
+  function ask(message) {
+    worker.postMessage({ ...message, run: ++run, ...choices() });
+  }
+
   function onMessage(event) {
     const data = event.data;
+    if (data.type !== 'ready' && data.type !== 'crashed' && data.run !== run) return;
     switch (data.type) {
+      case 'want':
+        // Each file only when a map names it: the browser finds out even
+        // the size of a chosen file only when it is asked.
+        worker.postMessage({ type: 'files', request: data.request,
+                             files: data.indices.map((index) => lastFiles[index].file) });
+        break;
       case 'ready': {
         ready = true;
         URL.revokeObjectURL(workerUrl);
@@ -271,11 +285,6 @@
         done();
         break;
       }
-      case 'failed':
-        message.textContent = data.message;
-        setStatus('Stopped.');
-        done();
-        break;
       case 'crashed':
         setStatus('Stopped.');
         if (!ready) {
@@ -335,10 +344,10 @@
       setStatus('Starting…', 0);
       return;
     }
-    setStatus('Reading ' + files.length + ' files…', 0);
+    setStatus('Looking for maps among ' + files.length + ' files…', 0);
     busy = true;
     document.body.dataset.state = 'busy';
-    worker.postMessage({ type: 'load', files, ...choices() });
+    ask({ type: 'load', paths: files.map((file) => file.path) });
   }
 
   function choicesChanged() {
@@ -358,7 +367,7 @@
     }
     busy = true;
     document.body.dataset.state = 'busy';
-    worker.postMessage({ type: 'choices', ...choices() });
+    ask({ type: 'choices' });
   }
 
   // The other edition: the pack's name shows or goes, the backgrounds
@@ -378,7 +387,7 @@
     busy = true;
     document.body.dataset.state = 'busy';
     setStatus('Converting again…', 0);
-    worker.postMessage({ type: 'convert', ...choices() });
+    ask({ type: 'convert' });
   }
 
   // A file chosen by itself has no folder the page can know.
