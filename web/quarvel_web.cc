@@ -235,15 +235,16 @@ class Session {
   // The paths and the .levels text of the run's pack named `pack`: of every
   // map converted so far, in that order ("scripts", one path each), and of
   // the last map alone ("aloneScript", "aloneLevels"); or the message that
-  // says why `pack` names no pack.
+  // says why `pack` names no pack, shown beside the field of that name in
+  // the words of quarvel-convert's --pack.
   val Pack(const std::string& pack) const {
     val result = val::object();
     if (!IsPackName(pack)) {
       result.set("message",
-                 "the pack's name needs a plain word of ASCII letters, digits and "
+                 "The pack name needs a plain word of ASCII letters, digits and "
                  "\"_\" (at most " +
                      std::to_string(kMaxPackNameLength) + "), not \"" + EscapeControlBytes(pack) +
-                     "\"");
+                     "\".");
       return result;
     }
     result.set("levelsFile", PackLevelsFile(pack).generic_string());
