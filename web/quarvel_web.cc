@@ -41,6 +41,9 @@ const fs::path kWorkingFile = "output.tmp";
 // `size(index)` and `read(index, offset, view)`, which fills the
 // Uint8Array `view` with the file's bytes from `offset` on and returns how
 // many it read (0 at the end), or -1 when the browser cannot read them.
+// The page hands a file to the worker only when a map names it: before
+// that its size reads as 0, which the look-up of a name never uses,
+// and a read of it fails, so that no file is ever taken for an empty one.
 class ChosenFile : public platform::ExternalFile {
  public:
   ChosenFile(const val& source, int index) : source_(source), index_(index) {}

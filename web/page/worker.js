@@ -125,7 +125,8 @@ function forget(indices) {
 
 // What the module reads the chosen files through.
 const source = {
-  // A file not handed over is one that no map names: nothing asks its size.
+  // Of a file not handed over yet, the look-up of a name uses only that it
+  // is there; its size is known once the page hands it over.
   size: (index) => (handles[index] ? handles[index].size : 0),
   read(index, offset, view) {
     const file = handles[index];
