@@ -62,7 +62,9 @@ bool IsHomeworld2Script(platform::FileSystem& files, const fs::path& level) {
 void CollectFolder(platform::FileSystem& files, const fs::path& top, const fs::path& into,
                    std::vector<MapJob>& jobs, Notes& notes) {
   std::vector<MapJob> found;
-  std::vector<std::pair<fs::path, bool>> pending{{top, false}};  // and whether in the output
+  // And whether in the output folder: the top too, for a run into the
+  // folder it reads.
+  std::vector<std::pair<fs::path, bool>> pending{{top, files.SameFile(top, into)}};
   while (!pending.empty()) {
     const auto [folder, in_output] = std::move(pending.back());
     pending.pop_back();

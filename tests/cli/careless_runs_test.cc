@@ -420,6 +420,25 @@ const TreeCase kTreeCases[] = {
               "in: no Homeworld map here, only Homeworld 2 level scripts",
               "0 maps converted, 1 Homeworld 2 script skipped, 1 failed"},
              [](const fs::path& dir) { EXPECT_FALSE(fs::exists(dir / "out")); }},
+    // Into the input folder itself: its scripts are earlier results, and each
+    // map's result would be its own level file.
+    TreeCase{"IntoItsOwnFolder",
+             [](const fs::path& dir) {
+               CopyDuel(dir / "in" / "Duel");
+               WriteFile(dir / "in" / "Duel" / "Duel_hw2.level", ConvertedScript());
+               WriteFile(dir / "in" / "old.level", ConvertedScript());
+               return std::vector<std::string>{"--into", "{dir}/in", "{dir}/in"};
+             },
+             kExitMapFailed,
+             {"Duel_hw2.level: skipped: a Homeworld 2 level script, not a Homeworld map",
+              "old.level: skipped: a Homeworld 2 level script, not a Homeworld map",
+              "Duel/Duel.level: the result would overwrite a level file being converted",
+              "0 maps converted, 2 Homeworld 2 scripts skipped, 1 failed: 1 the result would "
+              "overwrite a level file being converted\n"},
+             [](const fs::path& dir) {
+               EXPECT_EQ(ReadFile(dir / "in" / "Duel" / "Duel.level"),
+                         ReadFile(testing::SourceDir() / "examples" / "Duel" / "Duel.level"));
+             }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Trees, CarelessRunsInputTreeTest, ::testing::ValuesIn(kTreeCases),
