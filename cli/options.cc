@@ -181,10 +181,7 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
       // The name becomes a folder and a file of the game's data, and stands
       // in the pack's list as it is.
       if (IsWindowsDeviceName(*value)) {
-        error = "--pack \"" + *value +
-                "\" is a device name on Windows (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to "
-                "LPT9, in any letter case), where no file or folder can be called so: the game "
-                "could not open the pack there";
+        error = "--pack \"" + *value + "\" " + std::string(kWindowsDeviceNameReason);
         return std::nullopt;
       }
       if (!IsPackName(*value)) {

@@ -30,6 +30,10 @@ inline constexpr std::size_t kMaxPackNameLength = 64;
 // Windows opens these as devices, with any extension too, so no file or
 // folder there can be called so.
 [[nodiscard]] bool IsWindowsDeviceName(std::string_view name);
+// Why such a name is refused, after the name in quotes.
+inline constexpr std::string_view kWindowsDeviceNameReason =
+    "is a device name on Windows (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any letter "
+    "case), where no file or folder can be called so: the game could not open the pack there";
 
 // The lobby's entry for one map.
 struct PackEntry {
