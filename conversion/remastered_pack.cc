@@ -61,7 +61,7 @@ std::string PackMapName(const LevelHeader& level, std::string_view file_stem) {
 }
 
 std::string PackNames::Take(int players, std::string_view map_name) {
-  const std::string base = FormatScriptNumber(players) + "p_" + std::string(map_name);
+  std::string base = FormatScriptNumber(players) + "p_" + std::string(map_name);
   const std::string lower_base = AsciiLower(base);
   if (taken_.insert(lower_base).second) return base;
   // Counting from 2 again for each map of one title would make a pack of n

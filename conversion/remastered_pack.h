@@ -51,8 +51,8 @@ struct PackEntry {
 class PackNames {
  public:
   // "<players>p_<map name>", with the first of "_2", "_3"… that is free
-  // added when it is taken. Each call costs the same however many names
-  // came before it.
+  // added when it is taken. A pack of n maps of one title costs n tries in
+  // all, not n * n.
   std::string Take(int players, std::string_view map_name);
 
  private:
