@@ -432,7 +432,7 @@ const TreeCase kTreeCases[] = {
              kExitMapFailed,
              {"Duel_hw2.level: skipped: a Homeworld 2 level script, not a Homeworld map",
               "old.level: skipped: a Homeworld 2 level script, not a Homeworld map",
-              "Duel/Duel.level: the result would overwrite a level file being converted",
+              "Duel.level: the result would overwrite a level file being converted",
               "0 maps converted, 2 Homeworld 2 scripts skipped, 1 failed: 1 the result would "
               "overwrite a level file being converted\n"},
              [](const fs::path& dir) {
