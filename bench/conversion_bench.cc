@@ -9,6 +9,7 @@
 #include "conversion/conversion_pass.h"
 #include "conversion/field_splitter.h"
 #include "conversion/line_io.h"
+#include "conversion/remastered_pack.h"
 #include "conversion/resource_records.h"
 #include "conversion/script_text.h"
 
@@ -155,6 +156,23 @@ BENCHMARK(BM_OpenMapByLineEnd)
     ->ArgsProduct({{0, 1, 2}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The names of a pack whose maps all have one title: each is made unique
+// with "_2", "_3"..., which must cost the same for the last as for the first.
+void BM_PackNamesOfOneTitle(benchmark::State& state) {
+  const auto maps = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    PackNames names;
+    for (int k = 0; k < maps; ++k) benchmark::DoNotOptimize(names.Take(2, "Duel_in_the_Rift"));
+  }
+  state.SetItemsProcessed(state.iterations() * maps);
+}
+BENCHMARK(BM_PackNamesOfOneTitle)
+    ->ArgName("maps")
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quarvel

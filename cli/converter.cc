@@ -100,11 +100,26 @@ void WriteText(Replacement& file, std::string_view text, const fs::path& destina
   if (ec) Fail(destination, 0, "cannot save: " + ec.message());
 }
 
+// The pack's list must not replace a file that a map of the run read,
+// whether that map converted or not.
+std::optional<ConversionError> RefuseListOnMapFiles(platform::FileSystem& files,
+                                                    const fs::path& list,
+                                                    const std::vector<fs::path>& map_files) {
+  for (const fs::path& file : map_files) {
+    if (files.SameFile(list, file)) {
+      return ConversionError{
+          list, 0,
+          "the pack's list would overwrite a file of a map of this run: " + PathText(file)};
+    }
+  }
+  return std::nullopt;
+}
+
 // The pack's list of the maps this run converted, saved whole so that the
 // lobby never reads half of it.
 std::optional<ConversionError> SaveLevelsFile(platform::FileSystem& files, const Options& options,
                                               const std::vector<PackEntry>& entries) {
-  const fs::path list = PackRoot(options) / PackLevelsFile(options.pack);
+  const fs::path list = PackListFile(options);
   return Attempt(list, [&] {
     Replacement file(files, list);
     WriteText(file, LevelsFileText(options.pack, entries), list);
@@ -129,6 +144,17 @@ int RunConverter(platform::FileSystem& files, const Options& options, std::ostre
   Notes notes;
   const std::vector<MapJob> jobs = PlanJobs(files, options, notes);
   for (const std::string& note : notes) err << "quarvel-convert: " << note << '\n';
+  RunTally tally;
+  // A pack whose list cannot go where it belongs is no pack: nothing of it
+  // is written.
+  if (options.remastered) {
+    if (const std::optional<ConversionError> refused = RefusePackList(files, options, jobs)) {
+      ReportFailure(err, *refused);
+      tally.Failed(refused->reason);
+      if (options.into) err << "quarvel-convert: " << tally.Line() << '\n';
+      return kExitMapFailed;
+    }
+  }
 
   ScratchFolder scratch;
   const auto scratch_file = [&scratch] { return scratch.WorkingFile(); };
@@ -137,12 +163,13 @@ int RunConverter(platform::FileSystem& files, const Options& options, std::ostre
   ResourcePassOptions pass_options;
   if (options.jobs > 0) pass_options.threads = options.jobs;
   std::vector<std::string> summary;
-  RunTally tally;
   bool any_failed = false;
   // Per PATH, the maps found under it, converted or failed: not its scripts.
   std::vector<int> maps(options.paths.size(), 0);
   std::vector<PackEntry> pack_entries;  // of the maps converted, in their order
   std::set<fs::path> pack_scripts;
+  std::optional<ConversionError> list_refused;  // once a map of the run is found to own its path
+  fs::path saved_as;                            // one map's script, said once its list is saved
   ProgressLine progress(err, progress_shown && jobs.size() > 1);
   for (std::size_t k = 0; k < jobs.size(); ++k) {
     const MapJob& job = jobs[k];
@@ -180,12 +207,12 @@ int RunConverter(platform::FileSystem& files, const Options& options, std::ostre
     // The Open's result goes with its map: a script it left beside a result
     // that failed is removed before the folders made for that result.
     const DropOnExit drop_open{state.open};
-    std::optional<ConversionError> error;
+    std::optional<ConversionError> error = folders.failure();
     bool show_summary = false;
     // The picture's new file is made first, so that a picture that cannot
     // be saved fails before the result is touched.
     std::optional<Replacement> picture_file;
-    if (!job.preview.empty()) {
+    if (!error && !job.preview.empty()) {
       error = Attempt(job.preview, [&] { picture_file.emplace(files, job.preview); });
     }
     // A result saved to a file is written beside it and renamed into place;
@@ -196,6 +223,9 @@ int RunConverter(platform::FileSystem& files, const Options& options, std::ostre
     if (!error) {
       error = RunConversionPass(pass_files, state, random, job.level, summary, pass_options,
                                 picture ? &*picture : nullptr, EditionOf(options));
+      if (options.remastered && !list_refused) {
+        list_refused = RefuseListOnMapFiles(files, PackListFile(options), state.open.input_files);
+      }
       if (!error && job.entry && !IsTheNamedMap(job, state.map.level)) {
         error = ConversionError{job.level, 0, "the level file changed while it was converted"};
       }
@@ -240,8 +270,7 @@ int RunConverter(platform::FileSystem& files, const Options& options, std::ostre
       if (options.into) {
         summary_out << ResultLine(job.output, summary) << '\n';
       } else if (job.entry) {
-        summary_out << "Saved as " << Shown(job.output.lexically_relative(PackRoot(options)))
-                    << '\n';
+        saved_as = job.output.lexically_relative(PackRoot(options));
       }
       if (job.entry) {
         pack_entries.push_back(*job.entry);
@@ -254,14 +283,23 @@ int RunConverter(platform::FileSystem& files, const Options& options, std::ostre
   progress.Clear();
   if (!pack_entries.empty()) {
     const fs::path folder = PackRoot(options) / PackScriptFolder(options.pack);
-    if (const std::optional<ConversionError> error = SaveLevelsFile(files, options, pack_entries)) {
+    std::optional<ConversionError> error = list_refused;
+    if (!error) error = SaveLevelsFile(files, options, pack_entries);
+    if (error) {
+      // A script without an entry is a map the lobby does not show: not
+      // one saved into the pack.
       ReportFailure(err, *error);
+      tally.Failed(error->reason);
+      tally.ListNotSaved();
       any_failed = true;
-    } else if (const int unlisted = UnlistedScripts(files, folder, pack_scripts); unlisted > 0) {
-      err << "quarvel-convert: note: " << unlisted << (unlisted == 1 ? " script" : " scripts")
-          << " in " << Shown(folder)
-          << " not written by this run, and left out of the pack's list, which names this "
-             "run's maps only\n";
+    } else {
+      if (!saved_as.empty()) summary_out << "Saved as " << Shown(saved_as) << '\n';
+      if (const int unlisted = UnlistedScripts(files, folder, pack_scripts); unlisted > 0) {
+        err << "quarvel-convert: note: " << unlisted << (unlisted == 1 ? " script" : " scripts")
+            << " in " << Shown(folder)
+            << " not written by this run, and left out of the pack's list, which names this "
+               "run's maps only\n";
+      }
     }
   }
   if (options.into) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <map>
 #include <system_error>
 #include <utility>
 
@@ -61,7 +62,9 @@ bool IsHomeworld2Script(platform::FileSystem& files, const fs::path& level) {
 void CollectFolder(platform::FileSystem& files, const fs::path& top, const fs::path& into,
                    std::vector<MapJob>& jobs, Notes& notes) {
   std::vector<MapJob> found;
-  std::vector<std::pair<fs::path, bool>> pending{{top, false}};  // and whether in the output
+  // And whether in the output folder: the top too, for a run into the
+  // folder it reads.
+  std::vector<std::pair<fs::path, bool>> pending{{top, files.SameFile(top, into)}};
   while (!pending.empty()) {
     const auto [folder, in_output] = std::move(pending.back());
     pending.pop_back();
@@ -145,14 +148,16 @@ std::vector<MapJob> CollectJobs(platform::FileSystem& files, const Options& opti
   return jobs;
 }
 
-// A picture never lands on the map's own files, on its result or on
-// another map's result or picture.
-void CheckPreviews(platform::FileSystem& files, std::vector<MapJob>& jobs) {
+// A picture never lands on the map's own files, on its result, on another
+// map's result or picture, or on the pack's list, which is saved last.
+void CheckPreviews(platform::FileSystem& files, const Options& options, std::vector<MapJob>& jobs) {
   std::set<fs::path> taken;
   for (const MapJob& job : jobs) {
     taken.insert(Normal(files, job.level));
     if (!job.output.empty()) taken.insert(Normal(files, job.output));
   }
+  const std::optional<fs::path> list =
+      options.remastered ? std::optional(Normal(files, PackListFile(options))) : std::nullopt;
   for (MapJob& job : jobs) {
     if (job.failure || job.preview.empty()) continue;
     std::error_code ec;
@@ -160,6 +165,9 @@ void CheckPreviews(platform::FileSystem& files, std::vector<MapJob>& jobs) {
     if (job.preview.filename().empty() ||
         files.Status(job.preview, ec).type == platform::FileType::kFolder) {
       job.failure = ConversionError{job.preview, 0, "the preview names a folder, not a file"};
+    } else if (preview == list) {
+      job.failure = ConversionError{
+          job.level, 0, "the preview would overwrite the pack's list: " + PathText(job.preview)};
     } else if (!taken.insert(preview).second) {
       job.failure = ConversionError{
           job.level, 0,
@@ -211,6 +219,21 @@ void CheckOutputs(platform::FileSystem& files, const fs::path& into, std::vector
       job.failure = ConversionError{
           job.level, 0,
           "the result would overwrite the result of an earlier map: " + PathText(job.output)};
+    }
+  }
+}
+
+// A level file named twice, by any spelling or link: plain results refuse
+// the second as a result onto the first's, but a pack would list the map
+// twice under two names.
+void RefuseRepeats(platform::FileSystem& files, std::vector<MapJob>& jobs) {
+  std::map<fs::path, fs::path> levels;  // each level file, by its first job's name
+  for (MapJob& job : jobs) {
+    if (job.failure || job.homeworld2_script) continue;
+    const auto [first, added] = levels.try_emplace(Normal(files, job.level), job.level);
+    if (!added) {
+      job.failure = ConversionError{
+          job.level, 0, "the level file was named already in this run: " + PathText(first->second)};
     }
   }
 }
@@ -281,6 +304,33 @@ fs::path PackRoot(const Options& options) {
   return Absolute(options.into ? *options.into : options.paths[1]);
 }
 
+fs::path PackListFile(const Options& options) {
+  return PackRoot(options) / PackLevelsFile(options.pack);
+}
+
+std::optional<ConversionError> RefusePackList(platform::FileSystem& files, const Options& options,
+                                              const std::vector<MapJob>& jobs) {
+  const fs::path list = PackListFile(options);
+  if (const std::optional<fs::path> link = LinkOnTheWay(files, PackRoot(options), list)) {
+    return ConversionError{
+        list, 0,
+        "the pack's list would be written through a symbolic link in the output folder: " +
+            PathText(*link)};
+  }
+  const fs::path normal = Normal(files, list);
+  for (const MapJob& job : jobs) {
+    if (!job.homeworld2_script && Normal(files, job.level) == normal) {
+      return ConversionError{list, 0,
+                             "the pack's list would overwrite a level file being converted"};
+    }
+  }
+  std::error_code ec;
+  if (files.Status(list, ec).type == platform::FileType::kFolder) {
+    return ConversionError{list, 0, "the pack's list names a folder, not a file"};
+  }
+  return std::nullopt;
+}
+
 bool IsTheNamedMap(const MapJob& job, const LevelHeader& level) {
   return static_cast<int>(level.players.size()) == job.entry->max_players &&
          level.title == job.title && level.description == job.description;
@@ -301,11 +351,15 @@ int UnlistedScripts(platform::FileSystem& files, const fs::path& folder,
 
 std::vector<MapJob> PlanJobs(platform::FileSystem& files, const Options& options, Notes& notes) {
   std::vector<MapJob> jobs = CollectJobs(files, options, notes);
-  if (options.remastered) NamePackScripts(files, options, jobs);
+  if (options.remastered) {
+    // Before the names are given, so that a repeat takes none.
+    RefuseRepeats(files, jobs);
+    NamePackScripts(files, options, jobs);
+  }
   if (options.previews) AddPreviews(jobs);
   // One map's own files are refused once the map is read, which names them.
   if (options.into || options.remastered) CheckOutputs(files, PackRoot(options), jobs);
-  CheckPreviews(files, jobs);
+  CheckPreviews(files, options, jobs);
   return jobs;
 }
 

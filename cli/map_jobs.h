@@ -51,11 +51,22 @@ std::filesystem::path Absolute(const std::filesystem::path& path);
 // The folder that a pack goes into: --into's, or the one map's PACK_DIR.
 std::filesystem::path PackRoot(const Options& options);
 
+// The pack's list, LevelData/Multiplayer/NAME.levels in that folder.
+std::filesystem::path PackListFile(const Options& options);
+
 // Every map that `options` name, each with its result and picture, in run
 // order. A job that cannot run carries its failure: a folder for a file, a
 // result onto an input or onto another's result, a link on the way into the
-// output folder, a pack script's level file that cannot be read.
+// output folder, a pack script's level file that cannot be read, a level
+// file that a pack run names twice, a picture onto the pack's list.
 std::vector<MapJob> PlanJobs(platform::FileSystem& files, const Options& options, Notes& notes);
+
+// Why the pack's list of `jobs` may not be saved where it goes, checked as
+// each result is before any map is read: a symbolic link on the way from
+// the pack's folder, a level file of the run there, a folder there.
+// Nothing when it may.
+std::optional<ConversionError> RefusePackList(platform::FileSystem& files, const Options& options,
+                                              const std::vector<MapJob>& jobs);
 
 // Whether the map just converted is the one its pack entry was made from:
 // a level file changed between the two reads would list a wrong map.

@@ -180,6 +180,10 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
       if (!value) return std::nullopt;
       // The name becomes a folder and a file of the game's data, and stands
       // in the pack's list as it is.
+      if (IsWindowsDeviceName(*value)) {
+        error = "--pack \"" + *value + "\" " + std::string(kWindowsDeviceNameReason);
+        return std::nullopt;
+      }
       if (!IsPackName(*value)) {
         error = "--pack needs a plain word of ASCII letters, digits and \"_\" (at most " +
                 std::to_string(kMaxPackNameLength) + "), not \"" + EscapeControlBytes(*value) +

@@ -69,18 +69,44 @@ void ScratchFolder::Make() {
 ResultFolders::ResultFolders(platform::FileSystem& files, const fs::path& folder) : files_(files) {
   std::vector<fs::path> missing;
   std::error_code ec;
+  std::optional<fs::path> under_a_file;  // the first folder on the way that a file stands in
   for (fs::path at = folder; !at.empty(); at = at.parent_path()) {
     const platform::FileStatus status = files_.Status(at, ec);
-    if (ec || status.type != platform::FileType::kNone) break;
-    missing.push_back(at);
+    if (ec == std::errc::not_a_directory) {
+      under_a_file = at;
+    } else if (ec || status.type != platform::FileType::kNone) {
+      break;
+    } else {
+      missing.push_back(at);
+    }
     if (at == at.parent_path()) break;
+  }
+  if (under_a_file) {
+    failure_ = ConversionError{
+        *under_a_file, 0,
+        "cannot make the folder: " + std::make_error_code(std::errc::not_a_directory).message()};
+    return;
   }
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
     // "." and ".." are left to the system, which resolves them once the
     // folder before them exists, as mkdir -p does.
     if (it->filename() == "." || it->filename() == "..") continue;
-    if (!files_.MakeFolder(*it, ec)) break;  // the save will say why
-    made_.push_back(*it);
+    ec.clear();
+    if (files_.MakeFolder(*it, ec)) {
+      made_.push_back(*it);
+      continue;
+    }
+    if (!ec) continue;  // made meanwhile by someone else
+    // Said now, rather than as a save that finds no folder once the whole
+    // map is converted. The system calls a link that leads nowhere a file
+    // that exists, where nothing seems to be.
+    std::string reason = "cannot make the folder: " + ec.message();
+    std::error_code ignored;
+    if (ec == std::errc::file_exists && files_.Status(*it, ignored).link) {
+      reason += " (a symbolic link that leads nowhere)";
+    }
+    failure_ = ConversionError{*it, 0, std::move(reason)};
+    break;
   }
   // The deepest first, so that an interruption removes it before its parent.
   for (auto it = made_.rbegin(); it != made_.rend(); ++it) {

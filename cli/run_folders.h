@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/conversion_error.h"
 #include "platform/file_system.h"
 #include "platform/interrupt_cleanup.h"
 
@@ -51,8 +52,14 @@ class ResultFolders {
   ResultFolders& operator=(const ResultFolders&) = delete;
   void Keep() { kept_ = true; }
 
+  // The folder that could not be made, with the system's reason ("FOLDER:
+  // cannot make the folder: Permission denied"), or nothing; those above
+  // it that were made go again as for a failed map.
+  [[nodiscard]] const std::optional<ConversionError>& failure() const { return failure_; }
+
  private:
   platform::FileSystem& files_;
+  std::optional<ConversionError> failure_;
   std::vector<std::filesystem::path> made_;
   std::vector<std::unique_ptr<platform::RemoveOnInterrupt>> remove_on_interrupt_;
   bool kept_ = false;

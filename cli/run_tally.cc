@@ -20,6 +20,10 @@ std::string RunTally::Line() const {
                    [](const auto& a, const auto& b) { return a.second > b.second; });
   std::string line =
       std::to_string(converted_) + (converted_ == 1 ? " map" : " maps") + " converted, ";
+  if (list_not_saved_) {
+    line +=
+        std::string(converted_ == 1 ? "not" : "none") + " listed (the pack's list was not saved), ";
+  }
   if (skipped_ > 0) {
     line += std::to_string(skipped_) + " Homeworld 2 " + (skipped_ == 1 ? "script" : "scripts") +
             " skipped, ";

@@ -49,27 +49,51 @@ std::optional<std::vector<std::string_view>> StepsInsideTheFolder(std::string_vi
 
 namespace {
 
-// `folder / component`, or the one differently cased entry of `folder`.
+// `folder / component`, or the one differently cased entry of `folder`;
+// `link` is set when the entry found is a symbolic link.
 MapFileLookup FindEntry(platform::FileSystem& files, const std::filesystem::path& folder,
-                        std::string_view component) {
+                        std::string_view component, bool& link) {
   std::error_code ec;
   const std::filesystem::path name = platform::PathFromMapText(component);
   std::filesystem::path exact = folder / name;
   const platform::FileStatus status = files.Status(exact, ec);
   if (status.type != platform::FileType::kNone || status.link) {
+    link = link || status.link;
     return {Result::kFound, std::move(exact), {}};
   }
-  std::vector<std::filesystem::path> found;
+  std::vector<platform::FolderEntry> found;
   for (platform::FolderEntry& entry : files.List(folder, ec)) {
     if (EqualIgnoringAsciiCase<std::filesystem::path::value_type>(entry.path.filename().native(),
                                                                   name.native())) {
-      found.push_back(std::move(entry.path));
+      found.push_back(std::move(entry));
     }
   }
   if (ec || found.empty()) return {};
-  std::sort(found.begin(), found.end());
-  if (found.size() > 1) return {Result::kAmbiguous, found[0], found[1]};
-  return {Result::kFound, std::move(found[0]), {}};
+  std::sort(found.begin(), found.end(),
+            [](const auto& a, const auto& b) { return a.path < b.path; });
+  if (found.size() > 1) return {Result::kAmbiguous, found[0].path, found[1].path};
+  link = link || found[0].status.link;
+  return {Result::kFound, std::move(found[0].path), {}};
+}
+
+// Whether `file`, without its links, lies in `folder`, without its links.
+// Only a regular file is asked about: anything else is refused as such when
+// it is opened, and is never read. A path whose links cannot be resolved is
+// left to the open, which says why it fails.
+bool LeadsOutOf(platform::FileSystem& files, const std::filesystem::path& folder,
+                const std::filesystem::path& file) {
+  std::error_code ec;
+  if (files.Status(file, ec).type != platform::FileType::kRegular) return false;
+  const std::filesystem::path real_file = files.ResolveLinks(file, ec);
+  if (ec) return false;
+  const std::filesystem::path real_folder = files.ResolveLinks(folder, ec);
+  if (ec) return false;
+  auto step = real_file.begin();
+  for (const std::filesystem::path& part : real_folder) {
+    if (step == real_file.end() || *step != part) return true;
+    ++step;
+  }
+  return step == real_file.end();
 }
 
 }  // namespace
@@ -86,9 +110,16 @@ MapFileLookup LookUpMapFile(platform::FileSystem& files, const std::filesystem::
   if (!steps) return {Result::kOutside, {}, {}};
   if (steps->empty()) return {};
   MapFileLookup lookup{Result::kMissing, map_directory, {}};
+  bool through_a_link = false;
   for (const std::string_view step : *steps) {
-    lookup = FindEntry(files, lookup.path, step);
+    lookup = FindEntry(files, lookup.path, step, through_a_link);
     if (lookup.result != Result::kFound) return lookup;
+  }
+  // The name stays inside; a link on the way may not. Its target is read as
+  // if the map had named it, and its lines would show in the map's messages.
+  // Without a link below the folder, the entry is in it by its name alone.
+  if (through_a_link && LeadsOutOf(files, map_directory, lookup.path)) {
+    return {Result::kOutside, {}, {}};
   }
   return lookup;
 }

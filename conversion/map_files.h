@@ -20,7 +20,8 @@ struct MapFileLookup {
   enum class Result {
     kFound,      // `path` is the entry; it may still be no regular file
     kMissing,    // no entry of that name
-    kOutside,    // an absolute name, a drive, or ".." out of the folder
+    kOutside,    // an absolute name, a drive, ".." out of the folder, or a
+                 // regular file that a link on the way puts outside it
     kAmbiguous,  // no exact name, and `path` and `other` both match in another case
   };
   Result result = Result::kMissing;
@@ -30,7 +31,9 @@ struct MapFileLookup {
 
 // Looks `name` up inside `map_directory` of `files`. A backslash in the name separates
 // folders. Where no entry has the exact name, the one entry whose name
-// matches ignoring ASCII case is taken; two such entries are ambiguous.
+// matches ignoring ASCII case is taken; two such entries are ambiguous. A
+// regular file found is outside when, its links and the folder's resolved,
+// it does not lie in the folder.
 MapFileLookup LookUpMapFile(platform::FileSystem& files, const std::filesystem::path& map_directory,
                             std::string_view name);
 

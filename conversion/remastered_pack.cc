@@ -31,7 +31,16 @@ std::string_view Trimmed(const std::optional<std::string>& text) {
 
 bool IsPackName(std::string_view name) {
   return !name.empty() && name.size() <= kMaxPackNameLength &&
-         std::all_of(name.begin(), name.end(), [](char c) { return IsAsciiAlnum(c) || c == '_'; });
+         std::all_of(name.begin(), name.end(),
+                     [](char c) { return IsAsciiAlnum(c) || c == '_'; }) &&
+         !IsWindowsDeviceName(name);
+}
+
+bool IsWindowsDeviceName(std::string_view name) {
+  const std::string lower = AsciiLower(std::string(name));
+  if (lower == "con" || lower == "prn" || lower == "aux" || lower == "nul") return true;
+  return lower.size() == 4 && (lower.starts_with("com") || lower.starts_with("lpt")) &&
+         lower[3] >= '1' && lower[3] <= '9';
 }
 
 std::string PackMapName(const LevelHeader& level, std::string_view file_stem) {
@@ -52,12 +61,16 @@ std::string PackMapName(const LevelHeader& level, std::string_view file_stem) {
 }
 
 std::string PackNames::Take(int players, std::string_view map_name) {
-  const std::string base = FormatScriptNumber(players) + "p_" + std::string(map_name);
-  std::string name = base;
-  for (int k = 2; !taken_.insert(AsciiLower(name)).second; ++k) {
-    name = base + "_" + FormatScriptNumber(k);
+  std::string base = FormatScriptNumber(players) + "p_" + std::string(map_name);
+  const std::string lower_base = AsciiLower(base);
+  if (taken_.insert(lower_base).second) return base;
+  // Counting from 2 again for each map of one title would make a pack of n
+  // such maps cost n * n tries.
+  int& suffix = next_suffix_.try_emplace(lower_base, 2).first->second;
+  for (;;) {
+    const std::string tail = "_" + FormatScriptNumber(suffix++);
+    if (taken_.insert(lower_base + tail).second) return base + tail;
   }
-  return name;
 }
 
 PackEntry MakePackEntry(const LevelHeader& level, std::string_view file_stem, PackNames& names) {

@@ -5,10 +5,11 @@
 #define QUARVEL_CONVERSION_REMASTERED_PACK_H_
 
 #include <filesystem>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "conversion/level_header.h"
 
@@ -21,8 +22,18 @@ inline constexpr std::size_t kMaxPackMapNameLength = 64;
 inline constexpr std::size_t kMaxPackNameLength = 64;
 
 // A plain ASCII word: letters, digits and "_", as the game's data paths
-// and the .levels file's Root take it without quoting rules.
+// and the .levels file's Root take it without quoting rules; not a device
+// name of Windows.
 [[nodiscard]] bool IsPackName(std::string_view name);
+
+// CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9, in any letter case:
+// Windows opens these as devices, with any extension too, so no file or
+// folder there can be called so.
+[[nodiscard]] bool IsWindowsDeviceName(std::string_view name);
+// Why such a name is refused, after the name in quotes.
+inline constexpr std::string_view kWindowsDeviceNameReason =
+    "is a device name on Windows (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any letter "
+    "case), where no file or folder can be called so: the game could not open the pack there";
 
 // The lobby's entry for one map.
 struct PackEntry {
@@ -39,11 +50,17 @@ struct PackEntry {
 // one only by letter case is taken too, since Windows sees one file there.
 class PackNames {
  public:
-  // "<players>p_<map name>", with "_2", "_3"… added when it is taken.
+  // "<players>p_<map name>", with the first of "_2", "_3"… that is free
+  // added when it is taken. A pack of n maps of one title costs n tries in
+  // all, not n * n.
   std::string Take(int players, std::string_view map_name);
 
  private:
-  std::set<std::string> taken_;  // in lower case
+  std::unordered_set<std::string> taken_;  // in lower case
+  // Per name tried, in lower case, the number from which its suffixes may
+  // still be free: those below it are all taken, and names are never given
+  // back.
+  std::unordered_map<std::string, int> next_suffix_;
 };
 
 // The entry of the map that `level` opened as `file_stem`, its name taken

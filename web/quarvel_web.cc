@@ -34,8 +34,34 @@ namespace {
 namespace fs = std::filesystem;
 using emscripten::val;
 
-// The script as a conversion writes it, among the chosen files.
-const fs::path kWorkingFile = "output.tmp";
+// The script as a conversion writes it: in a folder of its own, at the
+// root, where no chosen file can be, since every chosen path is relative.
+const fs::path kWorkingFolder = "/quarvel";
+const fs::path kWorkingFile = kWorkingFolder / "output.tmp";
+
+// Why the page refuses the chosen file `path` ("folder/sub/name", or
+// "./name" for a file chosen by itself), or nothing. A name that leaves the
+// chosen folder, read as Windows reads it, is refused as the command line
+// refuses such a name in a level file: its map's result would be a zip
+// entry that unzips outside. A "\" is a folder there too, and a "." or ".."
+// step that stays inside would fold the name onto another chosen file's.
+std::optional<std::string> ChosenNameProblem(std::string_view path) {
+  if (path.starts_with("./")) path.remove_prefix(2);
+  const std::optional<std::vector<std::string_view>> steps = StepsInsideTheFolder(path);
+  if (!steps || steps->empty()) return "the name leaves the chosen folder";
+  std::string joined;
+  for (const std::string_view step : *steps) {
+    if (!joined.empty()) joined += '/';
+    joined += step;
+  }
+  if (joined == path) return std::nullopt;
+  if (path.find('\\') != std::string_view::npos) {
+    return "the name holds a \"\\\", which a zip would take for a folder: rename the file to "
+           "convert it here";
+  }
+  return "the name holds a \".\" or \"..\" step, which would fold it into another: rename the "
+         "folder to convert it here";
+}
 
 // One of the chosen files, read through the worker's `source`: its
 // `size(index)` and `read(index, offset, view)`, which fills the
@@ -106,42 +132,65 @@ val Bytes(std::string text) { return ByteView(text).call<val>("slice"); }
 class Session {
  public:
   // `source` reads the chosen files, as ChosenFile says.
-  explicit Session(val source) : source_(std::move(source)) {}
+  explicit Session(val source) : source_(std::move(source)) { files_.AddFolder(kWorkingFolder); }
 
   // Lists the chosen file `index` as `path`, its path in what was chosen
   // with "/" between folders. Its bytes are read only when a conversion
   // reads the file, so that what no map names (descriptions, distribution
   // tables, pictures) is never read at all.
+  // A file whose name the page refuses is not listed at all, so that no map
+  // reads it; a level file among them is its map's failure.
   void AddFile(const std::string& path, int index) {
     const fs::path file(path);
+    if (const std::optional<std::string> problem = ChosenNameProblem(path)) {
+      if (HasLevelExtension(file)) refused_.push_back({file, index, *problem});
+      return;
+    }
     files_.AddExternal(file, std::make_shared<ChosenFile>(source_, index));
     index_of_[file.lexically_normal()] = index;
   }
 
   void Clear() {
     files_ = platform::MemoryFileSystem();
+    files_.AddFolder(kWorkingFolder);
     index_of_.clear();
+    refused_.clear();
     state_ = ConversionState{};
     picture_.reset();
   }
 
   // The level files among the files, in the order the command line takes
-  // them from a folder, each as {path, index}. The memory keeps
+  // them from a folder, each as {path, index}, and {path, index, refused}
+  // with the message of one whose name is refused. The memory keeps
   // "./Duel.level" as "Duel.level": a file chosen alone gets its "./"
   // back, so that it names a folder.
   val LevelFiles() const {
-    std::vector<fs::path> levels;
+    struct Level {
+      fs::path order;  // as the memory keeps it
+      fs::path path;
+      int index;
+      std::optional<std::string> refused;
+    };
+    std::vector<Level> levels;
     files_.ForEachFile([&](const fs::path& path) {
-      if (HasLevelExtension(path)) levels.push_back(path);
+      if (!HasLevelExtension(path)) return;
+      const auto index = index_of_.find(path);
+      if (index == index_of_.end()) return;  // the working file, never a chosen one
+      levels.push_back(
+          {path, path.has_parent_path() ? path : fs::path(".") / path, index->second, {}});
     });
-    std::sort(levels.begin(), levels.end());
+    for (const RefusedFile& file : refused_) {
+      levels.push_back({file.path.lexically_normal(), file.path, file.index,
+                        MessageOf(ConversionError{file.path, 0, file.reason})});
+    }
+    std::stable_sort(levels.begin(), levels.end(),
+                     [](const Level& a, const Level& b) { return a.order < b.order; });
     val array = val::array();
-    for (const fs::path& level : levels) {
-      const auto index = index_of_.find(level);
-      if (index == index_of_.end()) continue;  // the working file, never a chosen one
+    for (const Level& level : levels) {
       val entry = val::object();
-      entry.set("path", (level.has_parent_path() ? level : fs::path(".") / level).generic_string());
-      entry.set("index", index->second);
+      entry.set("path", level.path.generic_string());
+      entry.set("index", level.index);
+      if (level.refused) entry.set("refused", *level.refused);
       array.call<void>("push", entry);
     }
     return array;
@@ -179,14 +228,17 @@ class Session {
     edition_ = remastered ? GameEdition::kRemastered : GameEdition::kHomeworld2;
     names_ = PackNames();
     entries_.clear();
+    converted_.reset();
     alone_.reset();
   }
 
   // Converts `level` with the run's sequence; `with_picture` gathers the
-  // preview.
+  // preview. A Homeworld 2 script sets "skipped", the words that say so, as
+  // beside its "message": a run of many maps skips it, as --into does.
   val Convert(const std::string& level, bool with_picture) {
     const fs::path level_file(level);
     picture_.reset();
+    converted_.reset();
     alone_.reset();
     val result = val::object();
     std::vector<std::string> summary;
@@ -225,12 +277,16 @@ class Session {
         error->reason += kMorePlayersHint;
       }
       result.set("message", MessageOf(*error));
+      if (error->reason == kHomeworld2ScriptReason) {
+        result.set("skipped", "skipped: " + std::string(kHomeworld2ScriptReason));
+      }
     } else if (entry) {
-      entries_.push_back(*entry);
-      // The map as a pack of its own, as quarvel-convert --remastered
+      // Listed once its script is made: a map that fails at its export
+      // has neither an entry nor a script, as on the command line. Alone,
+      // the map is a pack of its own, as quarvel-convert --remastered
       // LEVEL_FILE PACK_DIR names it: no other map takes a name first.
       PackNames alone;
-      alone_ = MakePackEntry(state_.map.level, PathText(level_file.stem()), alone);
+      converted_ = {*entry, MakePackEntry(state_.map.level, PathText(level_file.stem()), alone)};
     }
     return result;
   }
@@ -242,6 +298,11 @@ class Session {
   // the words of quarvel-convert's --pack.
   val Pack(const std::string& pack) const {
     val result = val::object();
+    if (IsWindowsDeviceName(pack)) {
+      result.set("message",
+                 "The pack name \"" + pack + "\" " + std::string(kWindowsDeviceNameReason) + ".");
+      return result;
+    }
     if (!IsPackName(pack)) {
       result.set("message",
                  "The pack name needs a plain word of ASCII letters, digits and "
@@ -282,6 +343,11 @@ class Session {
       result.set("message", MessageOf(*error));
     } else {
       result.set("script", Bytes(files_.Contents(kWorkingFile).value_or("")));
+      if (converted_) {
+        entries_.push_back(converted_->entry);
+        alone_ = converted_->alone;
+        converted_.reset();  // a second export of the map lists it once
+      }
     }
     return result;
   }
@@ -303,7 +369,19 @@ class Session {
   GameEdition edition_ = GameEdition::kHomeworld2;
   PackNames names_;                 // the names the run's pack has given
   std::vector<PackEntry> entries_;  // of the maps converted, in their order
-  std::optional<PackEntry> alone_;  // the last converted map's, as a pack of its own
+  struct Converted {
+    PackEntry entry;  // in the run's pack
+    PackEntry alone;  // in a pack of its own
+  };
+  std::optional<Converted> converted_;  // the last map's, until its script is made
+  std::optional<PackEntry> alone_;      // the last converted map's, as a pack of its own
+  // The chosen files whose names are refused, with why.
+  struct RefusedFile {
+    fs::path path;
+    int index;
+    std::string reason;
+  };
+  std::vector<RefusedFile> refused_;
 };
 
 // Each entry once, in its order, as the command line's help lists them.

@@ -150,6 +150,98 @@ const LeftBehindCase kLeftBehindCases[] = {
 INSTANTIATE_TEST_SUITE_P(Causes, CarelessRunsLeftBehindTest, ::testing::ValuesIn(kLeftBehindCases),
                          [](const auto& test) { return test.param.name; });
 
+// A result's folder that cannot be made is named, with the system's reason,
+// before the map is read: nothing of it is converted or left behind.
+struct FolderCase {
+  std::string name;
+  std::function<void(const fs::path& dir)> make;  // what stands in the folder's way
+  std::vector<std::string> args;                  // the map is {dir}/map/Duel.level
+  std::vector<std::string> said;                  // with {dir} for the scratch folder
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+class CarelessRunsFolderTest : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(CarelessRunsFolderTest, IsNamedBeforeTheMapIsRead) {
+  ScratchDir dir;
+  CopyDuel(dir / "map");
+  try {
+    GetParam().make(dir.path());
+  } catch (const fs::filesystem_error& error) {
+    GTEST_SKIP() << "cannot make the obstacle here: " << error.what();
+  }
+  const auto before = Snapshot(dir.path());
+  const RunResult run = RunCommand(dir.path(), GetParam().args);
+  EXPECT_EQ(run.status, kExitMapFailed) << run.err;
+  for (std::string text : GetParam().said) {
+    if (const auto at = text.find("{dir}"); at != std::string::npos) {
+      text.replace(at, 5, dir.path().string());
+    }
+    EXPECT_NE(run.err.find(text), std::string::npos) << "no \"" << text << "\" in\n" << run.err;
+  }
+  EXPECT_EQ(run.out.find("Starting points found"), std::string::npos) << run.out;
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+#ifdef _WIN32
+// Windows finds no path there, rather than a file in the way.
+const std::string kFileInTheWay = "cannot make the folder: ";
+#else
+const std::string kFileInTheWay = "cannot make the folder: Not a directory\n";
+#endif
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, CarelessRunsFolderTest,
+    ::testing::Values(
+        FolderCase{"ALinkThatLeadsNowhere",
+                   [](const fs::path& dir) { fs::create_symlink(dir / "nowhere", dir / "dl"); },
+                   {"{dir}/map/Duel.level", "{dir}/dl/sub/out.level"},
+                   {"quarvel-convert: {dir}/dl: cannot make the folder: File exists (a symbolic "
+                    "link that leads nowhere)\n"}},
+        FolderCase{"AFileInTheWay",
+                   [](const fs::path& dir) { WriteFile(dir / "f", "mine"); },
+                   {"{dir}/map/Duel.level", "{dir}/f/sub/deeper/out.level"},
+                   {"quarvel-convert: {dir}/f/sub: " + kFileInTheWay}},
+        FolderCase{"IntoUnderALinkThatLeadsNowhere",
+                   [](const fs::path& dir) { fs::create_symlink(dir / "nowhere", dir / "dl"); },
+                   {"--into", "{dir}/dl/all", "{dir}/map"},
+                   {"quarvel-convert: {dir}/dl: cannot make the folder: File exists",
+                    "quarvel-convert: 0 maps converted, 1 failed: 1 cannot make the folder\n"}},
+        FolderCase{"APackUnderALinkThatLeadsNowhere",
+                   [](const fs::path& dir) { fs::create_symlink(dir / "nowhere", dir / "dl"); },
+                   {"--remastered", "{dir}/map/Duel.level", "{dir}/dl"},
+                   {"quarvel-convert: {dir}/dl: cannot make the folder: File exists"}}),
+    [](const auto& test) { return test.param.name; });
+
+#ifndef _WIN32
+// A folder the user may not write: the real reason, from a real run of the
+// program by a user that the folder's permissions hold (root's are not).
+TEST(CarelessRunsFolder, ANewFolderInAFolderNotWritableIsNamedWithTheReason) {
+  ScratchDir dir;
+  CopyDuel(dir / "map");
+  fs::create_directories(dir / "locked");
+  for (const fs::path& folder : {dir.path(), dir / "map"}) fs::permissions(folder, fs::perms::all);
+  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec |
+                                      fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  testing::ChildSetup setup;
+  setup.as_nobody = true;
+  setup.environment = {{"TMPDIR", dir.path()}};
+  const RunResult run = testing::RunProgram(
+      QUARVEL_CONVERT_BIN, {dir / "map" / "Duel.level", dir / "locked" / "new" / "out.level"},
+      setup);
+  fs::permissions(dir / "locked", fs::perms::owner_all);
+  if (geteuid() == 0 && run.status >= 126 && run.status <= 127) {
+    GTEST_SKIP() << "nobody cannot run the program from this build folder";
+  }
+  EXPECT_EQ(run.status, kExitMapFailed) << run.err;
+  EXPECT_EQ(run.err, "quarvel-convert: " + (dir / "locked" / "new").string() +
+                         ": cannot make the folder: Permission denied\n");
+  EXPECT_EQ(run.out, "");
+}
+#endif
+
 // "." and ".." before folders that do not exist yet are taken as mkdir -p
 // takes them.
 struct DotFolderCase {
@@ -328,6 +420,25 @@ const TreeCase kTreeCases[] = {
               "in: no Homeworld map here, only Homeworld 2 level scripts",
               "0 maps converted, 1 Homeworld 2 script skipped, 1 failed"},
              [](const fs::path& dir) { EXPECT_FALSE(fs::exists(dir / "out")); }},
+    // Into the input folder itself: its scripts are earlier results, and each
+    // map's result would be its own level file.
+    TreeCase{"IntoItsOwnFolder",
+             [](const fs::path& dir) {
+               CopyDuel(dir / "in" / "Duel");
+               WriteFile(dir / "in" / "Duel" / "Duel_hw2.level", ConvertedScript());
+               WriteFile(dir / "in" / "old.level", ConvertedScript());
+               return std::vector<std::string>{"--into", "{dir}/in", "{dir}/in"};
+             },
+             kExitMapFailed,
+             {"Duel_hw2.level: skipped: a Homeworld 2 level script, not a Homeworld map",
+              "old.level: skipped: a Homeworld 2 level script, not a Homeworld map",
+              "Duel.level: the result would overwrite a level file being converted",
+              "0 maps converted, 2 Homeworld 2 scripts skipped, 1 failed: 1 the result would "
+              "overwrite a level file being converted\n"},
+             [](const fs::path& dir) {
+               EXPECT_EQ(ReadFile(dir / "in" / "Duel" / "Duel.level"),
+                         ReadFile(testing::SourceDir() / "examples" / "Duel" / "Duel.level"));
+             }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Trees, CarelessRunsInputTreeTest, ::testing::ValuesIn(kTreeCases),

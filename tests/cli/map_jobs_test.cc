@@ -132,5 +132,55 @@ TEST_F(MapJobsTest, APackNamesEachScriptAfterItsTitle) {
   for (const MapJob& job : jobs) EXPECT_EQ(Failure(job), "none");
 }
 
+// The repeat is refused before names are given, so the maps after it are
+// named as in a run without it.
+TEST_F(MapJobsTest, APackRefusesALevelFileNamedTwice) {
+  const std::string titled = std::string("[Rings]\r\n") + kLevel;
+  files_.Add(At("maps/a.level"), titled);
+  files_.Add(At("maps/b.level"), titled);
+  Options options;
+  options.remastered = true;
+  options.pack = "mine";
+  options.into = At("pack");
+  options.paths = {At("maps/a.level"), At("maps"), At("maps/./b.level")};
+  const std::vector<MapJob> jobs = Plan(options);
+  ASSERT_EQ(jobs.size(), 4u);
+  const fs::path scripts = At("pack") / "LevelData" / "Multiplayer" / "mine";
+  EXPECT_EQ(jobs[0].output, scripts / "1p_Rings.level");
+  EXPECT_EQ(Failure(jobs[1]),
+            "the level file was named already in this run: " + PathText(At("maps/a.level")));
+  EXPECT_EQ(jobs[2].output, scripts / "1p_Rings_2.level");
+  EXPECT_EQ(Failure(jobs[3]),
+            "the level file was named already in this run: " + PathText(At("maps/b.level")));
+  EXPECT_FALSE(RefusePackList(files_, options, jobs).has_value());
+}
+
+TEST_F(MapJobsTest, APacksListIsRefusedWhereAResultWouldBe) {
+  files_.Add(At("x.level"), kLevel);
+  Options options;
+  options.remastered = true;
+  options.pack = "mine";
+  options.paths = {At("x.level"), At("pack")};
+  const fs::path list = At("pack") / "LevelData" / "Multiplayer" / "mine.levels";
+  options.preview = list;
+  EXPECT_EQ(Failure(Plan(options).at(0)),
+            "the preview would overwrite the pack's list: " + PathText(list));
+
+  options.preview.reset();
+  files_.AddFolder(list);
+  const auto folder = RefusePackList(files_, options, Plan(options));
+  ASSERT_TRUE(folder.has_value());
+  EXPECT_EQ(folder->file, list);
+  EXPECT_EQ(folder->reason, "the pack's list names a folder, not a file");
+
+  std::error_code ec;
+  files_.Remove(list, ec);
+  files_.Add(list, kLevel);
+  options.paths = {list, At("pack")};
+  const auto level = RefusePackList(files_, options, Plan(options));
+  ASSERT_TRUE(level.has_value());
+  EXPECT_EQ(level->reason, "the pack's list would overwrite a level file being converted");
+}
+
 }  // namespace
 }  // namespace quarvel::cli

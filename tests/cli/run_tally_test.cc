@@ -21,5 +21,20 @@ TEST(RunTally, CountsEachReasonWithoutTheNamesItQuotes) {
             "more than six mothership spheres");
 }
 
+// Scripts that no list names are no maps saved into a pack.
+TEST(RunTally, MapsOfAPackWithoutItsListAreSaidToBeUnlisted) {
+  RunTally tally;
+  tally.Converted();
+  tally.Failed("cannot save: No space left on device");
+  tally.ListNotSaved();
+  EXPECT_EQ(tally.Line(),
+            "1 map converted, not listed (the pack's list was not saved), 1 failed: 1 cannot save");
+  tally.Converted();
+  tally.Skipped();
+  EXPECT_EQ(tally.Line(),
+            "2 maps converted, none listed (the pack's list was not saved), 1 Homeworld 2 script "
+            "skipped, 1 failed: 1 cannot save");
+}
+
 }  // namespace
 }  // namespace quarvel::cli

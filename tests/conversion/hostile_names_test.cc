@@ -126,6 +126,59 @@ TEST(HostileNamesInside, AStepBackAfterALinkStaysInTheMap) {
   const auto error = session.Open(map.level());
   EXPECT_EQ(error, std::nullopt) << error->Message();
 }
+
+struct LinkCase {
+  std::string name;
+  std::string mission;    // the name the level file gives
+  std::string resources;  // the same for the resource file
+  std::string link;       // the link made in the map's folder, by its name there
+  std::string target;     // what it leads to, from the scratch folder's top
+  std::string message;    // empty when the map converts
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class HostileNamesLinkTest : public ::testing::TestWithParam<LinkCase> {};
+
+// A link is a name the map's author chose: one that leads out of the map's
+// folder reads whatever it names, which the map's messages would then show.
+TEST_P(HostileNamesLinkTest, OnlyLinksThatStayInTheMapAreRead) {
+  const testing::MapBuilder map = NamedMap(GetParam().mission, GetParam().resources);
+  WriteFile(map / "map" / "inner" / "m0.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}));
+  WriteFile(map / "outer" / "m0.missphere", CrLf({"Ships,10,0,0,0,R1,Mothership,1"}));
+  fs::create_symlink(map / GetParam().target, map / "map" / GetParam().link);
+  Session session;
+  const auto error = session.Open(map.level());
+  if (GetParam().message.empty()) {
+    EXPECT_EQ(error, std::nullopt) << error->Message();
+  } else {
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->Message(), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, HostileNamesLinkTest,
+    ::testing::Values(
+        LinkCase{"FileOutOfTheMap", "Mothership_0.missphere", "res.missphere",
+                 "Mothership_0.missphere", "secret.missphere",
+                 "map.level:2: mission file name leaves the map's folder: Mothership_0.missphere"},
+        LinkCase{"ResourceFileOutOfTheMap", "m0.missphere", "r.missphere", "r.missphere",
+                 "secret.missphere",
+                 "map.level:1: resource file name leaves the map's folder: r.missphere"},
+        LinkCase{"FolderOutOfTheMap", "Missions\\m0.missphere", "res.missphere", "Missions",
+                 "outer",
+                 "map.level:2: mission file name leaves the map's folder: Missions\\m0.missphere"},
+        // Found by another letter case, as the look-up takes a name.
+        LinkCase{"FolderOutOfTheMapInAnotherCase", "MISSIONS\\m0.missphere", "res.missphere",
+                 "Missions", "outer",
+                 "map.level:2: mission file name leaves the map's folder: "
+                 "MISSIONS\\m0.missphere"},
+        LinkCase{"FileInsideTheMap", "Mothership_0.missphere", "res.missphere",
+                 "Mothership_0.missphere", "map/m0.missphere", ""},
+        LinkCase{"FolderInsideTheMap", "Missions\\m0.missphere", "res.missphere", "Missions",
+                 "map/inner", ""}),
+    [](const auto& test) { return test.param.name; });
 #endif
 
 #ifndef _WIN32

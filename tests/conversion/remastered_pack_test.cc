@@ -57,6 +57,20 @@ TEST(RemasteredPackNames, ClashesGetANumberWhateverTheLetterCase) {
   EXPECT_EQ(names.Take(2, "Duel"), "2p_Duel_5");
 }
 
+// The count goes on where it stopped, and still passes over names that
+// other titles took, before it or after.
+TEST(RemasteredPackNames, EachTitleCountsOnFromItsLastNumber) {
+  PackNames names;
+  EXPECT_EQ(names.Take(2, "A"), "2p_A");
+  EXPECT_EQ(names.Take(2, "A_3"), "2p_A_3");
+  EXPECT_EQ(names.Take(2, "A"), "2p_A_2");
+  EXPECT_EQ(names.Take(2, "A"), "2p_A_4");
+  EXPECT_EQ(names.Take(2, "a_2"), "2p_a_2_2");
+  EXPECT_EQ(names.Take(2, "A_5"), "2p_A_5");
+  EXPECT_EQ(names.Take(2, "a"), "2p_a_6");
+  for (int k = 7; k < 2000; ++k) EXPECT_EQ(names.Take(2, "A"), "2p_A_" + std::to_string(k));
+}
+
 TEST(RemasteredPackEntries, TheLobbyShowsTheDescriptionElseTheTitleElseTheFileName) {
   PackNames names;
   EXPECT_EQ(MakePackEntry(Header("Title", "Info text", 7), "stem", names).description, "Info text");
@@ -86,6 +100,21 @@ TEST(RemasteredPackNames, APackIsAPlainAsciiWord) {
        std::vector<std::string>{"", "my pack", "a/b", "..", "a.b", "caf\xC3\xA9", "a\\b", "x\"",
                                 "a-b", std::string(65, 'p')}) {
     EXPECT_FALSE(IsPackName(name)) << name;
+  }
+}
+
+// Windows opens these as devices, also with an extension: a pack of such a
+// name could be neither a folder nor a .levels file there.
+TEST(RemasteredPackNames, WindowsDeviceNamesAreNoPackNames) {
+  for (const std::string& name : std::vector<std::string>{"CON", "con", "PRN", "Aux", "nul", "COM1",
+                                                          "com5", "COM9", "LPT1", "lpt9"}) {
+    EXPECT_TRUE(IsWindowsDeviceName(name)) << name;
+    EXPECT_FALSE(IsPackName(name)) << name;
+  }
+  for (const std::string& name : std::vector<std::string>{
+           "CONS", "CON_", "NUL1", "COM", "COM10", "LPT", "LPT1_", "xCON", "AUX2", "console"}) {
+    EXPECT_FALSE(IsWindowsDeviceName(name)) << name;
+    EXPECT_TRUE(IsPackName(name)) << name;
   }
 }
 

@@ -39,7 +39,7 @@
   let singleConverted = false;  // the one map converted, whatever its script's fate
   let results = [];  // [path in the zip, bytes] of the maps that converted
   let mapsFound = 0;  // the level files among the chosen files
-  let tally = { shown: 0, failed: 0 };  // the rows of the folder being converted
+  let tally = { shown: 0, failed: 0, skipped: 0 };  // the rows of the folder being converted
   let busy = false;
   let changedWhileBusy = false;
   let editionChangedWhileBusy = false;
@@ -119,10 +119,18 @@
     else packName.removeAttribute('aria-invalid');
   }
 
+  // "2 Homeworld 2 scripts skipped, ", as quarvel-convert --into counts
+  // them apart; nothing when there are none.
+  function skippedText(count) {
+    return count === 0 ? ''
+      : count + ' Homeworld 2 ' + (count === 1 ? 'script' : 'scripts') + ' skipped, ';
+  }
+
   function showCounts() {
-    const converted = tally.shown - tally.failed;
+    const converted = tally.shown - tally.failed - tally.skipped;
     counts.textContent = (tally.shown < mapsFound ? tally.shown + ' of ' : '') + mapsFound +
-      ' maps: ' + converted + ' converted, ' + tally.failed + ' failed';
+      ' maps: ' + converted + ' converted, ' + skippedText(tally.skipped) + tally.failed +
+      ' failed';
   }
 
   function showFilter() {
@@ -139,7 +147,7 @@
     listInto($('summary'), []);
     rows.replaceChildren();
     results = [];
-    tally = { shown: 0, failed: 0 };
+    tally = { shown: 0, failed: 0, skipped: 0 };
     counts.textContent = '';
     singleConverted = false;
     forget(downloadMap);
@@ -173,14 +181,22 @@
 
   function addRow(data) {
     const row = document.createElement('tr');
-    row.className = data.message === undefined ? 'converted' : 'failed';
+    row.className = data.skipped !== undefined ? 'skipped'
+      : data.message === undefined ? 'converted' : 'failed';
     row.setAttribute('role', 'row');
     const name = document.createElement('th');
     name.scope = 'row';
     name.setAttribute('role', 'rowheader');
     breakable(name, data.level);
     row.append(name);
-    if (data.message !== undefined) {
+    if (data.skipped !== undefined) {
+      const cell = document.createElement('td');
+      cell.colSpan = 4;
+      cell.className = 'skipped';
+      cell.setAttribute('role', 'cell');
+      cell.textContent = data.skipped;
+      row.append(cell);
+    } else if (data.message !== undefined) {
       const cell = document.createElement('td');
       cell.colSpan = 4;
       cell.className = 'failure';
@@ -348,15 +364,20 @@
         many.hidden = false;
         addRow(data);
         tally.shown++;
-        if (data.message === undefined) results.push([data.output, data.script]);
+        if (data.skipped !== undefined) tally.skipped++;
+        else if (data.message === undefined) results.push([data.output, data.script]);
         else tally.failed++;
         showCounts();
         break;
       case 'many-done': {
-        const failed = data.count - results.length;
+        const failed = tally.failed;
+        const skipped = skippedText(tally.skipped);
         setStatus(data.count + ' maps: ' + results.length + ' converted' +
+                  (skipped ? ', ' + skipped.slice(0, -2) : '') +
                   (failed > 0 ? ', ' + failed + ' failed.' : '.'));
         if (failed > 0) message.textContent = failed + ' of ' + data.count + ' maps could not be converted; the table says why.';
+        // A folder of earlier results alone holds no map: likely the wrong one.
+        else if (results.length === 0 && tally.skipped > 0) message.textContent = 'No Homeworld map among the chosen files, only Homeworld 2 level scripts.';
         offerAll(data.pack);
         done();
         break;

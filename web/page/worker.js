@@ -7,7 +7,9 @@
 
 let core = null;
 let session = null;
-let levels = [];   // {path, index} of each level file, in the command line's order
+// {path, index} of each level file, in the command line's order; with
+// `refused`, the message of one whose name the page refuses.
+let levels = [];
 let handles = [];  // the chosen files that the page has handed over, by index
 let choices = { background: '', music: '', remastered: false, pack: '' };
 // The page's request being answered: one that comes later ends it.
@@ -181,11 +183,11 @@ const kBatchesAhead = 3;
 // files, then the files those name, and the small ones are read. Each
 // map's named files, or null when a later request of the page came first.
 async function prepare(batch, myRun) {
-  const levelFiles = batch.map((level) => level.index);
+  const levelFiles = batch.filter((level) => !level.refused).map((level) => level.index);
   if (!await handOver(levelFiles)) return null;
   await readWhole(levelFiles);
   if (myRun !== run) return null;
-  const named = batch.map((level) => session.namedFiles(level.path));
+  const named = batch.map((level) => (level.refused ? [] : session.namedFiles(level.path)));
   if (!await handOver(named.flat())) return null;
   await readWhole(named.flat());
   return myRun === run ? named : null;
@@ -218,6 +220,11 @@ function pack() {
 async function convertSingle(myRun) {
   session.newRun(choices.remastered);
   const level = levels[0];
+  if (level.refused) {
+    post({ type: 'single', level: shown(level.path), summary: [], warnings: [],
+           message: level.refused });
+    return;
+  }
   const converting = 'Converting ' + shown(level.path) + '…';
   progress(converting, 0);
   const named = await prepare([level], myRun);
@@ -259,8 +266,10 @@ async function convertMany(myRun) {
       progress(at, k / levels.length);
       const output = resultPath(level.path);
       let row;
-      // A pack's scripts are named by the pack, each its own.
-      if (!choices.remastered && taken.has(output)) {
+      if (level.refused) {
+        row = { summary: [], warnings: [], message: level.refused };
+      } else if (!choices.remastered && taken.has(output)) {
+        // A pack's scripts are named by the pack, each its own.
         row = { summary: [], warnings: [],
                 message: shown(level.path) +
                   ': the result would overwrite the result of an earlier map: ' + output };
@@ -269,8 +278,11 @@ async function convertMany(myRun) {
           progress(at, (k + Math.min(part, 0.99)) / levels.length));
         if (row.message === undefined) taken.add(output);
       }
+      // A Homeworld 2 script among the maps is an earlier result: skipped,
+      // and counted apart, as --into skips it.
       post({ type: 'row', level: shown(level.path), output, summary: row.summary,
-             warnings: row.warnings, message: row.message, script: row.script },
+             warnings: row.warnings, message: row.skipped ? undefined : row.message,
+             skipped: row.skipped, script: row.script },
            row.script ? [row.script.buffer] : []);
     });
     forget([...batch.map((level) => level.index), ...named.flat()]);

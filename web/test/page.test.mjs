@@ -58,20 +58,24 @@ function convertAlone(levelFile, choices = []) {
 
 // quarvel-convert --into's lines in the order it wrote them, standard
 // output and standard error in one file: a map that converted is its
-// result's path under `into` and its counts, one that failed its failure.
+// result's path under `into` and its counts, one that failed its failure,
+// a Homeworld 2 script skipped its path and why.
 function convertInto(args, into) {
   const file = join(work, `into-${createHash('sha1').update(args.join('\0')).digest('hex')}.txt`);
   const fd = openSync(file, 'w');
   const run = spawnSync(converter, args, { stdio: ['ignore', fd, fd] });
   closeSync(fd);
   const lines = readFileSync(file, 'utf8').split('\n');
-  const closing = /^quarvel-convert: \d+ maps? converted, \d+ failed/;
+  const closing = /^quarvel-convert: \d+ maps? converted, (\d+ Homeworld 2 scripts? skipped, )?\d+ failed/;
   assert.match(lines.filter((line) => line).at(-1), closing);
   const maps = [];
   for (const line of lines) {
     if (!line || line.includes(': warning: ') || closing.test(line)) continue;
     const converted = line.startsWith(`${into}/`) && line.match(/^(.*?): (\d+ Starting points found, .*)$/);
-    if (converted) {
+    const skipped = line.match(/^quarvel-convert: (.*): (skipped: .*)$/);
+    if (skipped) {
+      maps.push({ skipped: skipped[2], level: skipped[1].replaceAll(`${work}/`, '') });
+    } else if (converted) {
       maps.push({ result: converted[1].slice(into.length + 1),
         counts: converted[2].split(', ').map((part) => part.split(' ')[0]) });
     } else {
@@ -193,6 +197,24 @@ describe('one map', () => {
     assert.deepEqual(await listed(page, '#summary li'), expected.summary);
     const shown = await page.$eval('#picture', (image) => image.complete && image.naturalWidth > 0);
     assert.ok(shown, 'the picture is shown');
+  });
+
+  // The page's own working file is no name a chosen file can have.
+  test('a map whose resource file is named output.tmp converts as on the command line', async () => {
+    const folder = join(work, 'working-name');
+    copyFolder(join(examples, 'Duel'), folder);
+    const level = join(folder, 'Duel.level');
+    writeFileSync(level, readFileSync(level, 'latin1')
+      .replace('ResourceSphere_1.missphere', 'output.tmp'), 'latin1');
+    writeFileSync(join(folder, 'output.tmp'), readFileSync(join(folder, 'ResourceSphere_1.missphere')));
+    rmSync(join(folder, 'ResourceSphere_1.missphere'));
+    await choose(page, 'files-input', filesBelow(folder).map((name) => join(folder, name)));
+    const expected = convertAlone(level, await pageChoices(page));
+    assert.equal(expected.status, 0);
+    assert.deepEqual(await listed(page, '#summary li'), expected.summary);
+    assert.ok(expected.summary.includes('5 Asteroids found'));
+    const script = await download(page, 'a[download$=".level"]');
+    assert.ok(script.bytes.equals(expected.script), 'the script differs');
   });
 
   test('the lists hold the command line\'s entries and defaults, in its order', async () => {
@@ -348,6 +370,91 @@ describe('many maps', () => {
     assert.deepEqual(page.errors, []);
     await page.close();
   });
+
+  test('a Homeworld 2 script among the maps is skipped and counted apart, as --into does',
+    async () => {
+      const maps = join(work, 'with-scripts');
+      copyFolder(examples, maps);
+      // A result saved beside its map, and one in a folder of its own.
+      runConverter([join(examples, 'Duel', 'Duel.level'), join(maps, 'Duel', 'Duel_hw2.level')]);
+      runConverter([join(examples, 'Triangle', 'Triangle.level'), join(maps, 'out', 'T.level')]);
+      const into = join(work, 'with-scripts-into');
+      const run = convertInto(['--into', into, maps], into);
+      assert.equal(run.status, 0);
+      assert.equal(run.maps.filter((map) => map.skipped).length, 2);
+
+      const page = await openPage(browser);
+      await choose(page, 'folder-input', [maps]);
+      const rows = await page.$$eval('#maps tbody tr', (trs) => trs.map((tr) =>
+        [tr.className, ...Array.from(tr.cells, (cell) => cell.textContent)]));
+      assert.deepEqual(rows.map((row) => row.slice(0, 2)), [
+        ['converted', 'with-scripts/Duel/Duel.level'],
+        ['skipped', 'with-scripts/Duel/Duel_hw2.level'],
+        ['converted', 'with-scripts/Outpost/Outpost.level'],
+        ['converted', 'with-scripts/Triangle/Triangle.level'],
+        ['skipped', 'with-scripts/out/T.level']]);
+      // In the command line's words, and in its order.
+      const skipped = run.maps.filter((map) => map.skipped);
+      assert.deepEqual(rows.filter((row) => row[0] === 'skipped').map((row) => row[2]),
+        skipped.map((map) => map.skipped));
+      assert.equal(await text(page, '#counts'),
+        '5 maps: 3 converted, 2 Homeworld 2 scripts skipped, 0 failed');
+      assert.equal(await text(page, '#status'), '5 maps: 3 converted, 2 Homeworld 2 scripts skipped.');
+      assert.equal(await text(page, '#message'), '');
+      // No failure to show among them.
+      await page.click('#failures-only');
+      assert.deepEqual(await page.$$eval('#maps tbody tr',
+        (trs) => trs.filter((tr) => tr.checkVisibility()).length), 0);
+      await page.click('#failures-only');
+      assertZipIsFolder((await download(page, '#download-all')).bytes, into);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+
+  test('a chosen name that would leave the chosen folder is refused for its map: no zip entry climbs out',
+    async () => {
+      // A folder whose name holds backslashes, which the browser hands on
+      // as folders of their own.
+      const maps = join(work, 'names');
+      mkdirSync(maps);
+      copyFolder(join(examples, 'Duel'), join(maps, 'Duel'));
+      copyFolder(join(examples, 'Duel'), join(maps, '..\\..\\..\\x'));
+      // Files chosen one by one keep their names whole.
+      const alone = join(work, 'alone-names');
+      copyFolder(join(examples, 'Duel'), alone);
+      writeFileSync(join(alone, 'a\\..\\..\\evil.level'), readFileSync(join(alone, 'Duel.level')));
+      writeFileSync(join(alone, 'sub\\inside.level'), readFileSync(join(alone, 'Duel.level')));
+
+      const page = await openPage(browser);
+      const entriesAreSafe = (zip) => {
+        const entries = Object.keys(unzipSync(new Uint8Array(zip.bytes)));
+        for (const entry of entries) {
+          assert.ok(!entry.startsWith('/') && !entry.includes('\\') &&
+            !entry.split('/').includes('..'), `a zip entry climbs out: ${entry}`);
+        }
+        return entries;
+      };
+      const rows = () => page.$$eval('#maps tbody tr', (trs) => trs.map((tr) =>
+        Array.from(tr.cells, (cell) => cell.textContent)));
+
+      await choose(page, 'folder-input', [maps]);
+      const fromFolder = await rows();
+      assert.deepEqual(fromFolder.find((row) => row[0] === 'names/Duel/Duel.level').length, 5);
+      const refused = fromFolder.find((row) => row[0] !== 'names/Duel/Duel.level');
+      assert.match(refused[1], /: the name leaves the chosen folder$/);
+      assert.deepEqual(entriesAreSafe(await download(page, '#download-all')), ['Duel/Duel.level']);
+
+      await choose(page, 'files-input', filesBelow(alone).map((name) => join(alone, name)));
+      assert.deepEqual(await rows(), [
+        ['Duel.level', ...convertInto(['--into', join(work, 'alone-names-into'),
+          join(alone, 'Duel.level')], join(work, 'alone-names-into')).maps[0].counts],
+        ['a\\..\\..\\evil.level', 'a\\..\\..\\evil.level: the name leaves the chosen folder'],
+        ['sub\\inside.level', 'sub\\inside.level: the name holds a "\\", which a zip would take ' +
+          'for a folder: rename the file to convert it here']]);
+      assert.deepEqual(entriesAreSafe(await download(page, '#download-all')), ['Duel.level']);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
 
   test('only the files the maps name reach the worker: the rest, 3 GiB among it, is never read',
     async () => {
@@ -587,6 +694,28 @@ describe('Homeworld Remastered pack', () => {
       await page.close();
     });
 
+  test('a map that fails only at its export has neither entry nor script in the pack', async () => {
+    const maps = join(work, 'pack-export');
+    mkdirSync(maps);
+    copyFolder(join(examples, 'Duel'), join(maps, 'Duel'));
+    // Read whole, named, and then refused for its camera distance.
+    copyFolder(join(examples, 'Duel'), join(maps, 'Duel_zoom'));
+    const level = join(maps, 'Duel_zoom', 'Duel.level');
+    writeFileSync(level, readFileSync(level, 'latin1')
+      .replace('smZoomMin    10000', 'smZoomMin    abc'), 'latin1');
+    copyFolder(join(examples, 'Triangle'), join(maps, 'Triangle'));
+    const into = join(work, 'pack-export-into');
+    const run = convertInto(['--remastered', '--into', into, maps], into);
+    assert.equal(run.status, 1);
+    assert.match(run.maps[1].failure, /smZoomMin/);
+
+    const page = await remasteredPage();
+    await choose(page, 'folder-input', [maps]);
+    assert.match(await text(page, '#maps tbody tr:nth-child(2) td'), /smZoomMin/);
+    assertZipIsFolder((await download(page, '#download-all')).bytes, into);
+    await page.close();
+  });
+
   // By name, and where it lies once the scratch folder is made.
   const duel = ['Duel', () => join(examples, 'Duel')];
   const seven = ['Seven (seven players)', () => sevenPlayers];
@@ -647,13 +776,15 @@ describe('Homeworld Remastered pack', () => {
   test('a pack name that is no plain word is refused, and a plain one brings the map back', async () => {
     const page = await remasteredPage();
     await choose(page, 'folder-input', [join(examples, 'Duel')]);
-    for (const name of ['my pack', 'maps/x', '..', 'caf\u00e9', 'x'.repeat(65), '']) {
+    for (const name of ['my pack', 'maps/x', '..', 'caf\u00e9', 'x'.repeat(65), '', 'CON', 'lpt1']) {
       await enter(page, 'pack', name);
       const run = runConverter(['--remastered', `--pack=${name}`, 'x.level', 'out']);
       const words = /--pack needs (a plain word[^\n]*)/.exec(run.stderr);
+      const device = /--pack ("[^"]*" is a device name on Windows[^\n]*)/.exec(run.stderr);
       // Beside its field, which it marks, in --pack's words.
       const shown = await text(page, '#pack-error');
       if (words) assert.equal(shown, `The pack name needs ${words[1]}.`);
+      else if (device) assert.equal(shown, `The pack name ${device[1]}.`);
       else assert.match(shown, /^The pack name needs a plain word .*, not ""\.$/);
       assert.equal(await text(page, '#message'), '');
       assert.equal(await page.$eval('#pack', (input) => input.getAttribute('aria-invalid')), 'true');
