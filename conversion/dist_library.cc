@@ -57,6 +57,7 @@ std::vector<std::filesystem::path> DistLibrary::Paths() const {
     if (entry.file) paths.push_back(entry.path);
   }
   std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
   return paths;
 }
 

@@ -34,7 +34,8 @@ class DistLibrary {
   // on any thread: each name is read once.
   const DistFile& Get(std::string_view name, const LineContext& named_at);
 
-  // The files read, in order, for the Open's list of the files it read.
+  // The files read, each once and in order, for the Open's list of the
+  // files it read.
   std::vector<std::filesystem::path> Paths() const;
 
  private:

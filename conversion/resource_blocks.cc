@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "conversion/game_record.h"
 #include "conversion/line_io.h"
 #include "conversion/record_fields.h"
 #include "conversion/ship_records.h"
@@ -50,10 +51,19 @@ bool HasAllFields(ResourceKind kind, const ResourceCarry& carry) {
 
 }  // namespace
 
-BlockCutter::BlockCutter(LineReader& file, std::size_t block_size)
-    : file_(file), block_size_(block_size == 0 ? 1 : block_size) {}
+BlockCutter::BlockCutter(LineReader& file, std::size_t block_size, bool count_lines)
+    : file_(file), block_size_(block_size == 0 ? 1 : block_size), count_lines_(count_lines) {}
 
 bool BlockCutter::Next(BlockInput& input) {
+  if (!Cut(input)) return false;
+  if (count_lines_) {
+    input.first_line = next_line_;
+    next_line_ += CountLines(input.lines);
+  }
+  return true;
+}
+
+bool BlockCutter::Cut(BlockInput& input) {
   std::string& data = input.lines;
   data.clear();
   input.fault_after.reset();
@@ -100,9 +110,56 @@ bool BlockCutter::Next(BlockInput& input) {
   }
 }
 
+int CountLines(std::string_view text) {
+  int lines = 0;
+  const char* p = text.data();
+  const char* const stop = p + text.size();
+  while (p < stop) {
+    p = FindLineEnd(p, stop);
+    ++lines;
+    if (p < stop) p += (*p == '\r' && p + 1 < stop && p[1] == '\n') ? 2 : 1;
+  }
+  return lines;
+}
+
+namespace {
+
+VolumeType VolumeTypeOf(ResourceKind kind, std::string_view type) {
+  if (kind == ResourceKind::kAsteroid) return VolumeType::kAsteroid;
+  return SameName(type, "GasCloud") ? VolumeType::kGasCloud : VolumeType::kDustCloud;
+}
+
+// The head and objects of `fill`, the volume of `record`, into `result`:
+// composed here while the block has room for them, else left to the writer.
+void ComposeFilled(VolumeFill&& fill, int file_line, const FillSettings& settings,
+                   std::uint32_t& filled_in_block, BlockRecord& record, BlockResult& result) {
+  record.filled = true;
+  record.placed = fill.objects;
+  LevelScript::ComposeVolumeHead(result.text, settings.sphere_file, file_line, fill.objects);
+  result.ends.push_back(static_cast<std::uint32_t>(result.text.size()));
+  record.lines = 1;
+  if (fill.objects > kFilledObjectsPerBlock || filled_in_block > kFilledObjectsPerBlock) {
+    record.deferred = static_cast<std::int32_t>(result.deferred.size());
+    result.deferred.push_back(std::move(fill));
+    return;
+  }
+  const std::size_t ends_before = result.ends.size();
+  const std::size_t heard_before = result.heard.size();
+  ComposeVolumeObjects(fill, 0, fill.objects, result.text, result.ends,
+                       settings.keep_objects ? &result.heard : nullptr);
+  record.lines += static_cast<std::uint32_t>(result.ends.size() - ends_before);
+  record.heard = static_cast<std::uint32_t>(result.heard.size() - heard_before);
+  filled_in_block += fill.objects;
+}
+
+}  // namespace
+
 void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesystem::path& file,
-                 const SphereFrame& frame) {
+                 const SphereFrame& frame, const FillSettings* fill) {
   result.text.clear();
+  result.ends.clear();
+  result.heard.clear();
+  result.deferred.clear();
   result.records.clear();
   result.pending.clear();
   result.carry = ResourceCarry{};
@@ -112,6 +169,7 @@ void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesy
   std::string scratch;
   std::size_t composed = 0;  // the end of the last whole line in `text`
   bool draws = false;        // whether the line being composed has taken its draw
+  std::uint32_t filled_in_block = 0;
   const char* p = input.lines.data();
   const char* const stop = p + input.lines.size();
   try {
@@ -123,21 +181,33 @@ void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesy
       const int number = ++result.lines;
       if (line.size() > kMaxLineLength) FailLineTooLong(file, number);
       const LineContext where{file, number};
-      const std::optional<ResourceKind> kind = ReadResourceLine(line, where, scratch, fields);
+      std::optional<ResourceKind> kind = ReadResourceLine(line, where, scratch, fields);
       if (!kind) {
         CheckShipLine(line, where, scratch, fields);
         continue;
       }
+      std::optional<VolumeFill> volume;
+      if (fill && *kind != ResourceKind::kNebula) {
+        volume = PrepareVolumeFill(VolumeTypeOf(*kind, fields[0]), fields, where,
+                                   input.first_line + number - 1, line, frame, *fill);
+        // The Nebula layout makes a nebula of the line, whatever its type.
+        if (!volume) kind = ResourceKind::kNebula;
+      }
       TakeResourceFields(*kind, fields, result.carry);
       BlockRecord record{*kind, number};
-      if (HasAllFields(*kind, result.carry)) {
+      if (volume) {
+        ComposeFilled(std::move(*volume), input.first_line + number - 1, *fill, filled_in_block,
+                      record, result);
+        composed = result.text.size();
+      } else if (HasAllFields(*kind, result.carry)) {
         draws = *kind == ResourceKind::kAsteroid;
         record.resource = LevelScript::ComposeResource(
             result.text, ResourceRecord{*kind, where, result.carry, &frame}, kUndrawnType);
         draws = false;
         result.text += "\r\n";
         composed = result.text.size();
-        record.end = static_cast<std::uint32_t>(composed);
+        result.ends.push_back(static_cast<std::uint32_t>(composed));
+        record.lines = 1;
       } else {
         record.pending = static_cast<std::int32_t>(result.pending.size());
         result.pending.push_back(result.carry);

@@ -47,8 +47,8 @@ class BlockWorkers {
   // is worked on as it is handed in, on the calling thread. The bytes are
   // the same either way.
   BlockWorkers(int threads, int startable, const std::filesystem::path& file,
-               const SphereFrame& frame)
-      : file_(file), frame_(frame) {
+               const SphereFrame& frame, const FillSettings* fill)
+      : file_(file), frame_(frame), fill_(fill) {
     try {
       for (int k = 0; k < threads; ++k) {
         if (k == startable) {
@@ -77,7 +77,7 @@ class BlockWorkers {
 
   void Submit(ResourceBlock* block) {
     if (threads_.empty()) {
-      WorkOnBlock(block->input, block->result, file_, frame_);
+      WorkOnBlock(block->input, block->result, file_, frame_, fill_);
       const std::lock_guard lock(mutex_);
       done_[block] = true;
       return;
@@ -106,7 +106,7 @@ class BlockWorkers {
         block = queue_.front();
         queue_.pop_front();
       }
-      WorkOnBlock(block->input, block->result, file_, frame_);
+      WorkOnBlock(block->input, block->result, file_, frame_, fill_);
       {
         const std::lock_guard lock(mutex_);
         done_[block] = true;
@@ -117,6 +117,7 @@ class BlockWorkers {
 
   const std::filesystem::path& file_;
   const SphereFrame& frame_;
+  const FillSettings* fill_;
   std::mutex mutex_;
   std::condition_variable work_ready_;
   std::condition_variable block_done_;
@@ -138,8 +139,14 @@ Overloaded(Calls...) -> Overloaded<Calls...>;
 class BlockWriter {
  public:
   BlockWriter(const std::filesystem::path& file, const SphereFrame& frame, LevelScript& script,
-              RandomSource& random, const std::function<void(const FinishedResource&)>& finished)
-      : file_(file), frame_(frame), script_(script), random_(random), finished_(finished) {}
+              RandomSource& random, const std::function<void(const FinishedResource&)>& finished,
+              const FillSettings* fill)
+      : file_(file),
+        frame_(frame),
+        script_(script),
+        random_(random),
+        finished_(finished),
+        fill_(fill) {}
 
   // Draws the block's asteroid types, finishes its pending lines with the
   // fields of the blocks before, writes its lines and hands each record on;
@@ -147,6 +154,8 @@ class BlockWriter {
   void Write(BlockResult& block) {
     std::size_t begin = 0;  // where the run of composed lines starts in block.text
     std::size_t line_start = 0;
+    std::size_t next_end = 0;    // into block.ends
+    std::size_t next_heard = 0;  // into block.heard
     ends_.clear();
     auto write_run = [&] {
       if (ends_.empty()) return;
@@ -155,13 +164,23 @@ class BlockWriter {
       ends_.clear();
     };
     for (const BlockRecord& record : block.records) {
-      const char type =
-          record.kind == ResourceKind::kAsteroid ? AsteroidTypeDigit(random_.Next()) : '0';
+      const bool drawn = record.kind == ResourceKind::kAsteroid && !record.filled;
+      const char type = drawn ? AsteroidTypeDigit(random_.Next()) : '0';
       FinishedResource done{record.kind, lines_before_ + record.line, record.resource};
       if (record.pending < 0) {
-        if (record.kind == ResourceKind::kAsteroid) SetAsteroidType(block.text, line_start, type);
-        ends_.push_back(record.end);
-        line_start = record.end;
+        if (drawn) SetAsteroidType(block.text, line_start, type);
+        for (std::uint32_t k = 0; k < record.lines; ++k) ends_.push_back(block.ends[next_end++]);
+        line_start = ends_.back();
+        done.filled = record.filled;
+        done.placed = record.placed;
+        done.objects = std::span<const HeardObject>(block.heard).subspan(next_heard, record.heard);
+        next_heard += record.heard;
+        if (record.deferred >= 0) {
+          write_run();
+          HandOn(done);
+          WriteDeferred(block.deferred[static_cast<std::size_t>(record.deferred)], done);
+          continue;
+        }
       } else {
         write_run();
         ResourceCarry fields = carry_;
@@ -179,6 +198,24 @@ class BlockWriter {
 
  private:
   void HandOn(const FinishedResource& resource) { finished_(resource); }
+
+  // The objects of a volume too big to compose ahead, after its head, in
+  // runs that keep memory small.
+  void WriteDeferred(const VolumeFill& fill, FinishedResource done) {
+    done.continued = true;
+    for (std::uint64_t first = 0; first < fill.objects; first += kFilledObjectsPerBlock) {
+      const std::uint64_t last =
+          std::min<std::uint64_t>(fill.objects, first + kFilledObjectsPerBlock);
+      run_text_.clear();
+      run_ends_.clear();
+      run_heard_.clear();
+      ComposeVolumeObjects(fill, first, last, run_text_, run_ends_,
+                           fill_->keep_objects ? &run_heard_ : nullptr);
+      script_.WriteComposedResources(run_text_, 0, run_ends_);
+      done.objects = run_heard_;
+      HandOn(done);
+    }
+  }
 
   // The block's failure at its line of the file, after the draw that its
   // line took.
@@ -206,9 +243,13 @@ class BlockWriter {
   LevelScript& script_;
   RandomSource& random_;
   const std::function<void(const FinishedResource&)>& finished_;
+  const FillSettings* fill_;
   ResourceCarry carry_;  // the fields of every block written so far
   int lines_before_ = 0;
   std::vector<std::uint32_t> ends_;
+  std::string run_text_;
+  std::vector<std::uint32_t> run_ends_;
+  std::vector<HeardObject> run_heard_;
 };
 
 }  // namespace
@@ -220,12 +261,16 @@ int DefaultThreads() {
 
 void WriteResources(LineReader& resources, LevelScript& script, RandomSource& random,
                     const ResourcePassOptions& options, const SphereFrame& frame,
-                    const std::function<void(const FinishedResource&)>& finished) {
+                    const std::function<void(const FinishedResource&)>& finished,
+                    const FillSettings* fill) {
   // One thread is the calling thread alone, working on each block as it is
   // cut: the same blocks, work and writing as with many, one at a time.
   const int threads = options.threads > 1 ? options.threads : 0;
-  BlockCutter cutter(resources, options.block_size);
-  BlockWriter writer(resources.path(), frame, script, random, finished);
+  // A filled volume is known by its line number, which the cutter counts.
+  BlockCutter cutter(resources,
+                     fill ? std::min(options.block_size, kFillBlockSize) : options.block_size,
+                     fill != nullptr);
+  BlockWriter writer(resources.path(), frame, script, random, finished, fill);
   std::vector<std::unique_ptr<ResourceBlock>> blocks(threads == 0 ? 1 : BlocksInFlight(threads));
   std::vector<ResourceBlock*> free;
   for (auto& block : blocks) {
@@ -248,7 +293,8 @@ void WriteResources(LineReader& resources, LevelScript& script, RandomSource& ra
   // workers would cost more than its lines, and a map may have a small file
   // per sphere. The workers come after the blocks, so that their threads end
   // before the blocks go.
-  BlockWorkers workers(more ? threads : 0, options.startable_threads, resources.path(), frame);
+  BlockWorkers workers(more ? threads : 0, options.startable_threads, resources.path(), frame,
+                       fill);
   std::deque<ResourceBlock*> in_flight;
   workers.Submit(first);
   in_flight.push_back(first);
