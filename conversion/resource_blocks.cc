@@ -131,7 +131,7 @@ VolumeType VolumeTypeOf(ResourceKind kind, std::string_view type) {
 
 // The head and objects of `fill`, the volume of `record`, into `result`:
 // composed here while the block has room for them, else left to the writer.
-void ComposeFilled(VolumeFill&& fill, int file_line, const FillSettings& settings,
+void ComposeFilled(const VolumeFill& fill, int file_line, const FillSettings& settings,
                    std::uint32_t& filled_in_block, BlockRecord& record, BlockResult& result) {
   record.filled = true;
   record.placed = fill.objects;
@@ -140,7 +140,7 @@ void ComposeFilled(VolumeFill&& fill, int file_line, const FillSettings& setting
   record.lines = 1;
   if (fill.objects > kFilledObjectsPerBlock || filled_in_block > kFilledObjectsPerBlock) {
     record.deferred = static_cast<std::int32_t>(result.deferred.size());
-    result.deferred.push_back(std::move(fill));
+    result.deferred.push_back(fill);
     return;
   }
   const std::size_t ends_before = result.ends.size();
@@ -196,8 +196,8 @@ void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesy
       TakeResourceFields(*kind, fields, result.carry);
       BlockRecord record{*kind, number};
       if (volume) {
-        ComposeFilled(std::move(*volume), input.first_line + number - 1, *fill, filled_in_block,
-                      record, result);
+        ComposeFilled(*volume, input.first_line + number - 1, *fill, filled_in_block, record,
+                      result);
         composed = result.text.size();
       } else if (HasAllFields(*kind, result.carry)) {
         draws = *kind == ResourceKind::kAsteroid;

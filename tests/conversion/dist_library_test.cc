@@ -88,6 +88,7 @@ TEST(DistLibrary, GivesEveryThreadTheSameFile) {
   Library library;
   library.memory.Add("map/a.dist", "Asteroid0 3\n");
   std::vector<std::thread> threads;
+  threads.reserve(8);
   std::atomic<int> same = 0;
   for (int k = 0; k < 8; ++k) {
     threads.emplace_back([&] {

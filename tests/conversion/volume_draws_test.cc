@@ -49,7 +49,7 @@ TEST(VolumeDraws, AreUniformOverTheUnitInterval) {
     }
     ASSERT_NE(draws.Draw(object, 0), draws.Draw(object, 1));
   }
-  for (const int count : tenths) EXPECT_NEAR(count, 3 * kObjects / 10, 3 * kObjects / 100);
+  for (const int count : tenths) EXPECT_NEAR(count, 3 * kObjects * 0.1, 3 * kObjects * 0.01);
 }
 
 }  // namespace

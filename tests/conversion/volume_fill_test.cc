@@ -39,7 +39,7 @@ struct Filler {
     const FillSettings settings{dists, edition, "res.missphere", true};
     auto fill = PrepareVolumeFill(type, fields, {kSphere, 1}, file_line, line, {}, settings);
     EXPECT_TRUE(fill);
-    return std::move(*fill);
+    return *fill;
   }
 };
 
