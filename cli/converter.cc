@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "cli/map_jobs.h"
+#include "cli/progress_line.h"
 #include "cli/run_folders.h"
 #include "cli/run_tally.h"
 #include "conversion/conversion_pass.h"
@@ -45,6 +46,14 @@ bool Delivered(std::ostream& out, std::ostream& err, int write_error = 0) {
   if (write_error != 0) err << ": " << std::strerror(write_error);
   err << '\n';
   return false;
+}
+
+// "RESULT: 2 Starting points found, 5 Asteroids found, ...": where a map of
+// many went and what it holds, in one line.
+std::string ResultLine(const fs::path& result, const std::vector<std::string>& summary) {
+  std::string line = Shown(result) + ":";
+  for (std::size_t k = 0; k < summary.size(); ++k) line += (k == 0 ? " " : ", ") + summary[k];
+  return line;
 }
 
 // Copies the finished script to `out`; false with a message on failure.
@@ -112,7 +121,7 @@ void PrepareProcess(const Options& options) {
 }
 
 int RunConverter(platform::FileSystem& files, const Options& options, std::ostream& out,
-                 std::ostream& err, bool progress) {
+                 std::ostream& err, bool progress_shown) {
   // With the script on standard output the summary moves to standard error.
   const bool script_to_out = WritesToStandardOutput(options);
   std::ostream& summary_out = script_to_out ? err : out;
@@ -134,16 +143,15 @@ int RunConverter(platform::FileSystem& files, const Options& options, std::ostre
   std::vector<int> maps(options.paths.size(), 0);
   std::vector<PackEntry> pack_entries;  // of the maps converted, in their order
   std::set<fs::path> pack_scripts;
+  ProgressLine progress(err, progress_shown && jobs.size() > 1);
   for (std::size_t k = 0; k < jobs.size(); ++k) {
     const MapJob& job = jobs[k];
-    if (progress && jobs.size() > 1) {
-      err << "quarvel-convert: map " << k + 1 << " of " << jobs.size() << ": " << Shown(job.level)
-          << '\n';
-    }
+    progress.Show(k + 1, jobs.size());
     const auto fail = [&](ConversionError error) {
       if (!options.remastered && error.reason == TooManyPlayersReason(GameEdition::kHomeworld2)) {
         error.reason += " (--remastered takes up to eight)";
       }
+      progress.Clear();
       ReportFailure(err, error);
       tally.Failed(error.reason);
       any_failed = true;
@@ -151,6 +159,7 @@ int RunConverter(platform::FileSystem& files, const Options& options, std::ostre
     };
     const auto skip = [&] {
       // A result saved among the maps, by this program or another.
+      progress.Clear();
       err << "quarvel-convert: " << Shown(job.level) << ": skipped: " << kHomeworld2ScriptReason
           << '\n';
       tally.Skipped();
@@ -160,7 +169,6 @@ int RunConverter(platform::FileSystem& files, const Options& options, std::ostre
       continue;
     }
     if (job.failure) {
-      if (options.into) summary_out << Shown(job.level) << '\n';
       fail(*job.failure);
       if (!Delivered(out, err)) return kExitMapFailed;
       continue;
@@ -202,12 +210,16 @@ int RunConverter(platform::FileSystem& files, const Options& options, std::ostre
       skip();
       continue;
     }
-    if (options.into) summary_out << Shown(job.level) << '\n';
-    if (show_summary) {
-      for (const std::string& line : summary) summary_out << line << '\n';
+    const auto warn = [&] {
       for (const ConversionError& warning : state.open.warnings) {
         err << "quarvel-convert: warning: " << warning.Message(true) << '\n';
       }
+    };
+    // One map's summary comes as it is read, as the window lists it; a run
+    // of many gives each map one line once it is done.
+    if (!options.into && show_summary) {
+      for (const std::string& line : summary) summary_out << line << '\n';
+      warn();
     }
     if (!error && picture) {
       error = Attempt(job.preview, [&] {
@@ -216,6 +228,7 @@ int RunConverter(platform::FileSystem& files, const Options& options, std::ostre
     }
     if (!error) error = RunExportPass(files, state, options.background, options.music, job.output);
     if (!error && picture_file) error = Attempt(job.preview, [&] { picture_file->Commit(); });
+    progress.Clear();
     if (error) {
       fail(*error);
     } else if (script_to_out && !WriteScript(files, state.open.body.file, out, err)) {
@@ -224,15 +237,21 @@ int RunConverter(platform::FileSystem& files, const Options& options, std::ostre
       folders.Keep();
       tally.Converted();
       ++maps[job.input];
-      if (job.entry) {
+      if (options.into) {
+        summary_out << ResultLine(job.output, summary) << '\n';
+      } else if (job.entry) {
         summary_out << "Saved as " << Shown(job.output.lexically_relative(PackRoot(options)))
                     << '\n';
+      }
+      if (job.entry) {
         pack_entries.push_back(*job.entry);
         pack_scripts.insert(job.output.filename());
       }
     }
+    if (options.into && show_summary) warn();
     if (!Delivered(out, err)) return kExitMapFailed;
   }
+  progress.Clear();
   if (!pack_entries.empty()) {
     const fs::path folder = PackRoot(options) / PackScriptFolder(options.pack);
     if (const std::optional<ConversionError> error = SaveLevelsFile(files, options, pack_entries)) {

@@ -4,6 +4,7 @@
 
 #include "conversion/conversion_error.h"
 #include "conversion/game_edition.h"
+#include "conversion/map_files.h"
 #include "conversion/remastered_pack.h"
 #include "conversion/script_choices.h"
 
@@ -71,6 +72,37 @@ std::optional<std::string> TakeValue(std::span<const std::string_view> args, std
 // Arguments are UTF-8 on every system; on Windows the program makes them so.
 std::filesystem::path PathFromArgument(std::string_view arg) {
   return std::filesystem::path(std::u8string(arg.begin(), arg.end()));
+}
+
+// `words` in lines of at most kHelpWidth columns, each after `indent` blanks,
+// for the column of --help's explanations.
+constexpr std::size_t kHelpWidth = 80;
+constexpr std::size_t kHelpIndent = 26;
+
+std::string HelpColumn(std::string_view words) {
+  std::string text;
+  std::size_t column = 0;
+  while (!words.empty()) {
+    const std::size_t start = words.find_first_not_of(' ');
+    if (start == std::string_view::npos) break;
+    words.remove_prefix(start);
+    const std::string_view word = words.substr(0, words.find(' '));
+    words.remove_prefix(word.size());
+    if (column > 0 && column + 1 + word.size() > kHelpWidth) {
+      text += '\n';
+      column = 0;
+    }
+    if (column == 0) {
+      text += std::string(kHelpIndent, ' ');
+      column = kHelpIndent;
+    } else {
+      text += ' ';
+      ++column;
+    }
+    text += word;
+    column += word.size();
+  }
+  return text + '\n';
 }
 
 bool IsOption(std::string_view arg, std::string_view name) {
@@ -195,11 +227,30 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
       return std::nullopt;
     }
   } else if (options.paths.size() != 2) {
-    error = options.remastered ? "expected LEVEL_FILE and PACK_DIR"
-                               : "expected LEVEL_FILE and OUTPUT_FILE";
+    const std::string expected =
+        options.remastered ? "LEVEL_FILE and PACK_DIR" : "LEVEL_FILE and OUTPUT_FILE";
+    error = "expected " + expected;
+    if (options.paths.size() > 2) {
+      // The first one too many says which: often a name with a blank that
+      // lost its quotes, or one map too many for the one-map form.
+      const std::size_t more = options.paths.size() - 3;
+      error = "too many arguments: \"" + EscapeControlBytes(PathText(options.paths[2])) + "\"" +
+              (more > 0 ? " and " + std::to_string(more) + " more" : "") + " after " + expected +
+              "; for many maps use --into DIR PATH...";
+    }
     return std::nullopt;
   } else if (options.remastered && options.paths[1] == "-") {
     error = "--remastered writes a pack, a folder of files: it cannot go to standard output";
+    return std::nullopt;
+  }
+  // A pack is a folder; a name that ends in .level reads as the one
+  // script it is not, and would be a folder of that name.
+  const std::optional<std::filesystem::path> pack_folder =
+      options.into ? options.into : std::optional<std::filesystem::path>(options.paths[1]);
+  if (options.remastered && HasLevelExtension(*pack_folder)) {
+    error = "PACK_DIR \"" + EscapeControlBytes(PathText(*pack_folder)) +
+            "\" ends in .level, but it names a folder: --remastered writes a pack there, "
+            "LevelData with the map's script inside";
     return std::nullopt;
   }
   for (const auto& path : options.paths) {
@@ -244,26 +295,22 @@ std::string HelpText() {
          "                          \"_\" (default \"" +
          std::string(kDefaultPackName) +
          "\")\n"
-         "  --background NAME       the map's background (default \"black\"):\n"
-         "                         " +
-         ListChoices(kBackgrounds) +
-         "\n"
-         "                          with --remastered, not planet, and also:\n"
-         "                         " +
-         ListChoices(kRemasteredOnlyBackgrounds) +
-         "\n"
-         "  --music NAME            the map's music (default \"amb_01\"):\n"
-         "                         " +
-         ListChoices(kMusicTracks) +
-         "\n"
+         "  --background NAME       the map's background (default \"black\"):\n" +
+         HelpColumn(ListChoices(kBackgrounds)) +
+         "                          with --remastered, not planet, and also:\n" +
+         HelpColumn(ListChoices(kRemasteredOnlyBackgrounds)) +
+         "  --music NAME            the map's music (default \"amb_01\"):\n" +
+         HelpColumn(ListChoices(kMusicTracks)) +
          "  --jobs N                threads for a map's resource lines, 1 to " +
          std::to_string(kMaxJobs) +
-         " (default: the\n"
-         "                          machine's, at most 8); the result is the same for any N\n"
+         "\n"
+         "                          (default: the machine's, at most 8); the result is\n"
+         "                          the same for any N\n"
          "  --help                  show this text\n"
          "  --version               show the version\n"
          "\n"
-         "Exit status: 0 when every map converted, 1 when a map failed, 2 for a usage error.\n";
+         "Exit status: 0 when every map converted, 1 when a map failed, 2 for a usage\n"
+         "error.\n";
 }
 
 }  // namespace quarvel::cli

@@ -31,11 +31,18 @@ T Checked(std::string_view what, std::string_view text, const LineContext& where
 
 }  // namespace
 
+// Fields count from 0, so the line's fields are named by their numbers:
+// "8 fields" beside "field 8 is missing" would read as a contradiction.
+std::string FieldsOfTheLine(std::size_t count) {
+  if (count == 0) return "no fields";
+  if (count == 1) return "field 0 only";
+  return "fields 0 to " + std::to_string(count - 1);
+}
+
 std::string_view FieldAt(const Fields& fields, std::size_t index, const LineContext& where) {
   if (index >= fields.size()) {
     Fail(where.file, where.line,
-         FieldName(index) + " is missing (the line has " + std::to_string(fields.size()) +
-             (fields.size() == 1 ? " field)" : " fields)"));
+         FieldName(index) + " is missing (the line has " + FieldsOfTheLine(fields.size()) + ")");
   }
   return fields[index];
 }

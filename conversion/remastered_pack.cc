@@ -17,6 +17,16 @@ bool IsAsciiAlnum(char c) {
 
 bool HasText(const std::optional<std::string>& text) { return text && !text->empty(); }
 
+// The lobby shows its text as it is given: blanks and tabs that a map's
+// editor left around it would stand before the map's name there.
+std::string_view Trimmed(const std::optional<std::string>& text) {
+  if (!text) return {};
+  const std::string_view view(*text);
+  const std::size_t first = view.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return view.substr(first, view.find_last_not_of(" \t") - first + 1);
+}
+
 }  // namespace
 
 bool IsPackName(std::string_view name) {
@@ -54,10 +64,10 @@ PackEntry MakePackEntry(const LevelHeader& level, std::string_view file_stem, Pa
   PackEntry entry;
   entry.max_players = static_cast<int>(level.players.size());
   entry.name = names.Take(entry.max_players, PackMapName(level, file_stem));
-  if (HasText(level.description)) {
-    entry.description = *level.description;
-  } else if (HasText(level.title)) {
-    entry.description = *level.title;
+  if (const std::string_view description = Trimmed(level.description); !description.empty()) {
+    entry.description = std::string(description);
+  } else if (const std::string_view title = Trimmed(level.title); !title.empty()) {
+    entry.description = std::string(title);
   } else {
     entry.description = std::string(file_stem);
   }

@@ -1,6 +1,7 @@
 #include "platform/memory_file_system.h"
 
 #include <algorithm>
+#include <array>
 
 namespace quarvel::platform {
 namespace {
@@ -9,6 +10,8 @@ namespace fs = std::filesystem;
 
 constexpr fs::perms kFilePermissions =
     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kExternalPermissions =
+    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
 
 // One spelling per file: "map/./a" and "map/a" are one.
 fs::path Key(const fs::path& path) {
@@ -18,6 +21,12 @@ fs::path Key(const fs::path& path) {
 }
 
 std::error_code Errc(std::errc e) { return std::make_error_code(e); }
+
+// Whether `path` lies below the folder `key` ("" being the top).
+bool IsBelow(const fs::path& path, const fs::path& key) {
+  const auto [in_key, in_path] = std::mismatch(key.begin(), key.end(), path.begin(), path.end());
+  return in_key == key.end() && in_path != path.end();
+}
 
 // Counts itself among the open files for as long as it lives.
 class OpenCount {
@@ -45,6 +54,23 @@ class MemoryInput : public InputFile {
  private:
   std::shared_ptr<const std::string> text_;
   std::size_t pos_ = 0;
+  OpenCount count_;
+};
+
+class ExternalInput : public InputFile {
+ public:
+  ExternalInput(std::shared_ptr<ExternalFile> file, std::shared_ptr<int> count)
+      : file_(std::move(file)), count_(std::move(count)) {}
+  std::size_t Read(char* buffer, std::size_t size, std::error_code& ec) override {
+    const std::size_t got = file_->Read(pos_, std::span<char>(buffer, size), ec);
+    if (ec) return 0;
+    pos_ += got;
+    return got;
+  }
+
+ private:
+  std::shared_ptr<ExternalFile> file_;
+  std::uintmax_t pos_ = 0;
   OpenCount count_;
 };
 
@@ -84,20 +110,30 @@ void MemoryFileSystem::Add(const fs::path& path, std::string contents) {
   files_[key] = {std::make_shared<std::string>(std::move(contents)), kFilePermissions};
 }
 
-std::string& MemoryFileSystem::Put(const fs::path& path) {
-  Add(path, std::string());
-  return *files_.at(Key(path)).contents;
+void MemoryFileSystem::AddExternal(const fs::path& path, std::shared_ptr<ExternalFile> file) {
+  const fs::path key = Key(path);
+  AddFolder(key.parent_path());
+  files_[key] = {std::make_shared<std::string>(), kExternalPermissions, std::move(file)};
 }
 
-void MemoryFileSystem::ForEachFile(
-    const std::function<void(const fs::path&, const std::string&)>& visit) const {
-  for (const auto& [path, file] : files_) visit(path, *file.contents);
+void MemoryFileSystem::ForEachFile(const std::function<void(const fs::path&)>& visit) const {
+  for (const auto& entry : files_) visit(entry.first);
 }
 
 std::optional<std::string> MemoryFileSystem::Contents(const fs::path& path) const {
   const auto it = files_.find(Key(path));
   if (it == files_.end()) return std::nullopt;
-  return *it->second.contents;
+  const File& file = it->second;
+  if (!file.external) return *file.contents;
+  std::string text;
+  ExternalInput input(file.external, open_files_);
+  std::error_code ec;
+  std::array<char, 4096> buffer{};
+  while (const std::size_t got = input.Read(buffer.data(), buffer.size(), ec)) {
+    text.append(buffer.data(), got);
+  }
+  if (ec) return std::nullopt;
+  return text;
 }
 
 std::unique_ptr<InputFile> MemoryFileSystem::OpenForReading(const fs::path& path,
@@ -109,7 +145,9 @@ std::unique_ptr<InputFile> MemoryFileSystem::OpenForReading(const fs::path& path
                        : Errc(std::errc::no_such_file_or_directory);
     return nullptr;
   }
-  return std::make_unique<MemoryInput>(it->second.contents, open_files_);
+  const File& file = it->second;
+  if (file.external) return std::make_unique<ExternalInput>(file.external, open_files_);
+  return std::make_unique<MemoryInput>(file.contents, open_files_);
 }
 
 std::unique_ptr<OutputFile> MemoryFileSystem::OpenForWriting(const fs::path& path, WriteMode mode,
@@ -127,6 +165,10 @@ std::unique_ptr<OutputFile> MemoryFileSystem::OpenForWriting(const fs::path& pat
   auto it = files_.find(key);
   if (it != files_.end() && mode == WriteMode::kCreateNew) {
     ec = Errc(std::errc::file_exists);
+    return nullptr;
+  }
+  if (it != files_.end() && it->second.external) {
+    ec = FileErrc::kReadOnly;
     return nullptr;
   }
   if (it == files_.end()) {
@@ -168,16 +210,18 @@ std::vector<FolderEntry> MemoryFileSystem::List(const fs::path& folder, std::err
         Errc(files_.count(key) ? std::errc::not_a_directory : std::errc::no_such_file_or_directory);
     return {};
   }
+  // Paths compare step by step, so what lies below a folder sorts together,
+  // right after it: a folder of a few files is listed without a look at
+  // the thousands of others that the page may hold.
   std::vector<FolderEntry> entries;
-  for (const auto& [path, file] : files_) {
-    if (path.parent_path() == key) {
-      entries.push_back({folder / path.filename(), {FileType::kRegular, false, file.permissions}});
+  for (auto it = files_.upper_bound(key); it != files_.end() && IsBelow(it->first, key); ++it) {
+    if (it->first.parent_path() == key) {
+      entries.push_back(
+          {folder / it->first.filename(), {FileType::kRegular, false, it->second.permissions}});
     }
   }
-  for (const fs::path& path : folders_) {
-    if (path.parent_path() == key && path != key) {
-      entries.push_back({folder / path.filename(), {FileType::kFolder}});
-    }
+  for (auto it = folders_.upper_bound(key); it != folders_.end() && IsBelow(*it, key); ++it) {
+    if (it->parent_path() == key) entries.push_back({folder / it->filename(), {FileType::kFolder}});
   }
   return entries;
 }
@@ -189,7 +233,8 @@ FileStatus MemoryFileSystem::Status(const fs::path& path, std::error_code&) {
   if (const auto it = files_.find(key); it != files_.end()) {
     status.type = FileType::kRegular;
     status.permissions = it->second.permissions;
-    status.size = it->second.contents->size();
+    const File& file = it->second;
+    status.size = file.external ? file.external->Size() : file.contents->size();
   } else if (IsFolder(key)) {
     status.type = FileType::kFolder;
     status.permissions = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -213,6 +258,10 @@ void MemoryFileSystem::Resize(const fs::path& path, std::uintmax_t size, std::er
   const auto it = files_.find(Key(path));
   if (it == files_.end()) {
     ec = Errc(std::errc::no_such_file_or_directory);
+    return;
+  }
+  if (it->second.external) {
+    ec = FileErrc::kReadOnly;
     return;
   }
   it->second.contents->resize(static_cast<std::size_t>(size));

@@ -50,7 +50,7 @@ void DensityGrid::Grow() {
 
 void MapPicture::OnStartPoint(int slot, const Hw2Position& at) {
   starts_.push_back({slot, at});
-  Reach(at, 0);
+  Reach(reach_, at, 0);
 }
 
 void MapPicture::OnResource(ResourceKind kind, const Hw2Position& at, double size) {
@@ -65,7 +65,8 @@ const DensityGrid& MapPicture::density(ResourceKind kind, View view) const {
 
 void MapPicture::Add(const MapItem& item) {
   ++counts_[static_cast<std::size_t>(item.kind)];
-  Reach(item.at, item.kind == ResourceKind::kAsteroid ? 0 : std::abs(item.size));
+  Reach(reach_, item.at, item.kind == ResourceKind::kAsteroid ? 0 : std::abs(item.size));
+  Reach(resource_reach_, item.at, 0);
   if (binned_) {
     Bin(item);
     return;
@@ -87,14 +88,14 @@ void MapPicture::Bin(const MapItem& item) {
   grids[1].Add(item.at.x, item.at.y);
 }
 
-void MapPicture::Reach(const Hw2Position& at, double radius) {
-  const auto grow = [radius](double& reach, double value) {
+void MapPicture::Reach(Hw2Position& reach, const Hw2Position& at, double radius) {
+  const auto grow = [radius](double& axis, double value) {
     const double far = std::abs(value) + radius;
-    if (std::isfinite(far)) reach = std::max(reach, far);
+    if (std::isfinite(far)) axis = std::max(axis, far);
   };
-  grow(reach_.x, at.x);
-  grow(reach_.y, at.y);
-  grow(reach_.z, at.z);
+  grow(reach.x, at.x);
+  grow(reach.y, at.y);
+  grow(reach.z, at.z);
 }
 
 }  // namespace quarvel::preview

@@ -75,11 +75,14 @@ class MapPicture : public MapListener {
   // The largest distance from the origin along each axis that anything
   // reaches, a cloud with its radius.
   const Hw2Position& reach() const { return reach_; }
+  // The same for the resources' own positions, without a cloud's radius:
+  // whether any lies outside the world bounds once they are kept no more.
+  const Hw2Position& resource_reach() const { return resource_reach_; }
 
  private:
   void Add(const MapItem& item);
   void Bin(const MapItem& item);
-  void Reach(const Hw2Position& at, double radius);
+  static void Reach(Hw2Position& reach, const Hw2Position& at, double radius);
 
   std::string title_;
   std::vector<StartMarker> starts_;
@@ -89,6 +92,7 @@ class MapPicture : public MapListener {
   std::array<std::size_t, kResourceKinds> counts_{};
   std::optional<Hw2Position> bounds_;
   Hw2Position reach_;
+  Hw2Position resource_reach_;
 };
 
 }  // namespace quarvel::preview

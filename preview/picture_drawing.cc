@@ -28,11 +28,23 @@ constexpr std::array<Colour, kMaxRemasteredPlayers> kPlayerColours = {{{230, 25,
                                                                        {255, 225, 25},
                                                                        {240, 50, 230}}};
 
+constexpr Colour kContentFrame{110, 200, 170};
+constexpr Colour kOutside{255, 70, 70};
+
 constexpr double kMargin = 16;
 constexpr double kTitleHeight = 40;
-constexpr double kFooterHeight = 78;
+constexpr double kFooterHeight = 78;    // the scale bar, the legend and one note
+constexpr double kNoteHeight = 16;      // each note past the first
 constexpr double kViewNameHeight = 24;  // the strip above each view that names it
 constexpr double kMarkerRadius = 9;
+constexpr double kAir = 1.08;  // room around what a view shows
+// Content that a view of the world bounds would draw this many times
+// smaller than a view of its own is framed on its own: a universe of
+// millions of units around a map of thousands shows nothing but a dot.
+constexpr double kFarLarger = 8;
+// The least room a view of the content takes, so that a map whose every
+// item stands on one spot still gets a view of some size.
+constexpr double kLeastContentReach = 500;
 
 Colour WithAlpha(Colour colour, double alpha) {
   colour.alpha = alpha;
@@ -87,7 +99,44 @@ struct Panel {
   }
 };
 
+struct Box {
+  double x, y, width, height;
+  bool Meets(const Box& other) const {
+    return x < other.x + other.width && other.x < x + width && y < other.y + other.height &&
+           other.y < y + height;
+  }
+};
+
 double Finite(double value) { return std::isfinite(value) ? std::abs(value) : 0; }
+
+// The pixels per unit at which `half` fills both views.
+double FitScale(const Hw2Position& half, double panel_width, double panel_height) {
+  return std::min(
+      {panel_width / (2 * half.x), panel_height / (2 * half.z), panel_height / (2 * half.y)});
+}
+
+bool IsFinite(const Hw2Position& at) {
+  return std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z);
+}
+
+bool Outside(const Hw2Position& at, const Hw2Position& bounds) {
+  return IsFinite(at) && (std::abs(at.x) > Finite(bounds.x) || std::abs(at.y) > Finite(bounds.y) ||
+                          std::abs(at.z) > Finite(bounds.z));
+}
+
+bool Beyond(const Hw2Position& reach, const Hw2Position& bounds) {
+  return reach.x > Finite(bounds.x) || reach.y > Finite(bounds.y) || reach.z > Finite(bounds.z);
+}
+
+// "players 1 and 2", "players 1, 3 and 4".
+std::string Players(const std::vector<int>& slots) {
+  std::string text = "players ";
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    if (k > 0) text += k + 1 == slots.size() ? " and " : ", ";
+    text += FormatScriptNumber(slots[k] + 1);
+  }
+  return text;
+}
 
 class Painter {
  public:
@@ -102,20 +151,36 @@ class Painter {
         picture_.title().empty() ? "Homeworld 2 map" : picture_.title() + " in Homeworld 2";
     Add(TextShape{kMargin, 28, title, 18, kText, TextAnchor::kStart, true, "title"});
 
+    std::vector<std::string> notes = Notes();
     const double panel_width = std::max(1.0, (width - 3 * kMargin) / 2);
-    const double panel_height =
-        std::max(1.0, height - kTitleHeight - kViewNameHeight - kFooterHeight);
+    const auto panel_height = [&] {
+      const double footer =
+          kFooterHeight +
+          kNoteHeight * static_cast<double>(std::max<std::size_t>(notes.size(), 1) - 1);
+      return std::max(1.0, height - kTitleHeight - kViewNameHeight - footer);
+    };
     // Both views at one scale, so that distances compare across them.
-    const Hw2Position half = HalfExtent();
-    const double scale = std::min(
-        {panel_width / (2 * half.x), panel_height / (2 * half.z), panel_height / (2 * half.y)});
+    double scale = FitScale(HalfExtent(), panel_width, panel_height());
+    if (const auto& bounds = picture_.world_bounds()) {
+      // Content all on one spot shows no more when framed on its own.
+      const Hw2Position& reach = picture_.reach();
+      const bool spread = std::max({reach.x, reach.y, reach.z}) >= kLeastContentReach;
+      if (spread && FitScale(ContentExtent(), panel_width, panel_height()) >= kFarLarger * scale) {
+        notes.push_back("Zoomed to the map's content, in its own frame: the world bounds reach " +
+                        FormatScriptNumber(std::round(
+                            std::max({Finite(bounds->x), Finite(bounds->y), Finite(bounds->z)}))) +
+                        " units from the centre, far beyond");
+        zoomed_ = true;
+        scale = FitScale(ContentExtent(), panel_width, panel_height());
+      }
+    }
     const double panel_top = kTitleHeight + kViewNameHeight;
-    const Panel top{View::kTop, kMargin, panel_top, panel_width, panel_height, scale};
-    const Panel side{View::kSide, 2 * kMargin + panel_width, panel_top, panel_width, panel_height,
+    const Panel top{View::kTop, kMargin, panel_top, panel_width, panel_height(), scale};
+    const Panel side{View::kSide, 2 * kMargin + panel_width, panel_top, panel_width, panel_height(),
                      scale};
     for (const Panel& panel : {top, side}) PaintPanel(panel);
     PaintScaleBar(top);
-    PaintLegend(panel_top + panel_height + 52);
+    PaintLegend(panel_top + panel_height() + 52, notes);
     return std::move(drawing_);
   }
 
@@ -133,9 +198,91 @@ class Painter {
     }
     const double largest = std::max({half.x, half.y, half.z, 1.0});
     for (double* axis : {&half.x, &half.y, &half.z}) {
-      *axis = std::max(*axis, largest / 1000) * 1.08;
+      *axis = std::max(*axis, largest / 1000) * kAir;
     }
     return half;
+  }
+
+  // The content alone: the start points and the resources, clouds with
+  // their radius.
+  Hw2Position ContentReach() const {
+    Hw2Position reach = picture_.reach();
+    for (double* axis : {&reach.x, &reach.y, &reach.z}) {
+      *axis = std::max(*axis, kLeastContentReach);
+    }
+    return reach;
+  }
+
+  Hw2Position ContentExtent() const {
+    Hw2Position half = ContentReach();
+    for (double* axis : {&half.x, &half.y, &half.z}) *axis *= kAir;
+    return half;
+  }
+
+  // What the summary's counts do not show: what the views leave out, or
+  // show otherwise than as they are.
+  std::vector<std::string> Notes() const {
+    std::vector<std::string> notes;
+    if (picture_.binned()) {
+      notes.push_back("More than " + FormatScriptNumber(kMaxKeptItems) +
+                      " resources: shown as their density, darker where there are fewer");
+    }
+    const std::vector<StartMarker>& starts = picture_.start_points();
+    const auto unmarked = static_cast<std::size_t>(
+        std::count_if(starts.begin(), starts.end(),
+                      [](const StartMarker& start) { return !IsFinite(start.at); }));
+    if (unmarked > 0) {
+      notes.push_back(
+          FormatScriptNumber(unmarked) +
+          (unmarked == 1 ? " player has no marker: its start point has no place in a view"
+                         : " players have no marker: their start points have no place in a view"));
+    }
+    if (const auto& bounds = picture_.world_bounds()) {
+      std::size_t outside = 0;
+      for (const StartMarker& start : starts)
+        if (Outside(start.at, *bounds)) ++outside;
+      for (const MapItem& item : picture_.items())
+        if (Outside(item.at, *bounds)) ++outside;
+      if (outside > 0) {
+        notes.push_back(FormatScriptNumber(outside) +
+                        (outside == 1 ? " object lies" : " objects lie") +
+                        " outside the world bounds: ringed in red");
+      }
+      if (picture_.binned() && Beyond(picture_.resource_reach(), *bounds)) {
+        notes.push_back("Resources lie outside the world bounds too, among the density");
+      }
+    }
+    std::string shared;
+    for (const std::vector<int>& group : SharedStarts()) {
+      shared +=
+          shared.empty() ? Players(group) + " start at one spot" : "; so do " + Players(group);
+    }
+    if (!shared.empty()) {
+      shared[0] = 'P';
+      notes.push_back(shared);
+    }
+    return notes;
+  }
+
+  // The players, by slot, of each spot where more than one starts.
+  std::vector<std::vector<int>> SharedStarts() const {
+    const std::vector<StartMarker>& starts = picture_.start_points();
+    std::vector<std::vector<int>> groups;
+    std::vector<bool> taken(starts.size(), false);
+    for (std::size_t a = 0; a < starts.size(); ++a) {
+      if (taken[a] || !IsFinite(starts[a].at)) continue;
+      std::vector<int> group{starts[a].slot};
+      for (std::size_t b = a + 1; b < starts.size(); ++b) {
+        const Hw2Position& one = starts[a].at;
+        const Hw2Position& other = starts[b].at;
+        if (!taken[b] && one.x == other.x && one.y == other.y && one.z == other.z) {
+          taken[b] = true;
+          group.push_back(starts[b].slot);
+        }
+      }
+      if (group.size() > 1) groups.push_back(std::move(group));
+    }
+    return groups;
   }
 
   void PaintPanel(const Panel& panel) {
@@ -149,8 +296,17 @@ class Painter {
     if (const auto& bounds = picture_.world_bounds()) {
       const double bx = Finite(bounds->x) * panel.scale;
       const double by = Finite(top ? bounds->z : bounds->y) * panel.scale;
-      Add(RectShape{panel.centre_x() - bx, panel.centre_y() - by, 2 * bx, 2 * by, std::nullopt,
-                    kFrame, 1.5, "world-bounds"});
+      if (zoomed_) {
+        PaintClippedFrame(panel, bx, by);
+        const Hw2Position reach = ContentReach();
+        const double cx = reach.x * panel.scale;
+        const double cy = (top ? reach.z : reach.y) * panel.scale;
+        Add(RectShape{panel.centre_x() - cx, panel.centre_y() - cy, 2 * cx, 2 * cy, std::nullopt,
+                      kContentFrame, 1.5, "content-frame"});
+      } else {
+        Add(RectShape{panel.centre_x() - bx, panel.centre_y() - by, 2 * bx, 2 * by, std::nullopt,
+                      kFrame, 1.5, "world-bounds"});
+      }
     }
     if (picture_.binned()) {
       for (ResourceKind kind :
@@ -173,10 +329,38 @@ class Painter {
         if (item.kind == ResourceKind::kAsteroid) PaintItem(panel, item);
       }
     }
-    const std::vector<StartMarker>& starts = picture_.start_points();
-    for (std::size_t k = 0; k < starts.size(); ++k) {
-      if (!PaintStart(panel, starts[k])) unmarked_[k] = true;
+    PaintStarts(panel);
+  }
+
+  // The edges of the world bounds' frame that fall inside the view, when
+  // it shows the content only.
+  void PaintClippedFrame(const Panel& panel, double bx, double by) {
+    const double left = panel.centre_x() - bx;
+    const double right = panel.centre_x() + bx;
+    const double upper = panel.centre_y() - by;
+    const double lower = panel.centre_y() + by;
+    const double x1 = std::max(left, panel.left);
+    const double x2 = std::min(right, panel.left + panel.width);
+    const double y1 = std::max(upper, panel.top);
+    const double y2 = std::min(lower, panel.top + panel.height);
+    if (x1 > x2 || y1 > y2) return;
+    for (const double x : {left, right}) {
+      if (x >= panel.left && x <= panel.left + panel.width) {
+        Add(LineShape{x, y1, x, y2, kFrame, 1.5, "world-bounds"});
+      }
     }
+    for (const double y : {upper, lower}) {
+      if (y >= panel.top && y <= panel.top + panel.height) {
+        Add(LineShape{x1, y, x2, y, kFrame, 1.5, "world-bounds"});
+      }
+    }
+  }
+
+  // A ring around what lies outside the world bounds.
+  void RingIfOutside(const Hw2Position& at, double x, double y, double radius) {
+    const auto& bounds = picture_.world_bounds();
+    if (!bounds || !Outside(at, *bounds)) return;
+    Add(CircleShape{x, y, radius + 4, std::nullopt, kOutside, 1.5, "outside-bounds"});
   }
 
   void PaintItem(const Panel& panel, const MapItem& item) {
@@ -185,10 +369,13 @@ class Painter {
     if (!std::isfinite(x) || !std::isfinite(y)) return;
     const Colour colour = ItemColour(item.kind);
     if (item.kind == ResourceKind::kAsteroid) {
-      Add(CircleShape{x, y, AsteroidDotRadius(item.size), colour, std::nullopt, 1, "asteroid"});
+      const double radius = AsteroidDotRadius(item.size);
+      Add(CircleShape{x, y, radius, colour, std::nullopt, 1, "asteroid"});
+      RingIfOutside(item.at, x, y, radius);
     } else {
       const double radius = std::max(2.0, Finite(item.size) * panel.scale);
       Add(CircleShape{x, y, radius, colour, WithAlpha(colour, 0.7), 1, ItemRole(item.kind)});
+      RingIfOutside(item.at, x, y, radius);
     }
   }
 
@@ -212,17 +399,76 @@ class Painter {
     }
   }
 
-  // Whether the marker has a place in the view.
-  bool PaintStart(const Panel& panel, const StartMarker& start) {
-    const double x = panel.X(start.at);
-    const double y = panel.Y(start.at);
-    if (!std::isfinite(x) || !std::isfinite(y)) return false;
-    const Colour colour =
-        kPlayerColours[static_cast<std::size_t>(start.slot) % kPlayerColours.size()];
-    Add(CircleShape{x, y, kMarkerRadius, colour, Colour{255, 255, 255}, 1.5, "start-point"});
-    Add(TextShape{x, y + 4.5, FormatScriptNumber(start.slot + 1), 12, Colour{255, 255, 255},
-                  TextAnchor::kMiddle, true, "player-number"});
-    return true;
+  // Each start point's marker, and beside markers that cover one another
+  // in the view the numbers of all the players there, since only the top
+  // one's number shows.
+  void PaintStarts(const Panel& panel) {
+    struct Placed {
+      double x, y;
+      int slot;
+    };
+    std::vector<Placed> placed;
+    for (const StartMarker& start : picture_.start_points()) {
+      const double x = panel.X(start.at);
+      const double y = panel.Y(start.at);
+      if (!std::isfinite(x) || !std::isfinite(y)) continue;
+      const Colour colour =
+          kPlayerColours[static_cast<std::size_t>(start.slot) % kPlayerColours.size()];
+      Add(CircleShape{x, y, kMarkerRadius, colour, Colour{255, 255, 255}, 1.5, "start-point"});
+      Add(TextShape{x, y + 4.5, FormatScriptNumber(start.slot + 1), 12, Colour{255, 255, 255},
+                    TextAnchor::kMiddle, true, "player-number"});
+      RingIfOutside(start.at, x, y, kMarkerRadius);
+      placed.push_back({x, y, start.slot});
+    }
+    // Where a label must not go: on a marker, or on another label.
+    std::vector<Box> taken;
+    taken.reserve(2 * placed.size());
+    for (const Placed& marker : placed) {
+      taken.push_back({marker.x - kMarkerRadius, marker.y - kMarkerRadius, 2 * kMarkerRadius,
+                       2 * kMarkerRadius});
+    }
+    std::vector<bool> grouped(placed.size(), false);
+    for (std::size_t a = 0; a < placed.size(); ++a) {
+      if (grouped[a]) continue;
+      std::vector<int> slots{placed[a].slot};
+      for (std::size_t b = a + 1; b < placed.size(); ++b) {
+        if (!grouped[b] &&
+            std::hypot(placed[b].x - placed[a].x, placed[b].y - placed[a].y) < kMarkerRadius) {
+          grouped[b] = true;
+          slots.push_back(placed[b].slot);
+        }
+      }
+      if (slots.size() < 2) continue;
+      std::sort(slots.begin(), slots.end());
+      std::string numbers;
+      for (const int slot : slots) {
+        numbers += (numbers.empty() ? "" : ", ") + FormatScriptNumber(slot + 1);
+      }
+      // On a ground of its own, since it stands among the items: right of
+      // the marker, else left of it, else below, where no marker or other
+      // label is.
+      const double label_width = 7.5 * static_cast<double>(numbers.size()) + 4;
+      const double x = placed[a].x;
+      const double y = placed[a].y;
+      const std::array<Box, 3> places = {
+          {{x + kMarkerRadius + 2, y - 8, label_width, 16},
+           {x - kMarkerRadius - 2 - label_width, y - 8, label_width, 16},
+           {x - label_width / 2, y + kMarkerRadius + 2, label_width, 16}}};
+      Box box = places[0];
+      for (const Box& place : places) {
+        const bool free = std::none_of(taken.begin(), taken.end(),
+                                       [&](const Box& other) { return other.Meets(place); });
+        if (free) {
+          box = place;
+          break;
+        }
+      }
+      taken.push_back(box);
+      Add(RectShape{box.x, box.y, box.width, box.height, WithAlpha(kBackground, 0.8), std::nullopt,
+                    1, "shared-spot"});
+      Add(TextShape{box.x + 2, box.y + 12, numbers, 12, kText, TextAnchor::kStart, true,
+                    "shared-spot"});
+    }
   }
 
   void PaintScaleBar(const Panel& panel) {
@@ -238,7 +484,7 @@ class Painter {
                   TextAnchor::kStart, false, "scale-bar"});
   }
 
-  void PaintLegend(double baseline) {
+  void PaintLegend(double baseline, const std::vector<std::string>& notes) {
     const std::vector<std::string> lines = LegendLines(picture_);
     const double step = (drawing_.width - 2 * kMargin) / 4;
     for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -258,31 +504,15 @@ class Painter {
       }
       Add(TextShape{x + 22, baseline, lines[k], 13, kText, TextAnchor::kStart, false, "legend"});
     }
-    // What the summary's counts do not show: what the views leave out.
-    std::vector<std::string> notes;
-    if (picture_.binned()) {
-      notes.push_back("More than " + FormatScriptNumber(kMaxKeptItems) +
-                      " resources: shown as their density, darker where there are fewer");
-    }
-    const auto unmarked =
-        static_cast<std::size_t>(std::count(unmarked_.begin(), unmarked_.end(), true));
-    if (unmarked > 0) {
-      notes.push_back(
-          FormatScriptNumber(unmarked) +
-          (unmarked == 1 ? " player has no marker: its start point has no place in a view"
-                         : " players have no marker: their start points have no place in a view"));
-    }
-    std::string note;
-    for (const std::string& part : notes) note += (note.empty() ? "" : "; ") + part;
-    if (!note.empty()) {
-      Add(TextShape{kMargin, baseline + 18, note, 12, kText, TextAnchor::kStart, false, "legend"});
+    for (std::size_t k = 0; k < notes.size(); ++k) {
+      Add(TextShape{kMargin, baseline + 18 + kNoteHeight * static_cast<double>(k), notes[k], 12,
+                    kText, TextAnchor::kStart, false, "legend"});
     }
   }
 
   const MapPicture& picture_;
   Drawing drawing_;
-  // Per start point: whether a view had no place for its marker.
-  std::vector<bool> unmarked_ = std::vector<bool>(picture_.start_points().size(), false);
+  bool zoomed_ = false;  // the views show the content, not the world bounds
 };
 
 }  // namespace

@@ -21,8 +21,10 @@ struct Colour {
   double alpha = 1;  // 0 clear to 1 opaque
 };
 
-// `role` names what a shape shows ("start-point", "asteroid"), for the SVG
-// file's readers and for tests; it never changes how it looks.
+// `role` names what a shape shows ("start-point", "asteroid"), for tests; it
+// never changes how it looks, and the SVG file leaves it out: ImageMagick's
+// own renderer takes a class attribute for a style to look up, and past a
+// few hundred shapes stops drawing.
 struct RectShape {
   double x, y, width, height;
   std::optional<Colour> fill;
@@ -72,9 +74,17 @@ inline constexpr double kDefaultPictureHeight = 640;
 
 // The two views side by side with their frames, the start point markers,
 // the resources (or their density), a scale bar and the legend, laid out
-// for a picture of `width` by `height` pixels. Below the legend's lines a
-// note says when the resources are shown as their density, and how many
-// players have no marker, a start point that a view has no place for.
+// for a picture of `width` by `height` pixels. The views frame the world
+// bounds and whatever lies beyond them; where that would draw the map's
+// content eight or more times smaller than a view of its own, they frame
+// the content instead, and show of the bounds only the edges that fall
+// inside. What lies outside the world bounds is ringed in red, and markers
+// that cover one another are labelled with all their players' numbers.
+// Below the legend's lines, one note a line says when the resources are
+// shown as their density, how many players have no marker (a start point
+// that a view has no place for), how many objects lie outside the world
+// bounds, which players start at one spot, and when the views frame the
+// content rather than the bounds.
 Drawing DrawMapPicture(const MapPicture& picture, double width = kDefaultPictureWidth,
                        double height = kDefaultPictureHeight);
 

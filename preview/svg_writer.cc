@@ -1,5 +1,6 @@
 #include "preview/svg_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -39,23 +40,23 @@ void Attribute(std::string& out, std::string_view name, std::string_view value) 
   out += '"';
 }
 
-std::string Hex(const Colour& colour) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", colour.r, colour.g, colour.b);
-  return buffer;
+// An opaque colour as #rrggbb, a translucent one as rgba(): ImageMagick's
+// own renderer draws fill-opacity and stroke-opacity as opaque, and the
+// alpha of an rgba() colour as browsers and librsvg do.
+std::string ColourText(const Colour& colour) {
+  if (colour.alpha >= 1) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", colour.r, colour.g, colour.b);
+    return buffer;
+  }
+  std::string text = "rgba(" + std::to_string(colour.r) + "," + std::to_string(colour.g) + "," +
+                     std::to_string(colour.b) + ",";
+  AppendNumber(text, std::clamp(colour.alpha, 0.0, 1.0));
+  return text + ")";
 }
 
 void Paint(std::string& out, std::string_view what, const std::optional<Colour>& colour) {
-  if (!colour) {
-    Attribute(out, what, "none");
-    return;
-  }
-  Attribute(out, what, Hex(*colour));
-  if (colour->alpha < 1) Attribute(out, std::string(what) + "-opacity", colour->alpha);
-}
-
-void Role(std::string& out, std::string_view role) {
-  if (!role.empty()) Attribute(out, "class", role);
+  Attribute(out, what, colour ? ColourText(*colour) : "none");
 }
 
 struct ShapeWriter {
@@ -63,7 +64,6 @@ struct ShapeWriter {
 
   void operator()(const RectShape& rect) const {
     out += "<rect";
-    Role(out, rect.role);
     Attribute(out, "x", rect.x);
     Attribute(out, "y", rect.y);
     Attribute(out, "width", rect.width);
@@ -75,7 +75,6 @@ struct ShapeWriter {
   }
   void operator()(const CircleShape& circle) const {
     out += "<circle";
-    Role(out, circle.role);
     Attribute(out, "cx", circle.cx);
     Attribute(out, "cy", circle.cy);
     Attribute(out, "r", circle.radius);
@@ -86,7 +85,6 @@ struct ShapeWriter {
   }
   void operator()(const LineShape& line) const {
     out += "<line";
-    Role(out, line.role);
     Attribute(out, "x1", line.x1);
     Attribute(out, "y1", line.y1);
     Attribute(out, "x2", line.x2);
@@ -97,7 +95,6 @@ struct ShapeWriter {
   }
   void operator()(const TextShape& text) const {
     out += "<text";
-    Role(out, text.role);
     Attribute(out, "x", text.x);
     Attribute(out, "y", text.y);
     Attribute(out, "font-size", text.size);

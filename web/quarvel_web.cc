@@ -1,7 +1,8 @@
-// The page's way into the conversion: the map's files held in memory, one
-// map or a batch converted as quarvel-convert converts them (the one-thread
-// pass, one pseudo-random sequence per run), the script and the picture
-// handed back as bytes; for the Remastered edition, the pack's names and its
+// The page's way into the conversion: the chosen files listed by name,
+// each read from the browser only as a conversion reads it, one map or a
+// batch converted as quarvel-convert converts them (the one-thread pass,
+// one pseudo-random sequence per run), the script and the picture handed
+// back as bytes; for the Remastered edition, the pack's names and its
 // .levels text as quarvel-convert --remastered writes them.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -10,8 +11,10 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "conversion/conversion_pass.h"
@@ -34,34 +37,37 @@ using emscripten::val;
 // The script as a conversion writes it, among the chosen files.
 const fs::path kWorkingFile = "output.tmp";
 
-// Resources heard between two progress reports: often enough for a smooth
-// bar, rare enough to cost nothing beside the conversion.
-constexpr std::size_t kProgressEvery = 16384;
-
-// Hands every line on to the picture, when there is one, and reports how
-// many resources were written so far.
-class ProgressListener : public MapListener {
+// One of the chosen files, read through the worker's `source`: its
+// `size(index)` and `read(index, offset, view)`, which fills the
+// Uint8Array `view` with the file's bytes from `offset` on and returns how
+// many it read (0 at the end), or -1 when the browser cannot read them.
+// The page hands a file to the worker only when a map names it: before
+// that its size reads as 0, which the look-up of a name never uses,
+// and a read of it fails, so that no file is ever taken for an empty one.
+class ChosenFile : public platform::ExternalFile {
  public:
-  ProgressListener(MapListener* picture, val progress)
-      : picture_(picture), progress_(std::move(progress)) {}
+  ChosenFile(const val& source, int index) : source_(source), index_(index) {}
 
-  void OnStartPoint(int slot, const Hw2Position& at) override {
-    if (picture_ != nullptr) picture_->OnStartPoint(slot, at);
+  [[nodiscard]] std::uintmax_t Size() const override {
+    return static_cast<std::uintmax_t>(source_.call<double>("size", index_));
   }
-  void OnResource(ResourceKind kind, const Hw2Position& at, double size) override {
-    if (picture_ != nullptr) picture_->OnResource(kind, at, size);
-    if (++heard_ % kProgressEvery == 0 && !progress_.isUndefined()) {
-      progress_(static_cast<double>(heard_));
+
+  // The view of the module's memory is made here, at each read: the
+  // module's memory may have grown and moved since the last.
+  std::size_t Read(std::uintmax_t offset, std::span<char> into, std::error_code& ec) override {
+    const val view(
+        emscripten::typed_memory_view(into.size(), reinterpret_cast<unsigned char*>(into.data())));
+    const auto got = source_.call<double>("read", index_, static_cast<double>(offset), view);
+    if (got < 0 || got > static_cast<double>(into.size())) {
+      ec = std::make_error_code(std::errc::io_error);
+      return 0;
     }
-  }
-  void OnWorldBounds(const Hw2Position& extent) override {
-    if (picture_ != nullptr) picture_->OnWorldBounds(extent);
+    return static_cast<std::size_t>(got);
   }
 
  private:
-  MapListener* picture_;
-  val progress_;
-  std::size_t heard_ = 0;
+  const val& source_;  // the session's, which outlives its files
+  int index_;
 };
 
 // A message as the command line prints it after "quarvel-convert: ". Files
@@ -99,51 +105,71 @@ val Bytes(std::string text) { return ByteView(text).call<val>("slice"); }
 // One page's files and its last conversion.
 class Session {
  public:
-  // Makes room for the file `path` (its path in what was chosen, with "/"
-  // between folders) of `size` bytes, and returns that room as a Uint8Array
-  // for the page to fill: the file's bytes are copied once, straight into
-  // the string that holds them.
-  val AddFile(const std::string& path, double size) {
-    std::string& text = files_.Put(fs::path(path));
-    text.assign(static_cast<std::size_t>(size), '\0');
-    return ByteView(text);
+  // `source` reads the chosen files, as ChosenFile says.
+  explicit Session(val source) : source_(std::move(source)) {}
+
+  // Lists the chosen file `index` as `path`, its path in what was chosen
+  // with "/" between folders. Its bytes are read only when a conversion
+  // reads the file, so that what no map names (descriptions, distribution
+  // tables, pictures) is never read at all.
+  void AddFile(const std::string& path, int index) {
+    const fs::path file(path);
+    files_.AddExternal(file, std::make_shared<ChosenFile>(source_, index));
+    index_of_[file.lexically_normal()] = index;
   }
 
   void Clear() {
     files_ = platform::MemoryFileSystem();
+    index_of_.clear();
     state_ = ConversionState{};
     picture_.reset();
   }
 
   // The level files among the files, in the order the command line takes
-  // them from a folder. The memory keeps "./Duel.level" as "Duel.level":
-  // a file chosen alone gets its "./" back, so that it names a folder.
+  // them from a folder, each as {path, index}. The memory keeps
+  // "./Duel.level" as "Duel.level": a file chosen alone gets its "./"
+  // back, so that it names a folder.
   val LevelFiles() const {
     std::vector<fs::path> levels;
-    files_.ForEachFile([&](const fs::path& path, const std::string&) {
-      if (!HasLevelExtension(path)) return;
-      levels.push_back(path.has_parent_path() ? path : fs::path(".") / path);
+    files_.ForEachFile([&](const fs::path& path) {
+      if (HasLevelExtension(path)) levels.push_back(path);
     });
     std::sort(levels.begin(), levels.end());
     val array = val::array();
-    for (const fs::path& level : levels) array.call<void>("push", level.generic_string());
+    for (const fs::path& level : levels) {
+      const auto index = index_of_.find(level);
+      if (index == index_of_.end()) continue;  // the working file, never a chosen one
+      val entry = val::object();
+      entry.set("path", (level.has_parent_path() ? level : fs::path(".") / level).generic_string());
+      entry.set("index", index->second);
+      array.call<void>("push", entry);
+    }
     return array;
   }
 
-  // The lines of the files beside `level` and below: about the resource
-  // lines that progress counts towards. A file's lines end in LF, CR LF or
-  // a lone CR; only a file without LF is counted by its CRs.
-  double LinesNear(const std::string& level) const {
-    // As the memory keeps the paths: "." for files chosen alone is every file.
-    const fs::path parent = fs::path(level).parent_path().lexically_normal();
-    const std::string folder = parent == "." ? "" : parent.generic_string() + "/";
-    double lines = 0;
-    files_.ForEachFile([&](const fs::path& path, const std::string& text) {
-      if (!path.generic_string().starts_with(folder)) return;
-      const auto feeds = std::count(text.begin(), text.end(), '\n');
-      lines += static_cast<double>(feeds > 0 ? feeds : std::count(text.begin(), text.end(), '\r'));
+  // The indices of the files that the spheres of `level` name, found as the
+  // conversion will find them, each once: with the level file, all that its
+  // conversion reads. None when the level file itself cannot be read: the
+  // conversion then stops before it reads another file, and says why.
+  val NamedFiles(const std::string& level) {
+    const fs::path level_file(level);
+    std::set<int> named;
+    Attempt(level_file, [&] {
+      LineReader reader = PassFiles(files_, {}).OpenLevelFile(level_file);
+      const LevelHeader header = ReadLevelHeader(
+          reader, [](std::string_view) {}, edition_);
+      const std::optional<fs::path> folder = MapDirectoryOf(level_file);
+      if (!folder) return;
+      for (const MissionSphere& sphere : header.spheres) {
+        const MapFileLookup found = LookUpMapFile(files_, *folder, sphere.file);
+        if (found.result != MapFileLookup::Result::kFound) continue;
+        const auto it = index_of_.find(found.path.lexically_normal());
+        if (it != index_of_.end()) named.insert(it->second);
+      }
     });
-    return lines;
+    val array = val::array();
+    for (const int index : named) array.call<void>("push", index);
+    return array;
   }
 
   // A fresh pseudo-random sequence, as a new run of the command line has,
@@ -157,8 +183,8 @@ class Session {
   }
 
   // Converts `level` with the run's sequence; `with_picture` gathers the
-  // preview. `progress` hears the count of resources written.
-  val Convert(const std::string& level, bool with_picture, val progress) {
+  // preview.
+  val Convert(const std::string& level, bool with_picture) {
     const fs::path level_file(level);
     picture_.reset();
     alone_.reset();
@@ -181,12 +207,11 @@ class Session {
     }
     if (!error) {
       if (with_picture) picture_.emplace(PathText(level_file.stem()));
-      ProgressListener listener(picture_ ? &*picture_ : nullptr, std::move(progress));
       ResourcePassOptions options;
       options.threads = 1;
       PassFiles files(files_, {kWorkingFile});
-      error = RunConversionPass(files, state_, random_, level_file, summary, options, &listener,
-                                edition_);
+      error = RunConversionPass(files, state_, random_, level_file, summary, options,
+                                picture_ ? &*picture_ : nullptr, edition_);
       for (const ConversionError& warning : state_.open.warnings) {
         warnings.push_back(MessageOf(warning));
       }
@@ -213,15 +238,16 @@ class Session {
   // The paths and the .levels text of the run's pack named `pack`: of every
   // map converted so far, in that order ("scripts", one path each), and of
   // the last map alone ("aloneScript", "aloneLevels"); or the message that
-  // says why `pack` names no pack.
+  // says why `pack` names no pack, shown beside the field of that name in
+  // the words of quarvel-convert's --pack.
   val Pack(const std::string& pack) const {
     val result = val::object();
     if (!IsPackName(pack)) {
       result.set("message",
-                 "the pack's name needs a plain word of ASCII letters, digits and "
+                 "The pack name needs a plain word of ASCII letters, digits and "
                  "\"_\" (at most " +
                      std::to_string(kMaxPackNameLength) + "), not \"" + EscapeControlBytes(pack) +
-                     "\"");
+                     "\".");
       return result;
     }
     result.set("levelsFile", PackLevelsFile(pack).generic_string());
@@ -268,7 +294,9 @@ class Session {
   }
 
  private:
+  val source_;
   platform::MemoryFileSystem files_;
+  std::map<fs::path, int> index_of_;  // each chosen file's index, by its path
   ConversionState state_;
   RandomSource random_;
   std::optional<preview::MapPicture> picture_;
@@ -312,11 +340,11 @@ val Choices() {
 
 EMSCRIPTEN_BINDINGS(quarvel) {
   emscripten::class_<Session>("Session")
-      .constructor<>()
+      .constructor<val>()
       .function("addFile", &Session::AddFile)
       .function("clear", &Session::Clear)
       .function("levelFiles", &Session::LevelFiles)
-      .function("linesNear", &Session::LinesNear)
+      .function("namedFiles", &Session::NamedFiles)
       .function("newRun", &Session::NewRun)
       .function("convert", &Session::Convert)
       .function("pack", &Session::Pack)

@@ -140,11 +140,12 @@ const LeftBehindCase kLeftBehindCases[] = {
                    true,
                    "smZoomMin",
                    true},
+    // A map of many that fails is its failure alone, without a summary.
     LeftBehindCase{"ExportFailsIntoANewFolder",
                    {"--previews", "--into", "{dir}/res/./sub", "{dir}/map"},
                    true,
                    "smZoomMin",
-                   true}};
+                   false}};
 
 INSTANTIATE_TEST_SUITE_P(Causes, CarelessRunsLeftBehindTest, ::testing::ValuesIn(kLeftBehindCases),
                          [](const auto& test) { return test.param.name; });

@@ -109,10 +109,94 @@ TEST(Converter, IntoAFolderGoesOnPastABrokenMap) {
     EXPECT_TRUE(fs::exists(out.path() / "good" / map / (std::string(map) + ".level"))) << map;
   }
   EXPECT_FALSE(fs::exists(out / "broken"));
-  EXPECT_NE(run.out.find((maps / "broken" / "map.level").string() + "\n2 Starting points found\n" +
-                         (maps / "good" / "Duel" / "Duel.level").string()),
-            std::string::npos)
-      << run.out;
+  // One line per map that converted, its result and its summary; the broken
+  // one is its failure alone.
+  const auto line = [&](const char* map, const char* summary) {
+    return (out / "good" / map / (std::string(map) + ".level")).string() + ": " + summary + "\n";
+  };
+  EXPECT_EQ(run.out, line("Duel",
+                          "2 Starting points found, 5 Asteroids found, 2 Dust clouds found, 1 "
+                          "Nebulas found") +
+                         line("Outpost",
+                              "4 Starting points found, 3 Asteroids found, 1 Dust clouds "
+                              "found, 1 Nebulas found") +
+                         line("Triangle",
+                              "3 Starting points found, 4 Asteroids found, 3 Dust clouds "
+                              "found, 2 Nebulas found"));
+}
+
+// What a terminal shows of `text`: a carriage return goes back to the
+// start of the line, and what is written there covers what stood there.
+std::vector<std::string> Screen(const std::string& text) {
+  std::vector<std::string> lines(1);
+  std::size_t column = 0;
+  for (const char c : text) {
+    if (c == '\r') {
+      column = 0;
+    } else if (c == '\n') {
+      lines.emplace_back();
+      column = 0;
+    } else {
+      std::string& line = lines.back();
+      if (column < line.size()) {
+        line[column] = c;
+      } else {
+        line += c;
+      }
+      ++column;
+    }
+  }
+  for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+  if (lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// On a terminal, where standard output and standard error share the
+// screen, the progress line goes again before each map's own line.
+TEST(Converter, OnATerminalEachMapIsOneLine) {
+  ScratchDir maps;
+  ScratchDir out;
+  fs::copy(testing::SourceDir() / "examples", maps / "good", fs::copy_options::recursive);
+  fs::copy(testing::SourceDir() / "tests" / "fixtures" / "bad_number", maps / "broken",
+           fs::copy_options::recursive);
+  std::ostringstream screen;
+  EXPECT_EQ(RunConverter(platform::SystemFileSystem(), Into(out.path(), {maps.path()}), screen,
+                         screen, true),
+            kExitMapFailed);
+  EXPECT_NE(screen.str().find("quarvel-convert: map 4 of 4"), std::string::npos) << screen.str();
+  const auto result = [&](const char* map) {
+    return (out / "good" / map / (std::string(map) + ".level")).string() + ": ";
+  };
+  const std::vector<std::string> lines = Screen(screen.str());
+  ASSERT_EQ(lines.size(), 5u) << screen.str();
+  EXPECT_EQ(lines[0], "quarvel-convert: " + (maps / "broken" / "Mothership_1.missphere").string() +
+                          ":5: field 3 is not a number: \"12a\"");
+  EXPECT_TRUE(lines[1].starts_with(result("Duel") + "2 Starting points found, ")) << lines[1];
+  EXPECT_TRUE(lines[2].starts_with(result("Outpost"))) << lines[2];
+  EXPECT_TRUE(lines[3].starts_with(result("Triangle"))) << lines[3];
+  EXPECT_EQ(lines[4], "quarvel-convert: 3 maps converted, 1 failed: 1 field 3 is not a number");
+}
+
+// A PATH that gives no map is a failure, on standard error only.
+TEST(Converter, APathWithoutMapsIsNoLineOfStandardOutput) {
+  ScratchDir dir;
+  fs::create_directories(dir / "empty");
+  // An earlier run's result inside the folder it converted.
+  fs::create_directories(dir / "in" / "out");
+  testing::WriteFile(dir / "in" / "out" / "old.level", "function DetermChunk()\r\nend\r\n");
+  const std::vector<std::pair<fs::path, std::string>> cases = {
+      {dir / "nope", "no such level file or folder"},
+      {dir / "empty", "no level file in this folder"},
+      {dir / "in", "no Homeworld map here, only Homeworld 2 level scripts"}};
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path.string());
+    const RunResult run = Convert(Into(dir / "in" / "out", {path}));
+    EXPECT_EQ(run.status, kExitMapFailed);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("quarvel-convert: " + path.string() + ": " + reason + "\n"),
+              std::string::npos)
+        << run.err;
+  }
 }
 
 TEST(Converter, IntoAFolderRefusesToOverwrite) {
@@ -149,11 +233,12 @@ TEST(Converter, IntoAFolderTakesItsMapsInPathOrder) {
   ASSERT_EQ(run.status, kExitOk) << run.err;
   std::vector<std::string> listed;
   std::istringstream lines(run.out);
+  // Each line's result, before the summary (a drive's colon is no end).
   for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with(maps.path().string())) listed.push_back(line);
+    listed.push_back(line.substr(0, line.find(": ")));
   }
   const auto level = [&](const fs::path& folder) {
-    return (maps.path() / folder / "Duel.level").string();
+    return (out.path() / folder / "Duel.level").string();
   };
   EXPECT_EQ(listed, (std::vector<std::string>{level("a"), level(fs::path("a") / "z"), level("a-b"),
                                               level("b")}));

@@ -52,7 +52,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UsageCase{{}, "expected LEVEL_FILE and OUTPUT_FILE"},
         UsageCase{{"a.level"}, "expected LEVEL_FILE and OUTPUT_FILE"},
-        UsageCase{{"a", "b", "c"}, "expected LEVEL_FILE and OUTPUT_FILE"},
+        UsageCase{{"a", "b", "c"},
+                  "too many arguments: \"c\" after LEVEL_FILE and OUTPUT_FILE; for many maps "
+                  "use --into DIR PATH..."},
+        UsageCase{{"a", "b", "My Maps/x.level", "d", "e"},
+                  "too many arguments: \"My Maps/x.level\" and 2 more after LEVEL_FILE and "
+                  "OUTPUT_FILE"},
+        UsageCase{{"--remastered", "a", "b", "c"},
+                  "too many arguments: \"c\" after LEVEL_FILE and PACK_DIR"},
+        // A pack is a folder, whatever its name would make of it.
+        UsageCase{{"--remastered", "LEVEL", "out/box8r.level"},
+                  "PACK_DIR \"out/box8r.level\" ends in .level, but it names a folder: "
+                  "--remastered writes a pack there, LevelData with the map's script inside"},
+        UsageCase{{"--remastered", "--into", "out/Box.LEVEL", "maps"},
+                  "PACK_DIR \"out/Box.LEVEL\" ends in .level"},
         UsageCase{{"--into", "out"}, "--into needs at least one"},
         UsageCase{{"--music"}, "--music needs a value"},
         UsageCase{{"--colour", "red", "a", "b"}, "unknown option: --colour"},
@@ -151,6 +164,24 @@ TEST(OptionsParse, RemasteredPacksTakeTheirOwnBackgrounds) {
                       "ez09, ez10, ez11, ez12, ez13, ez14, ez15, ez16"))
       << error;
   EXPECT_EQ(error.find("planet"), std::string::npos) << error;
+}
+
+// Every line of --help fits a terminal of 80 columns, and the lists of
+// names, wrapped, still hold each name once.
+TEST(OptionsParse, HelpFitsEightyColumnsWithEveryName) {
+  const std::string help = HelpText();
+  std::size_t start = 0;
+  for (std::size_t end = help.find('\n'); end != std::string::npos;
+       start = end + 1, end = help.find('\n', start)) {
+    EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+  }
+  for (std::string_view name : {"black,", " white\n", " ez01,", " ez16\n", " amb_01,",
+                                " battle_planetkillers,", " bentus_arrival\n"}) {
+    EXPECT_NE(help.find(name), std::string::npos) << name;
+  }
+  // A plain map is still allowed a folder whose name ends in .level.
+  EXPECT_TRUE(Parse({"--into", "out.level", "maps"}).has_value());
+  EXPECT_TRUE(Parse({"--remastered", "a.level", "out/box8r.level/"}).has_value());
 }
 
 TEST(OptionsParse, HelpAndVersionNeedNothingElse) {

@@ -26,10 +26,11 @@ RunResult ConvertWith(Options options) {
   return testing::Convert(options);
 }
 
+// Each marker's number is the one text centred on its place.
 std::size_t Markers(const std::string& svg) {
   std::size_t count = 0;
-  for (std::size_t at = svg.find("class=\"start-point\""); at != std::string::npos;
-       at = svg.find("class=\"start-point\"", at + 1)) {
+  for (std::size_t at = svg.find("text-anchor=\"middle\""); at != std::string::npos;
+       at = svg.find("text-anchor=\"middle\"", at + 1)) {
     ++count;
   }
   return count;

@@ -98,9 +98,12 @@ TEST(RemasteredPackCli, HoldsTheListAndEachScriptWithTheRaceNamesAdded) {
                                    folder + "2p_Duel_in_the_Rift.svg", folder + "3p_Triangle.level",
                                    folder + "3p_Triangle.svg", folder + "4p_Outpost__2_4_.level",
                                    folder + "4p_Outpost__2_4_.svg"}));
-  EXPECT_NE(run.out.find("Saved as " +
-                         (kMaps / "quarvel_converted" / "3p_Triangle.level").string() + "\n"),
-            std::string::npos)
+  // Each map's line names its script in the pack.
+  EXPECT_NE(
+      run.out.find((dir / "pack" / kMaps / "quarvel_converted" / "3p_Triangle.level").string() +
+                   ": 3 Starting points found, 4 Asteroids found, 3 Dust clouds found, 2 "
+                   "Nebulas found\n"),
+      std::string::npos)
       << run.out;
   const std::string list = ReadFile(dir / "pack" / kMaps / "quarvel_converted.levels");
   EXPECT_NE(list.find("Root = \"DATA:\\\\LevelData\\\\Multiplayer\\\\quarvel_converted\"\r\n"),

@@ -62,6 +62,16 @@ TEST(RemasteredPackEntries, TheLobbyShowsTheDescriptionElseTheTitleElseTheFileNa
   EXPECT_EQ(MakePackEntry(Header("Title", "Info text", 7), "stem", names).description, "Info text");
   EXPECT_EQ(MakePackEntry(Header("Title", ""), "stem", names).description, "Title");
   EXPECT_EQ(MakePackEntry(Header(std::nullopt), "stem", names).description, "stem");
+  // Without the blanks and tabs around it, which the lobby would show.
+  EXPECT_EQ(MakePackEntry(Header("Title",
+                                 " Fan&\x86"
+                                 "asia 2v2 or 3v3\t "),
+                          "stem", names)
+                .description,
+            "Fan&\x86"
+            "asia 2v2 or 3v3");
+  EXPECT_EQ(MakePackEntry(Header(" \tTitle ", " \t"), "stem", names).description, "Title");
+  EXPECT_EQ(MakePackEntry(Header("  ", " "), "stem", names).description, "stem");
   const PackEntry entry = MakePackEntry(Header("Title", "x", 7), "stem", names);
   EXPECT_EQ(entry.name, "7p_Title_2");
   EXPECT_EQ(entry.max_players, 7);

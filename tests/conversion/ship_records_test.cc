@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "m.missphere:3: field 4 is not a number: \"RACE_DERELICT\""},
         PlaceCase{"Ships     ,x,2.0,3.0,0,R1,Scout,1",
                   "m.missphere:3: field 1 is not a number: \"x\""},
-        PlaceCase{"Ships 1,2", "m.missphere:3: field 3 is missing (the line has 3 fields)"},
+        PlaceCase{"Ships 1,2", "m.missphere:3: field 3 is missing (the line has fields 0 to 2)"},
         // "%f" reads on from where a number ends: an exponent, the heading
         // "0." of "0.-60" and then "-60" as the race, where it stops.
         PlaceCase{"Ships 1e3,2,3E-2,4,R1,Scout,1", ""},

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -168,6 +171,25 @@ const Steps kSteps[] = {
        t.Status("sub");
        t.Read("sub");
      }},
+    {"ListingAmongFoldersOfLikeNames",
+     [](Trace& t) {
+       // Names that sort between "sub" and what lies below it, as text.
+       for (const char* folder : {"sub", "sub-2", "sub 3", "sub!", "sub/inner", "sua"}) {
+         t.MakeFolder(folder);
+       }
+       for (const char* file : {"sub/a", "sub/z", "sub-2/b", "sub 3/c", "sub!/d", "sub/inner/e",
+                                "sua/f", "sub.level", "subway"}) {
+         t.Write(file, WriteMode::kTruncate, file);
+       }
+       t.List("");
+       t.List("sub");
+       t.List("sub/inner");
+       t.List("sub-2");
+       t.Remove("sub/inner");
+       t.Remove("sub/inner/e");
+       t.Remove("sub/inner");
+       t.List("sub");
+     }},
     {"ReplacingAndRemoving",
      [](Trace& t) {
        t.Write("new", WriteMode::kTruncate, "new");
@@ -211,6 +233,107 @@ TEST(MemoryFileSystemTest, CountsTheFilesLeftOpen) {
   writing.reset();
   EXPECT_EQ(files.open_files(), 0);
   EXPECT_EQ(files.Contents("map/./b"), "");
+}
+
+// An external file as the page lists one: its bytes, each read asked of
+// it, and a read that fails from `fail_from` on.
+class RecordedFile : public ExternalFile {
+ public:
+  explicit RecordedFile(std::string text) : text_(std::move(text)) {}
+  [[nodiscard]] std::uintmax_t Size() const override { return text_.size(); }
+  std::size_t Read(std::uintmax_t offset, std::span<char> into, std::error_code& ec) override {
+    reads.push_back(offset);
+    if (fail_from && offset >= *fail_from) {
+      ec = std::make_error_code(std::errc::io_error);
+      return 0;
+    }
+    const std::size_t got = std::min(into.size(), text_.size() - static_cast<std::size_t>(offset));
+    std::copy_n(text_.data() + offset, got, into.data());
+    return got;
+  }
+
+  std::vector<std::uintmax_t> reads;
+  std::optional<std::uintmax_t> fail_from;
+
+ private:
+  std::string text_;
+};
+
+// Reads `path` in pieces of `piece` bytes: the pieces, then the error, if any.
+std::vector<std::string> ReadInPieces(FileSystem& files, const fs::path& path, std::size_t piece,
+                                      std::error_code& ec) {
+  std::vector<std::string> pieces;
+  auto file = files.OpenForReading(path, ec);
+  if (!file) return pieces;
+  std::string buffer(piece, '\0');
+  while (const std::size_t got = file->Read(buffer.data(), buffer.size(), ec)) {
+    pieces.push_back(buffer.substr(0, got));
+  }
+  return pieces;
+}
+
+TEST(MemoryFileSystemTest, ExternalFilesAreListedUnreadAndReadOnlyAsTheyAreRead) {
+  MemoryFileSystem files;
+  auto level = std::make_shared<RecordedFile>("abcdefgh");
+  auto other = std::make_shared<RecordedFile>("never read");
+  files.AddExternal("maps/Duel/Duel.level", level);
+  files.AddExternal("maps/Duel/Description.txt", other);
+  std::error_code ec;
+  const FileStatus status = files.Status("maps/Duel/Duel.level", ec);
+  EXPECT_EQ(status.type, FileType::kRegular);
+  EXPECT_EQ(status.size, 8U);
+  EXPECT_EQ(files.List("maps/Duel", ec).size(), 2U);
+  EXPECT_EQ(files.Status("maps", ec).type, FileType::kFolder);
+  EXPECT_TRUE(level->reads.empty()) << "listed, not read";
+
+  EXPECT_EQ(ReadInPieces(files, "maps/./Duel/Duel.level", 3, ec),
+            (std::vector<std::string>{"abc", "def", "gh"}));
+  EXPECT_FALSE(ec);
+  EXPECT_EQ(level->reads, (std::vector<std::uintmax_t>{0, 3, 6, 8}));
+  // Read again from its start, each time it is read.
+  EXPECT_EQ(files.Contents("maps/Duel/Duel.level"), "abcdefgh");
+  EXPECT_EQ(level->reads.at(4), 0U);
+  EXPECT_TRUE(other->reads.empty());
+  EXPECT_EQ(files.open_files(), 0);
+}
+
+TEST(MemoryFileSystemTest, AnExternalFileIsNeverWritten) {
+  MemoryFileSystem files;
+  files.AddExternal("map/a", std::make_shared<RecordedFile>("abc"));
+  std::error_code ec;
+  for (const WriteMode mode : {WriteMode::kTruncate, WriteMode::kAppend}) {
+    ec.clear();
+    EXPECT_EQ(files.OpenForWriting("map/a", mode, ec), nullptr);
+    EXPECT_EQ(ec, FileErrc::kReadOnly);
+  }
+  ec.clear();
+  EXPECT_EQ(files.OpenForWriting("map/a", WriteMode::kCreateNew, ec), nullptr);
+  EXPECT_EQ(ec, std::errc::file_exists);
+  ec.clear();
+  files.Resize("map/a", 1, ec);
+  EXPECT_EQ(ec, FileErrc::kReadOnly);
+  EXPECT_EQ(files.CheckWritable("map/a"), FileErrc::kReadOnly);
+  EXPECT_EQ(files.Contents("map/a"), "abc");
+
+  // Moved and removed as any file is.
+  ec.clear();
+  files.Replace("map/a", "map/b", ec);
+  EXPECT_FALSE(ec);
+  EXPECT_EQ(files.Contents("map/b"), "abc");
+  files.Remove("map/b", ec);
+  EXPECT_EQ(files.Status("map/b", ec).type, FileType::kNone);
+}
+
+TEST(MemoryFileSystemTest, AFailedReadOfAnExternalFileIsAnErrorNotItsEnd) {
+  MemoryFileSystem files;
+  auto file = std::make_shared<RecordedFile>("abcdefgh");
+  file->fail_from = 4;
+  files.AddExternal("map/a", file);
+  std::error_code ec;
+  EXPECT_EQ(ReadInPieces(files, "map/a", 4, ec), std::vector<std::string>{"abcd"});
+  EXPECT_EQ(ec, std::errc::io_error);
+  EXPECT_EQ(files.Contents("map/a"), std::nullopt);
+  EXPECT_EQ(files.open_files(), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <type_traits>
 
 #include "conversion/conversion_error.h"
 #include "conversion/summary_lines.h"
@@ -98,11 +99,13 @@ fs::path MothershipAtTheOrigin(const ScratchDir& dir) {
             CrLf({"Ships     ,100,0,0,90,R2,Mothership,1,NULL_FORMATION|?|?,0,?"}));
   WriteFile(dir / "res.missphere",
             CrLf({"Resources    Asteroid,100,200,-50,Cylinder,A.dist,40,0,0,0,0,0,?"}));
-  WriteFile(dir / "origin.level",
-            CrLf({"MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?",
-                  "MissionSphere    0,R1,Mothership,0,0,0,30000,0,m0.missphere,0",
-                  "MissionSphere    1,R2,Mothership,1000,0,0,30000,0,m1.missphere,0",
-                  "smUniverseSizeY    50000"}));
+  WriteFile(
+      dir / "origin.level",
+      CrLf({"MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?",
+            "MissionSphere    0,R1,Mothership,0,0,0,30000,0,m0.missphere,0",
+            "MissionSphere    1,R2,Mothership,1000,0,0,30000,0,m1.missphere,0",
+            // Bounds around it all, neither far larger nor smaller.
+            "smUniverseSizeX    2000", "smUniverseSizeY    2000", "smUniverseSizeZ    2000"}));
   return dir / "origin.level";
 }
 
@@ -132,8 +135,8 @@ struct UnmarkedCase {
   const char* name;
   std::vector<Hw2Position> starts;
   bool binned;
-  std::size_t markers;  // over both views
-  const char* note;     // below the legend's lines; "" for none
+  std::size_t markers;             // over both views
+  std::vector<std::string> notes;  // below the legend's lines, one a line
 };
 
 class PreviewMarkerTest : public ::testing::TestWithParam<UnmarkedCase> {};
@@ -153,7 +156,7 @@ TEST_P(PreviewMarkerTest, TheLegendSaysHowManyPlayersHaveNoMarker) {
   EXPECT_EQ(CountRole<CircleShape>(drawing, "start-point"), param.markers);
   std::vector<std::string> expected =
       SummaryLines(param.starts.size(), {static_cast<int>(resources), 0, 0});
-  if (*param.note != '\0') expected.emplace_back(param.note);
+  expected.insert(expected.end(), param.notes.begin(), param.notes.end());
   EXPECT_EQ(LegendTexts(drawing), expected);
 }
 
@@ -163,24 +166,25 @@ constexpr double kFar = std::numeric_limits<double>::infinity();
 INSTANTIATE_TEST_SUITE_P(
     Starts, PreviewMarkerTest,
     ::testing::Values(
-        UnmarkedCase{"AllPlaced", {{-500, 0, 0}, {500, 0, 0}}, false, 4, ""},
+        UnmarkedCase{"AllPlaced", {{-500, 0, 0}, {500, 0, 0}}, false, 4, {}},
         UnmarkedCase{"OneNowhere",
                      {{-500, 0, 0}, {kFar, 0, 0}},
                      false,
                      2,
-                     "1 player has no marker: its start point has no place in a view"},
+                     {"1 player has no marker: its start point has no place in a view"}},
         // Placed from above, where Y plays no part, but not from the side.
         UnmarkedCase{"TwoMissingAView",
                      {{0, kNaN, 0}, {-500, 0, 0}, {0, 0, kFar}},
                      false,
                      4,
-                     "2 players have no marker: their start points have no place in a view"},
+                     {"2 players have no marker: their start points have no place in a view"}},
         UnmarkedCase{"BinnedToo",
                      {{kNaN, 0, 0}},
                      true,
                      0,
-                     "More than 20000 resources: shown as their density, darker where there are "
-                     "fewer; 1 player has no marker: its start point has no place in a view"}),
+                     {"More than 20000 resources: shown as their density, darker where there are "
+                      "fewer",
+                      "1 player has no marker: its start point has no place in a view"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Every shape of a view stands inside it, and north is up: of two start
@@ -231,10 +235,201 @@ TEST(PreviewTest, SvgOfEachExampleIsWellFormedWithOneMarkerPerStartPointAndView)
     SavePreviewSvg(platform::SystemFileSystem(), picture, file);
     const std::string svg = ReadFile(file);
     EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
-    EXPECT_EQ(Occurrences(svg, "class=\"start-point\""), 2 * picture.start_points().size());
+    // Each marker's number is the one text centred on its place.
+    EXPECT_EQ(Occurrences(svg, "text-anchor=\"middle\""), 2 * picture.start_points().size());
     EXPECT_NE(svg.find(">" + LegendLines(picture)[1] + "<"), std::string::npos);
     ExpectWellFormed(file);
   }
+}
+
+// The SVG keeps to the forms that every renderer draws alike: one element
+// per shape, in the drawing's order, no class attribute (ImageMagick's own
+// renderer stops at a few hundred) and no fill-opacity or stroke-opacity
+// (it draws them opaque), the alpha of a translucent colour in rgba().
+TEST(PreviewTest, SvgHasAnElementPerShapeInPlainForms) {
+  const MapPicture picture = PictureOf(Example("Duel"));
+  const Drawing drawing = DrawMapPicture(picture);
+  const std::string svg = DrawingToSvg(drawing);
+  std::string elements;
+  for (const Shape& shape : drawing.shapes) {
+    elements += std::visit(
+        [](const auto& typed) -> std::string {
+          using T = std::decay_t<decltype(typed)>;
+          if constexpr (std::is_same_v<T, RectShape>) return "rect ";
+          if constexpr (std::is_same_v<T, CircleShape>) return "circle ";
+          if constexpr (std::is_same_v<T, LineShape>) return "line ";
+          return "text ";
+        },
+        shape);
+  }
+  std::string written;
+  for (std::size_t at = svg.find("\n<"); at != std::string::npos; at = svg.find("\n<", at + 1)) {
+    const std::string name = svg.substr(at + 2, svg.find_first_of(" >", at + 2) - at - 2);
+    if (name != "svg" && name != "/svg") written += name + " ";
+  }
+  EXPECT_EQ(written, elements);
+  EXPECT_EQ(svg.find("class="), std::string::npos);
+  EXPECT_EQ(svg.find("-opacity="), std::string::npos);
+  // The Duel's dust clouds: a translucent fill and edge.
+  EXPECT_NE(svg.find("fill=\"rgba(214,140,60,0.3)\" stroke=\"rgba(214,140,60,0.7)\""),
+            std::string::npos);
+}
+
+// A universe far larger than the map: Homeworld units of 10,000,000 around
+// four players at 50,000. The views frame the content, say so, and show no
+// edge of the bounds, which lie beyond them.
+TEST(PreviewFraming, ContentFarInsideItsBoundsIsFramedOnItsOwn) {
+  MapPicture picture("Far");
+  const std::vector<Hw2Position> starts = {
+      {30770, 0, 0}, {-30770, 0, 0}, {0, 0, 30770}, {0, 0, -30770}};
+  for (std::size_t k = 0; k < starts.size(); ++k)
+    picture.OnStartPoint(static_cast<int>(k), starts[k]);
+  picture.OnResource(ResourceKind::kDustCloud, {10000, 0, 50000}, 3000);
+  picture.OnWorldBounds({6154000, 6154000, 6154000});
+  const Drawing drawing = DrawMapPicture(picture);
+  EXPECT_EQ(CountRole<RectShape>(drawing, "content-frame"), 2u);
+  EXPECT_EQ(CountRole<RectShape>(drawing, "world-bounds"), 0u);
+  EXPECT_EQ(CountRole<LineShape>(drawing, "world-bounds"), 0u);
+  const std::vector<std::string> legend = LegendTexts(drawing);
+  ASSERT_EQ(legend.size(), 5u);
+  EXPECT_EQ(legend[4],
+            "Zoomed to the map's content, in its own frame: the world bounds reach 6154000 units "
+            "from the centre, far beyond");
+  // From above the four markers stand well apart, not on one dot.
+  std::vector<const CircleShape*> markers;
+  for (const Shape& shape : drawing.shapes) {
+    const auto* circle = std::get_if<CircleShape>(&shape);
+    if (circle != nullptr && circle->role == "start-point") markers.push_back(circle);
+  }
+  ASSERT_EQ(markers.size(), 8u);
+  EXPECT_GT(markers[0]->cx - markers[1]->cx, 200);
+  EXPECT_GT(markers[3]->cy - markers[2]->cy, 200);
+  // Everything stays inside its view; the scale bar measures the content.
+  for (const Shape& shape : drawing.shapes) {
+    const auto* line = std::get_if<LineShape>(&shape);
+    if (line != nullptr && line->role == "scale-bar") {
+      EXPECT_LT(line->x2, 400);
+    }
+  }
+
+  // Bounds a few times the content are framed as before.
+  MapPicture near("Near");
+  for (std::size_t k = 0; k < starts.size(); ++k) near.OnStartPoint(static_cast<int>(k), starts[k]);
+  near.OnWorldBounds({200000, 200000, 200000});
+  const Drawing near_drawing = DrawMapPicture(near);
+  EXPECT_EQ(CountRole<RectShape>(near_drawing, "world-bounds"), 2u);
+  EXPECT_EQ(CountRole<RectShape>(near_drawing, "content-frame"), 0u);
+  EXPECT_EQ(LegendTexts(near_drawing).size(), 4u);
+
+  // Content all on one spot: nothing to frame on its own.
+  MapPicture spot("Spot");
+  spot.OnStartPoint(0, {0, 0, 0});
+  spot.OnWorldBounds({6154000, 6154000, 6154000});
+  EXPECT_EQ(CountRole<RectShape>(DrawMapPicture(spot), "world-bounds"), 2u);
+}
+
+// Bounds that are far larger along one axis only: of the frame, the edges
+// that fall inside the views are drawn.
+TEST(PreviewFraming, TheBoundsEdgesInsideAZoomedViewAreDrawn) {
+  MapPicture picture("Tall");
+  picture.OnStartPoint(0, {-20000, 0, 0});
+  picture.OnStartPoint(1, {20000, 0, 0});
+  picture.OnWorldBounds({21000, 5000000, 15000});
+  const Drawing drawing = DrawMapPicture(picture);
+  EXPECT_EQ(CountRole<RectShape>(drawing, "content-frame"), 2u);
+  // Left and right from above and from the side; top and bottom from above.
+  EXPECT_EQ(CountRole<LineShape>(drawing, "world-bounds"), 6u);
+}
+
+struct OutsideCase {
+  const char* name;
+  std::vector<Hw2Position> starts;
+  std::vector<Hw2Position> asteroids;
+  bool binned;
+  std::size_t rings;  // over both views
+  std::vector<std::string> notes;
+};
+
+class PreviewOutsideTest : public ::testing::TestWithParam<OutsideCase> {};
+
+// What lies outside the world bounds is ringed in each view and counted
+// below the legend, as the game counts a ship beyond smUniverseSize out of
+// its world.
+TEST_P(PreviewOutsideTest, RingsAndCountsWhatLiesOutsideTheWorldBounds) {
+  const OutsideCase& param = GetParam();
+  MapPicture picture(param.name);
+  for (std::size_t k = 0; k < param.starts.size(); ++k) {
+    picture.OnStartPoint(static_cast<int>(k), param.starts[k]);
+  }
+  for (const Hw2Position& at : param.asteroids) picture.OnResource(ResourceKind::kAsteroid, at, 10);
+  const std::size_t filler = param.binned ? kMaxKeptItems : 0;
+  for (std::size_t k = 0; k < filler; ++k) {
+    picture.OnResource(ResourceKind::kAsteroid, {static_cast<double>(k % 100), 0, 1}, 10);
+  }
+  picture.OnWorldBounds({1000, 1000, 1000});
+  const Drawing drawing = DrawMapPicture(picture);
+  EXPECT_EQ(CountRole<CircleShape>(drawing, "outside-bounds"), param.rings);
+  std::vector<std::string> notes = LegendTexts(drawing);
+  notes.erase(notes.begin(), notes.begin() + 4);
+  if (param.binned) notes.erase(notes.begin());  // the density's own
+  EXPECT_EQ(notes, param.notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Objects, PreviewOutsideTest,
+    ::testing::Values(
+        OutsideCase{"AllInside", {{-500, 0, 0}, {1000, 0, -1000}}, {{0, 1000, 0}}, false, 0, {}},
+        OutsideCase{"OneStartPoint",
+                    {{-500, 0, 0}, {1001, 0, 0}},
+                    {},
+                    false,
+                    2,
+                    {"1 object lies outside the world bounds: ringed in red"}},
+        OutsideCase{"AboveAndBelow",
+                    {{-500, 0, 0}, {500, 0, 0}},
+                    {{0, 1500, 0}, {0, -1500, 0}, {0, 0, 0}},
+                    false,
+                    4,
+                    {"2 objects lie outside the world bounds: ringed in red"}},
+        OutsideCase{"AmongTheDensity",
+                    {{-500, 0, 0}, {500, 0, 2000}},
+                    {{0, 1500, 0}},
+                    true,
+                    2,
+                    {"1 object lies outside the world bounds: ringed in red",
+                     "Resources lie outside the world bounds too, among the density"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Start points on one spot: the legend names their players, and in each
+// view a label beside the markers that cover one another gives all their
+// numbers, also where only the view puts them together.
+TEST(PreviewTest, StartPointsThatShareASpotAreLabelled) {
+  MapPicture picture("Shared");
+  picture.OnStartPoint(0, {0, 0, 0});
+  picture.OnStartPoint(1, {0, 0, 0});
+  picture.OnStartPoint(2, {500, 0, 400});
+  picture.OnStartPoint(3, {500, 0, -400});  // beside 3 from above, on it from the side
+  picture.OnStartPoint(4, {-500, 0, 400});
+  picture.OnStartPoint(5, {0, 0, 0});
+  picture.OnWorldBounds({1000, 1000, 1000});
+  const Drawing drawing = DrawMapPicture(picture);
+  std::vector<std::string> labels;
+  for (const Shape& shape : drawing.shapes) {
+    const auto* text = std::get_if<TextShape>(&shape);
+    if (text != nullptr && text->role == "shared-spot") labels.push_back(text->text);
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"1, 2, 6", "1, 2, 6", "3, 4"}));
+  EXPECT_EQ(CountRole<RectShape>(drawing, "shared-spot"), 3u);
+  const std::vector<std::string> legend = LegendTexts(drawing);
+  ASSERT_EQ(legend.size(), 5u);
+  EXPECT_EQ(legend[4], "Players 1, 2 and 6 start at one spot");
+
+  MapPicture two("Two");
+  for (int slot = 0; slot < 4; ++slot) two.OnStartPoint(slot, {slot < 2 ? 100.0 : -100.0, 0, 0});
+  two.OnWorldBounds({1000, 1000, 1000});
+  const std::vector<std::string> two_legend = LegendTexts(DrawMapPicture(two));
+  ASSERT_EQ(two_legend.size(), 5u);
+  EXPECT_EQ(two_legend[4], "Players 1 and 2 start at one spot; so do players 3 and 4");
 }
 
 // The attributes of each start tag named `element` in `svg`, in order.

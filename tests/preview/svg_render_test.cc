@@ -2,9 +2,14 @@
 // labels must come out in the text's colour, not outlined over by a stroke.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "preview/svg_writer.h"
 #include "tests/conversion/pass_runner.h"
@@ -106,6 +111,124 @@ TEST_P(SvgRenderTest, SmallLabelsShowTheTextColourAndNoOutline) {
 
 INSTANTIATE_TEST_SUITE_P(Renderers, SvgRenderTest, ::testing::ValuesIn(kRenderers),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// Whether both renderers are installed; on CI they must be.
+bool BothRenderers() {
+  for (const Renderer& renderer : kRenderers) {
+    if (!Quiet(renderer.found)) {
+      const char* ci = std::getenv("CI");
+      if (ci != nullptr && std::string(ci) == "true") {
+        ADD_FAILURE() << renderer.name << " is not installed; scripts/setup.sh installs it";
+      }
+      return false;
+    }
+  }
+  return true;
+}
+
+// The share of the picture that ImageMagick draws otherwise than librsvg,
+// in blocks of 8 by 8 pixels whose mean colours differ clearly: the
+// renderers place edges and glyphs a little apart, a missing view or an
+// opaque cloud differs over whole blocks. Standard error of ImageMagick's
+// run in `messages`.
+double ShareDrawnOtherwise(const MapPicture& picture, std::string& messages) {
+  ScratchDir out;
+  SavePreviewSvg(platform::SystemFileSystem(), picture, out / "map.svg");
+  const std::string svg = (out / "map.svg").string();
+  std::vector<testing::PngPixels> pngs;
+  for (const Renderer& renderer : kRenderers) {
+    const fs::path png = out / (std::string(renderer.name) + ".png");
+    const fs::path log = out / (std::string(renderer.name) + ".log");
+    const std::string command =
+        "(" + renderer.command(svg, png.string()) + ") 2>'" + log.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << renderer.name;
+    if (std::string(renderer.name) == "ImageMagick") messages = ReadFile(log);
+    auto pixels = testing::ReadPng(ReadFile(png));
+    if (!pixels) {
+      ADD_FAILURE() << renderer.name << " wrote no PNG that the test reads";
+      return 1;
+    }
+    pngs.push_back(std::move(*pixels));
+  }
+  const testing::PngPixels& a = pngs[0];
+  const testing::PngPixels& b = pngs[1];
+  if (a.width != b.width || a.height != b.height) return 1;
+  constexpr std::size_t kBlock = 8;
+  std::size_t blocks = 0;
+  std::size_t differ = 0;
+  for (std::size_t top = 0; top + kBlock <= a.height; top += kBlock) {
+    for (std::size_t left = 0; left + kBlock <= a.width; left += kBlock) {
+      std::array<int, 3> sum{};
+      for (std::size_t y = top; y < top + kBlock; ++y) {
+        for (std::size_t x = left; x < left + kBlock; ++x) {
+          const testing::Rgb p = a.At(x, y);
+          const testing::Rgb q = b.At(x, y);
+          sum[0] += p.r - q.r;
+          sum[1] += p.g - q.g;
+          sum[2] += p.b - q.b;
+        }
+      }
+      ++blocks;
+      const int most = std::max({std::abs(sum[0]), std::abs(sum[1]), std::abs(sum[2])});
+      if (most > static_cast<int>(24 * kBlock * kBlock)) ++differ;
+    }
+  }
+  return static_cast<double>(differ) / static_cast<double>(blocks);
+}
+
+// ImageMagick's own renderer gave up past a few hundred shapes that named a
+// class, leaving out the side view, the scale and the legend, and drew
+// translucent clouds opaque: a map of hundreds of items, overlapping
+// clouds among them, must come out as librsvg draws it.
+TEST(SvgRenderManyItems, ImageMagickDrawsWhatLibrsvgDraws) {
+  if (!BothRenderers()) GTEST_SKIP() << "needs librsvg and ImageMagick";
+  MapPicture picture("Many");
+  for (int slot = 0; slot < 4; ++slot) {
+    const double angle = slot * 1.5708;
+    picture.OnStartPoint(slot, {40000 * std::cos(angle), 5000.0 * slot, 40000 * std::sin(angle)});
+  }
+  for (int k = 0; k < 900; ++k) {
+    const double t = k * 0.05;
+    picture.OnResource(
+        ResourceKind::kAsteroid,
+        {(5000 + 40 * k) * std::cos(t), 20.0 * k - 9000, (5000 + 40 * k) * std::sin(t)},
+        10 + k % 30);
+  }
+  for (int k = 0; k < 80; ++k) {
+    const double t = k * 0.4;
+    picture.OnResource(k % 4 == 0 ? ResourceKind::kNebula : ResourceKind::kDustCloud,
+                       {30000 * std::cos(t), 200.0 * k - 8000, 30000 * std::sin(t)}, 6000);
+  }
+  picture.OnWorldBounds({50000, 20000, 50000});
+  std::string messages;
+  EXPECT_LT(ShareDrawnOtherwise(picture, messages), 0.04);
+  EXPECT_EQ(messages, "");
+}
+
+// The largest map of the sample of fan-made maps, by the items it shows.
+TEST(SvgRenderManyItems, TheLargestSampleMapDrawsAlike) {
+  const fs::path root = testing::RealMapsDir() / "corpus";
+  const auto levels = testing::LevelFilesUnder(root);
+  if (levels.empty()) GTEST_SKIP() << "no map sample at " << root;
+  if (!BothRenderers()) GTEST_SKIP() << "needs librsvg and ImageMagick";
+  std::optional<MapPicture> largest;
+  std::size_t most = 0;
+  for (const fs::path& level : levels) {
+    MapPicture picture(level.stem().string());
+    testing::Session session;
+    if (session.Open(level, &picture)) continue;
+    const std::size_t items = picture.items().size() + picture.start_points().size();
+    if (items > most) {
+      most = items;
+      largest.emplace(std::move(picture));
+    }
+  }
+  ASSERT_TRUE(largest);
+  EXPECT_GT(most, 350u) << largest->title();
+  std::string messages;
+  EXPECT_LT(ShareDrawnOtherwise(*largest, messages), 0.04) << largest->title();
+  EXPECT_EQ(messages, "") << largest->title();
+}
 
 }  // namespace
 }  // namespace quarvel::preview

@@ -8,6 +8,7 @@
   const music = $('music');
   const remastered = $('remastered');
   const packName = $('pack');
+  const packError = $('pack-error');
   const status = $('status');
   const bar = $('progress');
   const message = $('message');
@@ -19,15 +20,26 @@
   const downloadPicture = $('download-picture');
   const downloadAll = $('download-all');
   const picture = $('picture');
+  const figure = $('figure');
+  const counts = $('counts');
+  const failuresOnly = $('failures-only');
+  const table = $('maps');
+  const caption = table.caption;
+  const columns = Array.from(table.tHead.rows[0].cells).slice(1).map((cell) => cell.textContent);
 
   let worker = null;
   let workerUrl = null;
   let ready = false;
   let pending = null;  // files chosen before the worker was ready
-  let lastFiles = null;
+  let lastFiles = null;  // {path, file} of each chosen file, as the worker numbers them
+  // The last request to the worker: what it sends for an earlier one is
+  // of files or choices that have been replaced.
+  let run = 0;
   let singleLevel = '';
   let singleConverted = false;  // the one map converted, whatever its script's fate
   let results = [];  // [path in the zip, bytes] of the maps that converted
+  let mapsFound = 0;  // the level files among the chosen files
+  let tally = { shown: 0, failed: 0 };  // the rows of the folder being converted
   let busy = false;
   let changedWhileBusy = false;
   let editionChangedWhileBusy = false;
@@ -89,12 +101,46 @@
     }
   }
 
+  // Where a downloaded map or pack goes, as the README's "Playing the
+  // converted maps" says, for the edition chosen.
+  function where() {
+    const text = remastered.checked
+      ? 'Unzip it anywhere and start Homeworld Remastered with -moddatapath and the folder ' +
+        'that holds LevelData, or copy its LevelData folder into the game\'s Data folder.'
+      : 'Put each .level file into Homeworld 2\'s Data\\LevelData\\Multiplayer\\DeathMatch\\ ' +
+        'folder (make the folders when they are missing).';
+    for (const line of document.querySelectorAll('.where')) line.textContent = text;
+  }
+
+  // The pack's name refused, beside its field; nothing when `text` is empty.
+  function packRefused(text) {
+    packError.textContent = text;
+    if (text) packName.setAttribute('aria-invalid', 'true');
+    else packName.removeAttribute('aria-invalid');
+  }
+
+  function showCounts() {
+    const converted = tally.shown - tally.failed;
+    counts.textContent = (tally.shown < mapsFound ? tally.shown + ' of ' : '') + mapsFound +
+      ' maps: ' + converted + ' converted, ' + tally.failed + ' failed';
+  }
+
+  function showFilter() {
+    table.classList.toggle('failures-only', failuresOnly.checked);
+    caption.textContent = failuresOnly.checked
+      ? 'The maps that failed, in the order they were converted'
+      : 'The maps found, in the order they were converted';
+  }
+
   function clearResult() {
     message.textContent = '';
+    packRefused('');
     listInto(warnings, []);
     listInto($('summary'), []);
     rows.replaceChildren();
     results = [];
+    tally = { shown: 0, failed: 0 };
+    counts.textContent = '';
     singleConverted = false;
     forget(downloadMap);
     forget(downloadPicture);
@@ -105,6 +151,8 @@
     }
     picture.removeAttribute('src');
     picture.alt = '';
+    figure.hidden = true;
+    for (const line of document.querySelectorAll('.where')) line.hidden = true;
     single.hidden = true;
     many.hidden = true;
   }
@@ -114,23 +162,43 @@
     return summary[k] === undefined ? '' : summary[k].split(' ')[0];
   }
 
+  // `path` as text that may break after each "/", so that a long path
+  // wraps between its folders rather than inside a name.
+  function breakable(element, path) {
+    path.split(/(?<=\/)/).forEach((part, k) => {
+      if (k > 0) element.append(document.createElement('wbr'));
+      element.append(part);
+    });
+  }
+
   function addRow(data) {
     const row = document.createElement('tr');
+    row.className = data.message === undefined ? 'converted' : 'failed';
+    row.setAttribute('role', 'row');
     const name = document.createElement('th');
     name.scope = 'row';
-    name.textContent = data.level;
+    name.setAttribute('role', 'rowheader');
+    breakable(name, data.level);
     row.append(name);
     if (data.message !== undefined) {
       const cell = document.createElement('td');
       cell.colSpan = 4;
       cell.className = 'failure';
-      cell.textContent = data.message;
+      cell.setAttribute('role', 'cell');
+      // The row names the map's folder: its failure names the file from there.
+      const folder = data.level.slice(0, data.level.lastIndexOf('/') + 1);
+      breakable(cell, folder && data.message.startsWith(folder)
+        ? data.message.slice(folder.length) : data.message);
       row.append(cell);
     } else {
       for (let k = 0; k < 4; k++) {
         const cell = document.createElement('td');
         cell.className = 'number';
+        cell.setAttribute('role', 'cell');
         cell.textContent = countOf(data.summary, k);
+        // Its column's name, shown beside it where the page is too narrow
+        // for the columns.
+        cell.dataset.column = columns[k];
         row.append(cell);
       }
     }
@@ -158,11 +226,13 @@
     if (pack === undefined) {
       offer(downloadMap, script, 'application/octet-stream', baseName(singleLevel));
     } else if (pack.message !== undefined) {
-      message.textContent = pack.message;
+      packRefused(pack.message);
       forget(downloadMap);
     } else {
+      packRefused('');
+      // Named after the map, as its script and picture are.
       offer(downloadMap, zip([[pack.levelsFile, pack.aloneLevels], [pack.aloneScript, script]]),
-            'application/zip', packName.value + '.zip');
+            'application/zip', stem(singleLevel) + '.zip');
     }
   }
 
@@ -173,12 +243,15 @@
     if (pack === undefined) {
       offer(downloadAll, zip(results), 'application/zip', 'converted-maps.zip');
     } else if (pack.message !== undefined) {
-      message.textContent = (message.textContent ? message.textContent + '\n' : '') + pack.message;
+      packRefused(pack.message);
+      return;
     } else {
+      packRefused('');
       const files = results.map(([, bytes], k) => [pack.scripts[k], bytes]);
       files.unshift([pack.levelsFile, pack.levels]);
       offer(downloadAll, zip(files), 'application/zip', packName.value + '.zip');
     }
+    many.querySelector('.where').hidden = false;
   }
 
   // The worker has answered the last request in full.
@@ -195,9 +268,20 @@
     }
   }
 
+  function ask(message) {
+    worker.postMessage({ ...message, run: ++run, ...choices() });
+  }
+
   function onMessage(event) {
     const data = event.data;
+    if (data.type !== 'ready' && data.type !== 'crashed' && data.run !== run) return;
     switch (data.type) {
+      case 'want':
+        // Each file only when a map names it: the browser finds out even
+        // the size of a chosen file only when it is asked.
+        worker.postMessage({ type: 'files', request: data.request,
+                             files: data.indices.map((index) => lastFiles[index].file) });
+        break;
       case 'ready': {
         ready = true;
         URL.revokeObjectURL(workerUrl);
@@ -219,6 +303,7 @@
         setStatus(data.text, data.fraction);
         break;
       case 'levels':
+        mapsFound = data.levels.length;
         if (data.levels.length === 0) {
           setStatus('No map found.');
           message.textContent = 'No level file (.level) among the chosen files.';
@@ -237,6 +322,8 @@
           break;
         }
         singleConverted = true;
+        figure.hidden = false;
+        single.querySelector('.where').hidden = false;
         offerScript(data.script, data.pack);
         offer(downloadPicture, data.picture, 'image/svg+xml', stem(data.level) + '.svg');
         // An image, never markup in the page: an SVG shown this way runs nothing.
@@ -260,7 +347,10 @@
       case 'row':
         many.hidden = false;
         addRow(data);
+        tally.shown++;
         if (data.message === undefined) results.push([data.output, data.script]);
+        else tally.failed++;
+        showCounts();
         break;
       case 'many-done': {
         const failed = data.count - results.length;
@@ -271,11 +361,6 @@
         done();
         break;
       }
-      case 'failed':
-        message.textContent = data.message;
-        setStatus('Stopped.');
-        done();
-        break;
       case 'crashed':
         setStatus('Stopped.');
         if (!ready) {
@@ -335,10 +420,10 @@
       setStatus('Starting…', 0);
       return;
     }
-    setStatus('Reading ' + files.length + ' files…', 0);
+    setStatus('Looking for maps among ' + files.length + ' files…', 0);
     busy = true;
     document.body.dataset.state = 'busy';
-    worker.postMessage({ type: 'load', files, ...choices() });
+    ask({ type: 'load', paths: files.map((file) => file.path) });
   }
 
   function choicesChanged() {
@@ -358,13 +443,15 @@
     }
     busy = true;
     document.body.dataset.state = 'busy';
-    worker.postMessage({ type: 'choices', ...choices() });
+    ask({ type: 'choices' });
   }
 
   // The other edition: the pack's name shows or goes, the backgrounds
   // follow, and the maps shown are converted again for it.
   function editionChanged() {
     for (const element of document.querySelectorAll('.pack')) element.hidden = !remastered.checked;
+    if (!remastered.checked) packRefused('');  // no pack to name
+    where();
     fillBackgrounds();
     if (!ready || !lastFiles) return;
     if (busy) {
@@ -378,7 +465,7 @@
     busy = true;
     document.body.dataset.state = 'busy';
     setStatus('Converting again…', 0);
-    worker.postMessage({ type: 'convert', ...choices() });
+    ask({ type: 'convert' });
   }
 
   // A file chosen by itself has no folder the page can know.
@@ -454,6 +541,9 @@
   music.addEventListener('change', choicesChanged);
   remastered.addEventListener('change', editionChanged);
   packName.addEventListener('change', choicesChanged);
+  failuresOnly.addEventListener('change', showFilter);
+  where();
+  showFilter();
   forget(downloadMap);
   forget(downloadPicture);
   forget(downloadAll);

@@ -101,7 +101,7 @@ export const kPageTimeout = 120000;
 
 // Waits for `condition` in the page, at most `timeout` ms; past that, fails
 // with `what` it waited for.
-async function waitInPage(page, condition, what, timeout = kPageTimeout) {
+export async function waitInPage(page, condition, what, timeout = kPageTimeout) {
   try {
     await page.waitForFunction(condition, { timeout });
   } catch (error) {

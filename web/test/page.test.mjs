@@ -3,15 +3,15 @@
 // beyond its own file, and a layout that holds at desktop and phone width.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { closeSync, mkdirSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { existsSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { unzipSync } from 'fflate';
 import {
-  choose, copyFolder, download, drop, enter, filesBelow, launch, openPage, pick, realMapsDir,
-  runConverter, scratch, sourceDir, toggle,
+  choose, converter, copyFolder, download, drop, enter, filesBelow, launch, openPage, pick,
+  realMapsDir, runConverter, scratch, sourceDir, toggle, waitInPage,
 } from './browser.mjs';
 
 const examples = join(sourceDir, 'examples');
@@ -56,6 +56,82 @@ function convertAlone(levelFile, choices = []) {
   };
 }
 
+// quarvel-convert --into's lines in the order it wrote them, standard
+// output and standard error in one file: a map that converted is its
+// result's path under `into` and its counts, one that failed its failure.
+function convertInto(args, into) {
+  const file = join(work, `into-${createHash('sha1').update(args.join('\0')).digest('hex')}.txt`);
+  const fd = openSync(file, 'w');
+  const run = spawnSync(converter, args, { stdio: ['ignore', fd, fd] });
+  closeSync(fd);
+  const lines = readFileSync(file, 'utf8').split('\n');
+  const closing = /^quarvel-convert: \d+ maps? converted, \d+ failed/;
+  assert.match(lines.filter((line) => line).at(-1), closing);
+  const maps = [];
+  for (const line of lines) {
+    if (!line || line.includes(': warning: ') || closing.test(line)) continue;
+    const converted = line.startsWith(`${into}/`) && line.match(/^(.*?): (\d+ Starting points found, .*)$/);
+    if (converted) {
+      maps.push({ result: converted[1].slice(into.length + 1),
+        counts: converted[2].split(', ').map((part) => part.split(' ')[0]) });
+    } else {
+      maps.push({ failure: asOnPage(line.replace(/^quarvel-convert: /, '').replaceAll(`${work}/`, '')) });
+    }
+  }
+  return { status: run.status, maps };
+}
+
+// The zip's files, each path and bytes, equal the folder's.
+function assertZipIsFolder(zipBytes, folder) {
+  const entries = unzipSync(new Uint8Array(zipBytes));
+  assert.deepEqual(Object.keys(entries).sort(), filesBelow(folder).sort());
+  for (const [path, bytes] of Object.entries(entries)) {
+    assert.ok(Buffer.from(bytes).equals(readFileSync(join(folder, path))), `${path} differs`);
+  }
+}
+
+// Where the text of the cells `selector` breaks across lines other than
+// after a "/" or a "-", or at a blank: each as the text, a "|" where it broke.
+const brokenInsideWords = (page, selector) => page.$$eval(selector, (cells) => cells.flatMap((cell) => {
+  const found = [];
+  const range = document.createRange();
+  const walker = document.createTreeWalker(cell, NodeFilter.SHOW_TEXT);
+  let seen = '';
+  let lastTop = null;
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    for (let k = 0; k < node.length; k++) {
+      range.setStart(node, k);
+      range.setEnd(node, k + 1);
+      const box = range.getClientRects()[0];
+      const char = node.data[k];
+      if (box && char !== ' ') {
+        if (lastTop !== null && box.top > lastTop + 1 && !/[/ -]$/.test(seen)) {
+          found.push(`${seen}|${cell.textContent.slice(seen.length)}`);
+        }
+        lastTop = box.top;
+      }
+      seen += char;
+    }
+  }
+  return found;
+}));
+
+// Records the chosen files that the page hands to its worker, by their
+// path in what was chosen.
+async function recordHandedOver(page) {
+  await page.evaluate(() => {
+    window.handedOver = [];
+    const post = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function (message, transfer) {
+      if (message && Array.isArray(message.files)) {
+        window.handedOver.push(...message.files.map((file) => file.webkitRelativePath || file.name));
+      }
+      return post.call(this, message, transfer);
+    };
+  });
+  return () => page.evaluate(() => window.handedOver.slice().sort());
+}
+
 function onlyLevelFile(folder) {
   const levels = filesBelow(folder).filter((path) => /\.level$/i.test(path));
   assert.equal(levels.length, 1, `${folder} holds one map`);
@@ -75,12 +151,15 @@ async function assertSameAsCommandLine(page, folder) {
   await choose(page, 'folder-input', [folder]);
   const expected = convertAlone(onlyLevelFile(folder), await pageChoices(page));
   assert.deepEqual(await listed(page, '#summary li'), expected.summary);
+  const figureShown = () => page.$eval('#figure', (figure) => figure.checkVisibility());
   if (expected.status !== 0) {
     assert.equal(await text(page, '#message'), expected.message);
     assert.equal(await page.$('a[download$=".level"]'), null, 'no map to download');
+    assert.equal(await figureShown(), false, 'no picture, nor its caption, for a failed map');
     return;
   }
   assert.equal(await text(page, '#message'), '');
+  assert.ok(await figureShown(), 'the picture is shown');
   const script = await download(page, 'a[download$=".level"]');
   assert.equal(script.name, basename(onlyLevelFile(folder)));
   assert.ok(script.bytes.equals(expected.script), `${folder}: the script differs`);
@@ -120,11 +199,13 @@ describe('one map', () => {
     const page2 = await openPage(browser);
     const help = runConverter(['--help']).stdout;
     for (const [id, option] of [['background', '--background'], ['music', '--music']]) {
-      // "--music NAME  the map's music (default "amb_01"):", then the names.
-      const found = new RegExp(`${option} NAME[^\n]*\\(default "([^"]+)"\\):\n\\s*([^\n]+)`).exec(help);
+      // "--music NAME  the map's music (default "amb_01"):", then the names,
+      // on lines that end in "," until the last.
+      const found = new RegExp(`${option} NAME[^\n]*\\(default "([^"]+)"\\):\n((?:[^\n]*,\n)*[^\n]+)`)
+        .exec(help);
       assert.ok(found, `${option} in --help`);
       const entries = await page2.$$eval(`#${id} option`, (options) => options.map((o) => o.value));
-      assert.deepEqual(entries, found[2].split(', '));
+      assert.deepEqual(entries, found[2].trim().split(/,\s+/));
       assert.equal(await page2.$eval(`#${id}`, (select) => select.value), found[1]);
     }
     await page2.close();
@@ -148,6 +229,13 @@ describe('one map', () => {
       copyFolder(duel, folder);
       const level = join(folder, 'Duel.level');
       writeFileSync(level, `; ${'x'.repeat(70000)}\r\n${readFileSync(level, 'latin1')}`, 'latin1');
+    },
+    // Read in parts as it is converted: no browser reads 3 GiB at once.
+    'a resource file of 3 GiB without a line end': (folder) => {
+      copyFolder(join(examples, 'Duel'), folder);
+      const resources = join(folder, 'ResourceSphere_1.missphere');
+      rmSync(resources);
+      execFileSync('truncate', ['-s', '3G', resources]);
     },
     'a level file in UTF-16': (folder) => {
       copyFolder(join(examples, 'Duel'), folder);
@@ -180,11 +268,23 @@ describe('one map', () => {
             expected.message.replace(`${basename(folder)}/`, ''));
           return;
         }
+        assert.equal(await text(page, '#status'), `Converted ${basename(onlyLevelFile(folder))}.`);
         const script = await download(page, 'a[download$=".level"]');
         assert.ok(script.bytes.equals(expected.script), 'the script differs');
       });
     }
   }
+
+  test('where the downloaded map goes: Homeworld 2\'s folder, or for a pack the mod\'s', async () => {
+    const where = () => page.$eval('#single .where', (line) => line.checkVisibility() && line.textContent);
+    await choose(page, 'folder-input', [join(examples, 'Duel')]);
+    assert.match(await where(), /^Put each \.level file into Homeworld 2's Data\\LevelData\\Multiplayer\\DeathMatch\\ folder/);
+    await toggle(page, 'remastered');
+    assert.match(await where(), /-moddatapath .*LevelData.* Data folder/);
+    await toggle(page, 'remastered');
+    await choose(page, 'folder-input', [join(fixtures, 'missing_mission')]);
+    assert.equal(await where(), false, 'nothing to download, nowhere to put it');
+  });
 });
 
 describe('many maps', () => {
@@ -197,25 +297,7 @@ describe('many maps', () => {
     else t.diagnostic(`${realMapsDir} is absent: the batch holds the examples and fixtures only`);
 
     const into = join(work, 'into');
-    const run = runConverter(['--background', 'm03', '--music', 'amb_05', '--into', into, maps]);
-    // Each map's path, then its summary lines; failures on standard error,
-    // in the same order, and the run's closing count last.
-    const closing = /^quarvel-convert: \d+ maps? converted, \d+ failed/;
-    const errors = run.stderr.split('\n').filter((line) => line && !line.includes(': warning: '));
-    assert.match(errors.at(-1), closing);
-    const failures = errors.filter((line) => !closing.test(line))
-      .map((line) => asOnPage(line.replace(/^quarvel-convert: /, '').replaceAll(`${work}/`, '')));
-    const expected = [];
-    for (const line of run.stdout.split('\n').filter((l) => l)) {
-      if (line.startsWith(`${maps}/`)) expected.push({ name: line.replace(`${work}/`, ''), counts: [] });
-      else expected.at(-1).counts.push(line.split(' ')[0]);
-    }
-    // A failure names a file of its map's folder.
-    for (const failure of failures) {
-      const row = expected.find((r) => failure.startsWith(`${dirname(r.name)}/`));
-      assert.ok(row && !row.failure, `one map for ${failure}`);
-      row.failure = failure;
-    }
+    const run = convertInto(['--background', 'm03', '--music', 'amb_05', '--into', into, maps], into);
 
     const page = await openPage(browser);
     await page.select('#background', 'm03');
@@ -226,29 +308,103 @@ describe('many maps', () => {
       return tr.querySelector('td.failure')
         ? { name: cells[0], failure: cells[1] } : { name: cells[0], counts: cells.slice(1) };
     }));
-    assert.deepEqual(rows, expected.map((row) => (row.failure
-      ? { name: row.name, failure: row.failure } : { name: row.name, counts: row.counts })));
+    // Row for map, in the command line's order: a map that converted under
+    // its path in the folder, one that failed with its failure, which names
+    // a file of its map's folder from that folder.
+    assert.equal(rows.length, run.maps.length);
+    rows.forEach((row, k) => {
+      const map = run.maps[k];
+      if (map.failure) {
+        assert.ok(map.failure.startsWith(`${dirname(row.name)}/`), `${row.name}: ${map.failure}`);
+        assert.deepEqual(row, { name: row.name, failure: map.failure.slice(dirname(row.name).length + 1) });
+      } else {
+        assert.deepEqual(row, { name: `maps/${map.result}`, counts: map.counts });
+      }
+    });
+    assert.deepEqual(await brokenInsideWords(page, '#maps tbody th'), []);
+
+    // The counts above the table, and the failures alone at a click.
+    const failed = rows.filter((row) => row.failure).length;
+    assert.ok(failed > 0 && failed < rows.length);
+    assert.equal(await text(page, '#counts'),
+      `${rows.length} maps: ${rows.length - failed} converted, ${failed} failed`);
+    const shownRows = () => page.$$eval('#maps tbody tr', (trs) =>
+      trs.filter((tr) => tr.checkVisibility()).map((tr) => tr.cells[0].textContent));
+    await page.click('#failures-only');
+    assert.deepEqual(await shownRows(), rows.filter((row) => row.failure).map((row) => row.name));
+    assert.match(await text(page, '#maps caption'), /failed/);
+    await page.click('#failures-only');
+    assert.deepEqual(await shownRows(), rows.map((row) => row.name));
 
     const zip = await download(page, '#download-all');
-    const entries = unzipSync(new Uint8Array(zip.bytes));
-    assert.deepEqual(Object.keys(entries).sort(), filesBelow(into).sort());
-    for (const [path, bytes] of Object.entries(entries)) {
-      assert.ok(Buffer.from(bytes).equals(readFileSync(join(into, path))), `${path} differs`);
-    }
+    assertZipIsFolder(zip.bytes, into);
 
     // Another background converts the folder again, as a new run would.
     await pick(page, 'background', 'planet');
     const again = join(work, 'into-again');
     runConverter(['--background', 'planet', '--music', 'amb_05', '--into', again, maps]);
-    const zipAgain = unzipSync(new Uint8Array((await download(page, '#download-all')).bytes));
-    assert.deepEqual(Object.keys(zipAgain).sort(), filesBelow(again).sort());
-    for (const [path, bytes] of Object.entries(zipAgain)) {
-      assert.ok(Buffer.from(bytes).equals(readFileSync(join(again, path))), `${path} differs`);
-    }
+    assertZipIsFolder((await download(page, '#download-all')).bytes, again);
     assert.deepEqual(page.requests, [], 'requests beyond the page itself');
     assert.deepEqual(page.errors, []);
     await page.close();
   });
+
+  test('only the files the maps name reach the worker: the rest, 3 GiB among it, is never read',
+    async () => {
+      const maps = join(work, 'lazy');
+      mkdirSync(maps);
+      const named = [];
+      for (const name of ['Duel', 'Triangle']) {
+        copyFolder(join(examples, name), join(maps, name));
+        named.push(...filesBelow(join(maps, name)).map((path) => `lazy/${name}/${path}`));
+      }
+      // What a map's folder holds besides, which no map names.
+      writeFileSync(join(maps, 'Duel', 'Description.txt'), 'A duel.\r\n');
+      writeFileSync(join(maps, 'Duel', 'Asteroid0.dist'), '1 2 3\r\n');
+      mkdirSync(join(maps, 'Triangle', 'notes'));
+      writeFileSync(join(maps, 'Triangle', 'notes', 'old.missphere'), 'Ships x\r\n');
+      execFileSync('truncate', ['-s', '3G', join(maps, 'Duel', 'backup.bin')]);
+
+      const page = await openPage(browser);
+      const handedOver = await recordHandedOver(page);
+      await choose(page, 'folder-input', [maps]);
+      assert.equal(await text(page, '#message'), '');
+      assert.deepEqual(await handedOver(), named.sort());
+      const into = join(work, 'lazy-into');
+      runConverter(['--into', into, maps]);
+      assertZipIsFolder((await download(page, '#download-all')).bytes, into);
+      // Converted again: from the files already handed over.
+      await pick(page, 'music', 'amb_05');
+      assert.deepEqual(await handedOver(), named.sort());
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+
+  test('a folder chosen while another converts replaces it: no row of the first is shown',
+    async () => {
+      const first = join(work, 'many-duels');
+      for (let k = 0; k < 400; k++) {
+        for (const name of filesBelow(join(examples, 'Duel'))) {
+          mkdirSync(join(first, `Duel${k}`), { recursive: true });
+          writeFileSync(join(first, `Duel${k}`, name), readFileSync(join(examples, 'Duel', name)));
+        }
+      }
+      const page = await openPage(browser);
+      await (await page.$('#folder-input')).uploadFile(first);
+      await waitInPage(page, () => /^Map [2-9]/.test(document.getElementById('status').textContent),
+        'the first folder to be converting its second map');
+      await choose(page, 'folder-input', [examples]);
+      const names = await page.$$eval('#maps tbody th', (cells) => cells.map((cell) => cell.textContent));
+      assert.deepEqual(names, ['examples/Duel/Duel.level', 'examples/Outpost/Outpost.level',
+        'examples/Triangle/Triangle.level']);
+      assert.equal(await text(page, '#counts'), '3 maps: 3 converted, 0 failed');
+      assert.equal(await text(page, '#status'), '3 maps: 3 converted.');
+      const zip = unzipSync(new Uint8Array((await download(page, '#download-all')).bytes));
+      assert.deepEqual(Object.keys(zip).sort(),
+        ['Duel/Duel.level', 'Outpost/Outpost.level', 'Triangle/Triangle.level']);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
 });
 
 describe('the page', () => {
@@ -307,6 +463,7 @@ describe('the page', () => {
       assert.deepEqual(await outside(), []);
       await choose(page, 'folder-input', [examples]);
       assert.deepEqual(await outside(), []);
+      assert.deepEqual(await brokenInsideWords(page, '#maps tbody th'), []);
       // The pack's name and its hint shown as well.
       await toggle(page, 'remastered');
       assert.deepEqual(await outside(), []);
@@ -350,15 +507,6 @@ describe('Homeworld Remastered pack', () => {
   });
   const packHint = ' (the choice "Homeworld Remastered pack" takes up to eight)';
 
-  // The zip's files, each path and bytes, equal the folder's.
-  function assertZipIsFolder(zipBytes, folder) {
-    const entries = unzipSync(new Uint8Array(zipBytes));
-    assert.deepEqual(Object.keys(entries).sort(), filesBelow(folder).sort());
-    for (const [path, bytes] of Object.entries(entries)) {
-      assert.ok(Buffer.from(bytes).equals(readFileSync(join(folder, path))), `${path} differs`);
-    }
-  }
-
   // The command line's pack of one map, in a folder of its own.
   function packAlone(levelFile, options) {
     const out = join(work, `pack-${createHash('sha1').update(levelFile + options).digest('hex')}`);
@@ -398,26 +546,28 @@ describe('Homeworld Remastered pack', () => {
       for (const pack of ['quarvel_converted', 'Other_Pack_2']) {
         if (pack !== 'quarvel_converted') await enter(page, 'pack', pack);
         const into = join(work, `pack-into-${pack}`);
-        const run = runConverter(['--remastered', '--pack', pack, '--background', 'ez01',
-          '--music', 'amb_05', '--into', into, maps]);
+        const run = convertInto(['--remastered', '--pack', pack, '--background', 'ez01',
+          '--music', 'amb_05', '--into', into, maps], into);
         assert.equal(run.status, 1, 'the broken Duel fails');
-        const expected = [];
-        for (const line of run.stdout.split('\n').filter((l) => l && !l.startsWith('Saved as '))) {
-          if (line.startsWith(`${maps}/`)) expected.push([line.replace(`${work}/`, '')]);
-          else expected.at(-1).push(line.split(' ')[0]);
-        }
-        // A failure names a file of its map's folder, and stands in its row.
-        for (const line of run.stderr.split('\n')) {
-          if (!line || line.includes(': warning: ') || / maps? converted, /.test(line)) continue;
-          const failure = line.replace(/^quarvel-convert: /, '').replaceAll(`${work}/`, '');
-          const row = expected.find((r) => failure.startsWith(`${dirname(r[0])}/`));
-          assert.ok(row, `a map for ${failure}`);
-          row.splice(1, row.length, failure);
-        }
-        assert.ok(expected.some((row) => row[0].includes('Duel_broken') && row.length === 2));
         const rows = await page.$$eval('#maps tbody tr',
           (trs) => trs.map((tr) => Array.from(tr.cells, (cell) => cell.textContent)));
-        assert.deepEqual(rows, expected);
+        // A row for each map of the folder, in the command line's order: a
+        // map that converted with its counts, one that failed with a
+        // failure that names a file of its map's folder.
+        assert.deepEqual(rows.map((row) => row[0]).sort(), filesBelow(maps)
+          .filter((path) => /\.level$/i.test(path)).map((path) => `pack-maps/${path}`).sort());
+        assert.equal(rows.length, run.maps.length);
+        rows.forEach((row, k) => {
+          const map = run.maps[k];
+          if (map.failure) {
+            assert.ok(map.failure.startsWith(`${dirname(row[0])}/`), `${row[0]}: ${map.failure}`);
+            assert.deepEqual(row, [row[0], map.failure.slice(dirname(row[0]).length + 1)]);
+          } else {
+            assert.ok(map.result.startsWith(`LevelData/Multiplayer/${pack}/`), map.result);
+            assert.deepEqual(row, [row[0], ...map.counts]);
+          }
+        });
+        assert.ok(rows.some((row) => row[0].includes('Duel_broken') && row.length === 2));
         const scripts = filesBelow(into);
         assert.ok(scripts.includes(`LevelData/Multiplayer/${pack}/2p_Duel_in_the_Rift_3.level`) &&
           !scripts.includes(`LevelData/Multiplayer/${pack}/2p_Duel_in_the_Rift_2.level`), 'named');
@@ -452,7 +602,8 @@ describe('Homeworld Remastered pack', () => {
         assert.equal(await text(page, '#message'), '');
         const expected = packAlone(onlyLevelFile(folder), await pageChoices(page));
         const zip = await download(page, '#download-map');
-        assert.equal(zip.name, 'quarvel_converted.zip');
+        // Named after the map, as its script and picture are.
+        assert.equal(zip.name, `${basename(onlyLevelFile(folder), '.level')}.zip`);
         assertZipIsFolder(zip.bytes, expected.folder);
         const picture = await download(page, '#download-picture');
         assert.ok(picture.bytes.equals(expected.picture), 'the picture differs');
@@ -500,15 +651,20 @@ describe('Homeworld Remastered pack', () => {
       await enter(page, 'pack', name);
       const run = runConverter(['--remastered', `--pack=${name}`, 'x.level', 'out']);
       const words = /--pack needs (a plain word[^\n]*)/.exec(run.stderr);
-      const shown = await text(page, '#message');
-      if (words) assert.equal(shown, `the pack's name needs ${words[1]}`);
-      else assert.match(shown, /^the pack's name needs a plain word .*, not ""$/);
+      // Beside its field, which it marks, in --pack's words.
+      const shown = await text(page, '#pack-error');
+      if (words) assert.equal(shown, `The pack name needs ${words[1]}.`);
+      else assert.match(shown, /^The pack name needs a plain word .*, not ""\.$/);
+      assert.equal(await text(page, '#message'), '');
+      assert.equal(await page.$eval('#pack', (input) => input.getAttribute('aria-invalid')), 'true');
+      assert.ok(await page.$eval('#pack-error', (error) => error.checkVisibility()));
       assert.equal(await page.$('#download-map[href]'), null, `${name}: nothing to download`);
     }
     await enter(page, 'pack', 'x'.repeat(64));
-    assert.equal(await text(page, '#message'), '');
+    assert.equal(await text(page, '#pack-error'), '');
+    assert.equal(await page.$eval('#pack', (input) => input.hasAttribute('aria-invalid')), false);
     const zip = await download(page, '#download-map');
-    assert.equal(zip.name, `${'x'.repeat(64)}.zip`);
+    assert.equal(zip.name, 'Duel.zip');
     assert.ok(Object.keys(unzipSync(new Uint8Array(zip.bytes)))
       .includes(`LevelData/Multiplayer/${'x'.repeat(64)}.levels`));
     await page.close();
