@@ -72,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
         // What the game would read from where nothing is: every field the
         // layout needs must be there and be a number.
         FailureCase{"Resources Asteroid,0,0,0,Sphere,a.dist,10",
-                    "res.missphere:1: field 7 is missing (the line has 7 fields)"},
+                    "res.missphere:1: field 7 is missing (the line has fields 0 to 6)"},
         FailureCase{"Resources Asteroid,0,0,0,Cylinder,a.dist,21,16000.0,43750.0,-5.0",
-                    "res.missphere:1: field 10 is missing (the line has 10 fields)"},
+                    "res.missphere:1: field 10 is missing (the line has fields 0 to 9)"},
         FailureCase{"Resources Asteroid,0,0,0,Cylinder,a.dist,4,1000,3295,NaN,95,0,0,0",
                     "res.missphere:1: field 9 is not a number: \"NaN\""},
         FailureCase{"Resources Asteroid,70000.0,0.0,Sphere,a.dist,9,4000.0",
