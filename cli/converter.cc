@@ -136,6 +136,7 @@ int RunConverter(platform::FileSystem& files, const Options& options, std::ostre
   RandomSource random;  // one generator for the whole run, as in the window
   ResourcePassOptions pass_options;
   if (options.jobs > 0) pass_options.threads = options.jobs;
+  pass_options.fill = options.fill;
   std::vector<std::string> summary;
   RunTally tally;
   bool any_failed = false;
