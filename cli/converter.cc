@@ -193,7 +193,7 @@ int RunConverter(platform::FileSystem& files, const Options& options, std::ostre
     // the script for standard output stays in the scratch folder.
     PassFiles pass_files(files, {{}, scratch_file, script_to_out ? fs::path() : job.output});
     std::optional<preview::MapPicture> picture;
-    if (picture_file) picture.emplace(PathText(job.level.stem()));
+    if (picture_file) picture.emplace(PathText(job.level.stem()), options.fill);
     if (!error) {
       error = RunConversionPass(pass_files, state, random, job.level, summary, pass_options,
                                 picture ? &*picture : nullptr, EditionOf(options));

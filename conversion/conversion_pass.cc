@@ -88,7 +88,10 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
   const auto finished = [&](const FinishedResource& resource) {
     if (!resource.continued) CountResource(map.counts, resource.kind);
     if (resource.filled) {
-      if (!resource.continued) *map.objects_placed += resource.placed;
+      if (!resource.continued) {
+        *map.objects_placed += resource.placed;
+        if (listener) listener->OnVolume(resource.kind, resource.placed);
+      }
       if (listener) {
         for (const HeardObject& object : resource.objects) {
           listener->OnResource(object.kind, object.resource.position, object.resource.size);
