@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "conversion/resource_records.h"
+
 namespace quarvel {
 namespace {
 
@@ -59,6 +61,31 @@ std::vector<std::filesystem::path> DistLibrary::Paths() const {
   std::sort(paths.begin(), paths.end());
   paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
   return paths;
+}
+
+std::vector<std::string> DistNamesIn(LineReader& sphere_file) {
+  std::vector<std::string> names;
+  std::string line;
+  std::string scratch;
+  Fields fields;
+  try {
+    while (sphere_file.ReadInputLine(line)) {
+      try {
+        const std::optional<ResourceKind> kind =
+            ReadResourceLine(line, sphere_file.where(), scratch, fields);
+        if (!kind || *kind == ResourceKind::kNebula || fields.size() <= 5) continue;
+        if (fields[4] == "Nebula" || fields[5] == "0") continue;
+        if (std::find(names.begin(), names.end(), fields[5]) == names.end()) {
+          names.emplace_back(fields[5]);
+        }
+      } catch (const ConversionFailure&) {
+        // The conversion fails at this line, naming why.
+      }
+    }
+  } catch (const ConversionFailure&) {
+    // The conversion fails at this file, naming why.
+  }
+  return names;
 }
 
 }  // namespace quarvel

@@ -55,6 +55,14 @@ class DistLibrary {
   std::map<std::string, Entry, std::less<>> entries_;
 };
 
+// The .dist names that the volumes of a sphere's file name, each once, in
+// the order they come, for whoever must fetch those files before a
+// conversion reads them (the page): the lines of a Resources record whose
+// type is no nebula, whose layout is no Nebula and whose distribution is
+// no "0". A line that does not read is passed over, and a file that cannot
+// be read ends the list there: the conversion says why.
+[[nodiscard]] std::vector<std::string> DistNamesIn(LineReader& sphere_file);
+
 }  // namespace quarvel
 
 #endif  // QUARVEL_CONVERSION_DIST_LIBRARY_H_

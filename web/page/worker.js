@@ -9,7 +9,7 @@ let core = null;
 let session = null;
 let levels = [];   // {path, index} of each level file, in the command line's order
 let handles = [];  // the chosen files that the page has handed over, by index
-let choices = { background: '', music: '', remastered: false, pack: '' };
+let choices = { background: '', music: '', remastered: false, fill: false, pack: '' };
 // The page's request being answered: one that comes later ends it.
 let run = 0;
 
@@ -188,7 +188,14 @@ async function prepare(batch, myRun) {
   const named = batch.map((level) => session.namedFiles(level.path));
   if (!await handOver(named.flat())) return null;
   await readWhole(named.flat());
-  return myRun === run ? named : null;
+  if (myRun !== run) return null;
+  if (!choices.fill) return named;
+  // Filled, a map reads the .dist files its volumes name too: known only
+  // once its sphere files are at hand.
+  const dists = batch.map((level) => session.namedDists(level.path));
+  if (!await handOver(dists.flat())) return null;
+  await readWhole(dists.flat());
+  return myRun === run ? named.map((files, k) => [...files, ...dists[k]]) : null;
 }
 
 function convertOne(level, named, withPicture, onProgress) {
@@ -216,7 +223,7 @@ function pack() {
 }
 
 async function convertSingle(myRun) {
-  session.newRun(choices.remastered);
+  session.newRun(choices.remastered, choices.fill);
   const level = levels[0];
   const converting = 'Converting ' + shown(level.path) + '…';
   progress(converting, 0);
@@ -238,7 +245,7 @@ async function convertSingle(myRun) {
 }
 
 async function convertMany(myRun) {
-  session.newRun(choices.remastered);  // one sequence and pack for the run, as the command line has
+  session.newRun(choices.remastered, choices.fill);  // one sequence and pack for the run, as the command line has
   const taken = new Set();
   const batches = [];
   for (let first = 0; first < levels.length; first += kBatch) {
@@ -323,7 +330,7 @@ self.onmessage = (event) => {
   waiting.clear();
   whole = { files: new Map(), size: 0 };
   choices = { background: message.background, music: message.music,
-              remastered: message.remastered, pack: message.pack };
+              remastered: message.remastered, fill: message.fill, pack: message.pack };
   answer(message, run).catch((error) => {
     // Out of memory, or a fault of the module itself: the module may be
     // broken now, so the page starts a new worker for the next map.
