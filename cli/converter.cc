@@ -14,6 +14,7 @@
 #include "conversion/export_pass.h"
 #include "conversion/file_replace.h"
 #include "conversion/remastered_pack.h"
+#include "conversion/resource_workers.h"
 #include "platform/file_system.h"
 #include "platform/standard_streams.h"
 #include "preview/svg_writer.h"
@@ -137,6 +138,11 @@ int RunConverter(platform::FileSystem& files, const Options& options, std::ostre
   ResourcePassOptions pass_options;
   if (options.jobs > 0) pass_options.threads = options.jobs;
   pass_options.fill = options.fill;
+  // The resource pass's threads, started once for the whole run, at the
+  // first file that needs them.
+  if (pass_options.threads > 1) {
+    pass_options.workers = std::make_shared<ResourceWorkers>(pass_options.threads);
+  }
   std::vector<std::string> summary;
   RunTally tally;
   bool any_failed = false;

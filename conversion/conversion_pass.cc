@@ -5,6 +5,7 @@
 #include "conversion/dist_library.h"
 #include "conversion/level_script.h"
 #include "conversion/map_files.h"
+#include "conversion/resource_workers.h"
 #include "conversion/summary_lines.h"
 
 namespace quarvel {
@@ -146,8 +147,15 @@ std::optional<ConversionError> RunConversionPass(PassFiles& files, ConversionSta
                                                  const ResourcePassOptions& options,
                                                  MapListener* listener, GameEdition edition) {
   BeginOpen(state, summary);
+  // The threads of the resource pass, started at the map's first file of
+  // more than one block and kept for the rest.
+  ResourcePassOptions map_options = options;
+  if (!map_options.workers && options.threads > 1) {
+    map_options.workers =
+        std::make_shared<ResourceWorkers>(options.threads, options.startable_threads);
+  }
   return Attempt(level_file, [&] {
-    RunStages(files, state, random, level_file, summary, options, listener, edition);
+    RunStages(files, state, random, level_file, summary, map_options, listener, edition);
   });
 }
 

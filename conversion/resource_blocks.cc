@@ -64,44 +64,51 @@ bool BlockCutter::Next(BlockInput& input) {
 }
 
 bool BlockCutter::Cut(BlockInput& input) {
-  std::string& data = input.lines;
-  data.clear();
+  std::string& out = input.lines;
+  out.clear();
   input.fault_after.reset();
   if (done_) return false;
-  data.swap(tail_);
+  // The bytes read but not cut yet are buffer_ from start_ on: a block
+  // copies out its own bytes alone, so that blocks much smaller than a read
+  // cost no more than large ones.
   std::size_t searched = 0;  // no cut can end before block_size_ bytes
   for (;;) {
+    const std::string_view data = std::string_view(buffer_).substr(start_);
     if (data.size() >= block_size_) {
       if (const auto cut = CutAfter(data, std::max(searched, block_size_ - 1))) {
-        tail_.assign(data, *cut);
-        data.resize(*cut);
+        out.assign(data.substr(0, *cut));
+        start_ += *cut;
         return true;
       }
       searched = data.empty() ? 0 : data.size() - 1;  // a CR at the end is looked at again
     }
     if (at_end_) {
       done_ = true;
-      return !data.empty();
+      out.assign(data);
+      start_ = buffer_.size();
+      return !out.empty();
     }
-    const std::size_t old_size = data.size();
-    data.resize(old_size + kReadSize);
+    buffer_.erase(0, start_);
+    start_ = 0;
+    const std::size_t old_size = buffer_.size();
+    buffer_.resize(old_size + kReadSize);
     std::error_code ec;
-    const std::size_t got = file_.ReadBytes(data.data() + old_size, kReadSize, ec);
-    data.resize(old_size + got);
+    const std::size_t got = file_.ReadBytes(buffer_.data() + old_size, kReadSize, ec);
+    buffer_.resize(old_size + got);
     if (ec) {
       // The lines read whole stay; the error stands at the line it broke.
-      data.resize(AfterLastLineEnd(data));
+      out.assign(buffer_, 0, AfterLastLineEnd(buffer_));
       input.fault_after = ConversionError{file_.path(), 0, "cannot read the file: " + ec.message()};
       done_ = true;
       return true;
     }
     if (got == 0) at_end_ = true;
-    if (data.size() > kMaxLineLength) {
-      const std::size_t last_end = AfterLastLineEnd(
-          std::string_view(data).substr(data.size() - std::min(data.size(), kMaxLineLength + 1)));
+    if (buffer_.size() > kMaxLineLength) {
+      const std::size_t last_end = AfterLastLineEnd(std::string_view(buffer_).substr(
+          buffer_.size() - std::min(buffer_.size(), kMaxLineLength + 1)));
       if (last_end == 0) {
         // No line end in the last kMaxLineLength + 1 bytes: a line too long.
-        data.resize(AfterLastLineEnd(data));
+        out.assign(buffer_, 0, AfterLastLineEnd(buffer_));
         input.fault_after = ConversionError{file_.path(), 0, LineTooLongReason()};
         done_ = true;
         return true;

@@ -119,7 +119,8 @@ class BlockCutter {
 
   LineReader& file_;
   std::size_t block_size_;
-  std::string tail_;  // bytes read beyond the last cut
+  std::string buffer_;  // bytes read, of which those from start_ on are not cut yet
+  std::size_t start_ = 0;
   bool at_end_ = false;
   bool done_ = false;
   bool count_lines_ = false;

@@ -1,19 +1,15 @@
 #include "conversion/resource_pass.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdlib>
 #include <deque>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <new>
-#include <system_error>
 #include <thread>
 #include <variant>
 #include <vector>
 
 #include "conversion/resource_blocks.h"
+#include "conversion/resource_workers.h"
 
 namespace quarvel {
 namespace {
@@ -24,108 +20,6 @@ namespace {
 std::size_t BlocksInFlight(int threads) {
   return std::min<std::size_t>(static_cast<std::size_t>(2 * threads), 16);
 }
-
-// Room for a thread's stack (8 MB by default on Linux) and the blocks it
-// works on, with some to spare; more than the largest size that allocators
-// keep for themselves once it is freed (32 MB), so that it goes back to the
-// system at once.
-constexpr std::size_t kThreadHeadroom = 40 << 20;
-
-// `size` bytes of memory, which the compiler may not leave out as it may
-// the allocation of a new-expression that nothing reads.
-void* ProbedRoom(std::size_t size) {
-  void* volatile room = ::operator new(size);
-  return room;
-}
-
-// Threads that work on blocks as they are handed in; a block is done once
-// its `done` flag is set. The destructor waits for every thread.
-class BlockWorkers {
- public:
-  // A thread that the system cannot start (for want of memory or of
-  // processes) leaves the work to those that started; with none, each block
-  // is worked on as it is handed in, on the calling thread. The bytes are
-  // the same either way.
-  BlockWorkers(int threads, int startable, const std::filesystem::path& file,
-               const SphereFrame& frame, const FillSettings* fill)
-      : file_(file), frame_(frame), fill_(fill) {
-    try {
-      for (int k = 0; k < threads; ++k) {
-        if (k == startable) {
-          throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-        }
-        // Under a limit of address space a thread may start and yet leave
-        // too little for the pass: one starts only while there is room for
-        // its stack and the blocks' memory beside it.
-        ::operator delete(ProbedRoom(kThreadHeadroom));
-        threads_.emplace_back([this] { Run(); });
-      }
-    } catch (const std::system_error&) {
-    } catch (const std::bad_alloc&) {
-    }
-  }
-  ~BlockWorkers() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    work_ready_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
-  }
-  BlockWorkers(const BlockWorkers&) = delete;
-  BlockWorkers& operator=(const BlockWorkers&) = delete;
-
-  void Submit(ResourceBlock* block) {
-    if (threads_.empty()) {
-      WorkOnBlock(block->input, block->result, file_, frame_, fill_);
-      const std::lock_guard lock(mutex_);
-      done_[block] = true;
-      return;
-    }
-    {
-      const std::lock_guard lock(mutex_);
-      done_[block] = false;
-      queue_.push_back(block);
-    }
-    work_ready_.notify_one();
-  }
-
-  void WaitFor(ResourceBlock* block) {
-    std::unique_lock lock(mutex_);
-    block_done_.wait(lock, [&] { return done_[block]; });
-  }
-
- private:
-  void Run() {
-    for (;;) {
-      ResourceBlock* block = nullptr;
-      {
-        std::unique_lock lock(mutex_);
-        work_ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-        if (stopping_) return;  // the pass has failed: what is queued is not needed
-        block = queue_.front();
-        queue_.pop_front();
-      }
-      WorkOnBlock(block->input, block->result, file_, frame_, fill_);
-      {
-        const std::lock_guard lock(mutex_);
-        done_[block] = true;
-      }
-      block_done_.notify_all();
-    }
-  }
-
-  const std::filesystem::path& file_;
-  const SphereFrame& frame_;
-  const FillSettings* fill_;
-  std::mutex mutex_;
-  std::condition_variable work_ready_;
-  std::condition_variable block_done_;
-  std::deque<ResourceBlock*> queue_;
-  std::map<ResourceBlock*, bool> done_;
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
-};
 
 // Overloads of a call, for std::visit.
 template <class... Calls>
@@ -271,45 +165,59 @@ void WriteResources(LineReader& resources, LevelScript& script, RandomSource& ra
                      fill ? std::min(options.block_size, kFillBlockSize) : options.block_size,
                      fill != nullptr);
   BlockWriter writer(resources.path(), frame, script, random, finished, fill);
-  std::vector<std::unique_ptr<ResourceBlock>> blocks(threads == 0 ? 1 : BlocksInFlight(threads));
-  std::vector<ResourceBlock*> free;
+  const BlockWork work{&resources.path(), &frame, fill};
+  std::vector<std::unique_ptr<WorkedBlock>> blocks(threads == 0 ? 1 : BlocksInFlight(threads));
+  std::vector<WorkedBlock*> free;
   for (auto& block : blocks) {
-    block = std::make_unique<ResourceBlock>();
+    block = std::make_unique<WorkedBlock>();
+    block->work = work;
     free.push_back(block.get());
   }
   bool more = true;
   // The next block cut from a free one, or none at the end of the file.
-  const auto cut = [&]() -> ResourceBlock* {
-    ResourceBlock* block = free.back();
-    more = cutter.Next(block->input);
-    if (!more && block->input.lines.empty() && !block->input.fault_after) return nullptr;
-    if (block->input.fault_after || cutter.done()) more = false;
+  const auto cut = [&]() -> WorkedBlock* {
+    WorkedBlock* block = free.back();
+    BlockInput& input = block->block.input;
+    more = cutter.Next(input);
+    if (!more && input.lines.empty() && !input.fault_after) return nullptr;
+    if (input.fault_after || cutter.done()) more = false;
     free.pop_back();
     return block;
   };
-  ResourceBlock* const first = cut();
+  WorkedBlock* const first = cut();
   if (!first) return;
   // A file of one block is worked on by the calling thread: starting the
   // workers would cost more than its lines, and a map may have a small file
-  // per sphere. The workers come after the blocks, so that their threads end
-  // before the blocks go.
-  BlockWorkers workers(more ? threads : 0, options.startable_threads, resources.path(), frame,
-                       fill);
-  std::deque<ResourceBlock*> in_flight;
-  workers.Submit(first);
+  // per sphere. Otherwise the owner's threads, kept from file to file, or
+  // the file's own.
+  std::unique_ptr<ResourceWorkers> own;
+  ResourceWorkers* workers = options.workers.get();
+  if (!more || threads == 0 || workers == nullptr) {
+    own = std::make_unique<ResourceWorkers>(more ? threads : 0, options.startable_threads);
+    workers = own.get();
+  }
+  // However the pass ends, no thread touches its blocks once it has.
+  struct Withdrawal {
+    ResourceWorkers& workers;
+    std::vector<WorkedBlock*> blocks;
+    ~Withdrawal() { workers.Withdraw(blocks); }
+  } withdrawal{*workers, {}};
+  for (const auto& block : blocks) withdrawal.blocks.push_back(block.get());
+  std::deque<WorkedBlock*> in_flight;
+  workers->Submit(first);
   in_flight.push_back(first);
   while (more || !in_flight.empty()) {
     while (more && !free.empty()) {
-      ResourceBlock* block = cut();
+      WorkedBlock* block = cut();
       if (!block) break;
-      workers.Submit(block);
+      workers->Submit(block);
       in_flight.push_back(block);
     }
     if (in_flight.empty()) break;
-    ResourceBlock* oldest = in_flight.front();
+    WorkedBlock* oldest = in_flight.front();
     in_flight.pop_front();
-    workers.WaitFor(oldest);
-    writer.Write(oldest->result);
+    workers->WaitFor(oldest);
+    writer.Write(oldest->block.result);
     free.push_back(oldest);
   }
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <span>
 
 #include "conversion/level_script.h"
@@ -15,6 +16,8 @@
 #include "conversion/volume_fill.h"
 
 namespace quarvel {
+
+class ResourceWorkers;
 
 // The machine's hardware threads, at most 8 (more gain nothing: the file's
 // reading and writing stay on one thread), at least 1.
@@ -33,12 +36,15 @@ struct ResourcePassOptions {
   // in its volume, rather than written as one object; without it the
   // script is what it always was.
   bool fill = false;
+  // Threads kept for every file of a map, or of a run; without them a map
+  // keeps its own. A file of one block needs none.
+  std::shared_ptr<ResourceWorkers> workers = {};
 };
 
 // Filled volumes are cut into blocks of at most this many bytes of lines,
-// since each line gives many objects: a map's lines then spread over the
-// threads.
-inline constexpr std::size_t kFillBlockSize = 4 * 1024;
+// since each line gives many objects: the few kilobytes of a real map's
+// lines then spread over the threads.
+inline constexpr std::size_t kFillBlockSize = 1024;
 
 // A resource whose line is in the script.
 struct FinishedResource {
