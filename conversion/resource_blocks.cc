@@ -64,51 +64,61 @@ bool BlockCutter::Next(BlockInput& input) {
 }
 
 bool BlockCutter::Cut(BlockInput& input) {
-  std::string& out = input.lines;
-  out.clear();
+  std::string& data = input.lines;
+  data.clear();
   input.fault_after.reset();
   if (done_) return false;
-  // The bytes read but not cut yet are buffer_ from start_ on: a block
-  // copies out its own bytes alone, so that blocks much smaller than a read
-  // cost no more than large ones.
+  // A block that the bytes read already hold is copied out alone, so that
+  // blocks much smaller than a read cost no more than large ones; the rest
+  // starts the next block, which reads on from there.
+  const std::string_view rest = std::string_view(tail_).substr(start_);
+  if (rest.size() >= block_size_) {
+    if (const auto cut = CutAfter(rest, block_size_ - 1)) {
+      data.assign(rest.substr(0, *cut));
+      start_ += *cut;
+      return true;
+    }
+  }
+  if (start_ == 0) {
+    data.swap(tail_);
+  } else {
+    data.assign(rest);
+  }
+  tail_.clear();
+  start_ = 0;
   std::size_t searched = 0;  // no cut can end before block_size_ bytes
   for (;;) {
-    const std::string_view data = std::string_view(buffer_).substr(start_);
     if (data.size() >= block_size_) {
       if (const auto cut = CutAfter(data, std::max(searched, block_size_ - 1))) {
-        out.assign(data.substr(0, *cut));
-        start_ += *cut;
+        tail_.assign(data, *cut);
+        data.resize(*cut);
         return true;
       }
       searched = data.empty() ? 0 : data.size() - 1;  // a CR at the end is looked at again
     }
     if (at_end_) {
       done_ = true;
-      out.assign(data);
-      start_ = buffer_.size();
-      return !out.empty();
+      return !data.empty();
     }
-    buffer_.erase(0, start_);
-    start_ = 0;
-    const std::size_t old_size = buffer_.size();
-    buffer_.resize(old_size + kReadSize);
+    const std::size_t old_size = data.size();
+    data.resize(old_size + kReadSize);
     std::error_code ec;
-    const std::size_t got = file_.ReadBytes(buffer_.data() + old_size, kReadSize, ec);
-    buffer_.resize(old_size + got);
+    const std::size_t got = file_.ReadBytes(data.data() + old_size, kReadSize, ec);
+    data.resize(old_size + got);
     if (ec) {
       // The lines read whole stay; the error stands at the line it broke.
-      out.assign(buffer_, 0, AfterLastLineEnd(buffer_));
+      data.resize(AfterLastLineEnd(data));
       input.fault_after = ConversionError{file_.path(), 0, "cannot read the file: " + ec.message()};
       done_ = true;
       return true;
     }
     if (got == 0) at_end_ = true;
-    if (buffer_.size() > kMaxLineLength) {
-      const std::size_t last_end = AfterLastLineEnd(std::string_view(buffer_).substr(
-          buffer_.size() - std::min(buffer_.size(), kMaxLineLength + 1)));
+    if (data.size() > kMaxLineLength) {
+      const std::size_t last_end = AfterLastLineEnd(
+          std::string_view(data).substr(data.size() - std::min(data.size(), kMaxLineLength + 1)));
       if (last_end == 0) {
         // No line end in the last kMaxLineLength + 1 bytes: a line too long.
-        out.assign(buffer_, 0, AfterLastLineEnd(buffer_));
+        data.resize(AfterLastLineEnd(data));
         input.fault_after = ConversionError{file_.path(), 0, LineTooLongReason()};
         done_ = true;
         return true;
@@ -159,6 +169,22 @@ void ComposeFilled(const VolumeFill& fill, int file_line, const FillSettings& se
   filled_in_block += fill.objects;
 }
 
+// The volume of the resource line `fields`, its record and what it
+// composes into `result`; false for a line of the Nebula layout, which is
+// no volume.
+bool FillLine(ResourceKind kind, const Fields& fields, const LineContext& where, int file_line,
+              std::string_view line, const SphereFrame& frame, const FillSettings& settings,
+              std::uint32_t& filled_in_block, BlockResult& result) {
+  const std::optional<VolumeFill> volume = PrepareVolumeFill(
+      VolumeTypeOf(kind, fields[0]), fields, where, file_line, line, frame, settings);
+  if (!volume) return false;
+  TakeResourceFields(kind, fields, result.carry);
+  BlockRecord record{kind, where.line};
+  ComposeFilled(*volume, file_line, settings, filled_in_block, record, result);
+  result.records.push_back(record);
+  return true;
+}
+
 }  // namespace
 
 void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesystem::path& file,
@@ -193,20 +219,18 @@ void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesy
         CheckShipLine(line, where, scratch, fields);
         continue;
       }
-      std::optional<VolumeFill> volume;
       if (fill && *kind != ResourceKind::kNebula) {
-        volume = PrepareVolumeFill(VolumeTypeOf(*kind, fields[0]), fields, where,
-                                   input.first_line + number - 1, line, frame, *fill);
+        if (FillLine(*kind, fields, where, input.first_line + number - 1, line, frame, *fill,
+                     filled_in_block, result)) {
+          composed = result.text.size();
+          continue;
+        }
         // The Nebula layout makes a nebula of the line, whatever its type.
-        if (!volume) kind = ResourceKind::kNebula;
+        kind = ResourceKind::kNebula;
       }
       TakeResourceFields(*kind, fields, result.carry);
       BlockRecord record{*kind, number};
-      if (volume) {
-        ComposeFilled(*volume, input.first_line + number - 1, *fill, filled_in_block, record,
-                      result);
-        composed = result.text.size();
-      } else if (HasAllFields(*kind, result.carry)) {
+      if (HasAllFields(*kind, result.carry)) {
         draws = *kind == ResourceKind::kAsteroid;
         record.resource = LevelScript::ComposeResource(
             result.text, ResourceRecord{*kind, where, result.carry, &frame}, kUndrawnType);

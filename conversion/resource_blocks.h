@@ -119,7 +119,7 @@ class BlockCutter {
 
   LineReader& file_;
   std::size_t block_size_;
-  std::string buffer_;  // bytes read, of which those from start_ on are not cut yet
+  std::string tail_;  // bytes read beyond the last cut, from start_ on
   std::size_t start_ = 0;
   bool at_end_ = false;
   bool done_ = false;
