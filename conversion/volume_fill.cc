@@ -54,8 +54,9 @@ std::string MixReason(MixFault fault, std::string_view dist, VolumeType type) {
                                                                   : "GasCloud0..1";
   const std::string_view column =
       fault == MixFault::kFirstFillSumsToZero ? "first" : "second (regrowth)";
-  return std::string(dist) + " gives " + std::string(kinds) + " no weight: their " +
-         std::string(column) + " values sum to 0 in 16 bits, which stops the game";
+  // The file's name after the reason, as every message names its value.
+  return "weights that sum to 0 in 16 bits, which stops the game: the " + std::string(column) +
+         " values of " + std::string(kinds) + " in " + std::string(dist);
 }
 
 // How far any object of `volume` (and a cloud's pair) can lie from the

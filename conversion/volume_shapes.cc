@@ -57,7 +57,7 @@ std::optional<ResourceVolume> ReadVolume(VolumeType type, const Fields& fields,
   // the layout; "?" has become "0" by then.
   if (volume.dist == "0") {
     Fail(where.file, where.line,
-         "field 5 names no distribution file (\"0\" or \"?\"), which stops the game");
+         "field 5 names no distribution file, which stops the game: \"0\" (or \"?\")");
   }
   if (layout == "Nebula") return std::nullopt;
   if (layout == "Sphere") {

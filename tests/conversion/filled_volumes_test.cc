@@ -190,18 +190,18 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Resources    Asteroid,0,0,0,Sphere,oddity.dist,5,100",
                     "res.missphere:2: distribution file not found: oddity.dist"},
         FailureCase{"Resources    Asteroid,0,0,0,Sphere,zero.dist,5,100",
-                    "res.missphere:2: zero.dist gives Asteroid0..4 no weight: their first values "
-                    "sum to 0 in 16 bits, which stops the game"},
+                    "res.missphere:2: weights that sum to 0 in 16 bits, which stops the game: "
+                    "the first values of Asteroid0..4 in zero.dist"},
         FailureCase{"Resources    DustCloud,0,0,0,Sphere,regrowth.dist,5,100",
-                    "res.missphere:2: regrowth.dist gives DustCloud0..3 no weight: their second "
-                    "(regrowth) values sum to 0 in 16 bits, which stops the game"},
+                    "res.missphere:2: weights that sum to 0 in 16 bits, which stops the game: "
+                    "the second (regrowth) values of DustCloud0..3 in regrowth.dist"},
         // Rocks.dist has no dust cloud.
         FailureCase{"Resources    DustCloud,0,0,0,Sphere,Rocks.dist,5,100",
-                    "res.missphere:2: Rocks.dist gives DustCloud0..3 no weight: their first "
-                    "values sum to 0 in 16 bits, which stops the game"},
+                    "res.missphere:2: weights that sum to 0 in 16 bits, which stops the game: "
+                    "the first values of DustCloud0..3 in Rocks.dist"},
         FailureCase{"Resources    Asteroid,0,0,0,Sphere,?,5,100",
-                    "res.missphere:2: field 5 names no distribution file (\"0\" or \"?\"), which "
-                    "stops the game"},
+                    "res.missphere:2: field 5 names no distribution file, which stops "
+                    "the game: \"0\" (or \"?\")"},
         FailureCase{"Resources    Asteroid,0,0,0,Ring,Rocks.dist,5,100",
                     "res.missphere:2: unknown layout \"Ring\": the game takes Sphere, Cylinder, "
                     "Rectangle or Nebula, written so"},

@@ -188,8 +188,8 @@ TEST(VolumeFill, FailsOnWeightsThatStopTheGame) {
     FAIL() << "no failure";
   } catch (const ConversionFailure& failure) {
     EXPECT_EQ(failure.error().Message(),
-              "res.missphere:3: zero.dist gives DustCloud0..3 no weight: "
-              "their first values sum to 0 in 16 bits, which stops the game");
+              "res.missphere:3: weights that sum to 0 in 16 bits, which stops the game: the "
+              "first values of DustCloud0..3 in zero.dist");
   }
 }
 

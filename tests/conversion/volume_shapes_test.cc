@@ -56,11 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, VolumeFailureTest,
     ::testing::Values(
         FailureCase{"Resources Asteroid,0,0,0,Sphere,0,10,100",
-                    "res.missphere:1: field 5 names no distribution file (\"0\" or \"?\"), which "
-                    "stops the game"},
+                    "res.missphere:1: field 5 names no distribution file, which stops "
+                    "the game: \"0\" (or \"?\")"},
         FailureCase{"Resources Asteroid,0,0,0,Cylinder,?,10,100,100,0,0",
-                    "res.missphere:1: field 5 names no distribution file (\"0\" or \"?\"), which "
-                    "stops the game"},
+                    "res.missphere:1: field 5 names no distribution file, which stops "
+                    "the game: \"0\" (or \"?\")"},
         // Layouts are compared exactly, as strcmp does.
         FailureCase{"Resources Asteroid,0,0,0,sphere,a.dist,10,100",
                     "res.missphere:1: unknown layout \"sphere\": the game takes Sphere, Cylinder, "
