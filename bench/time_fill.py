@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Times quarvel-convert --fill --into over a folder of maps at 1 and 8
-threads (--jobs), and reports the objects it placed per second, the
-objects the same maps hold without --fill, the largest script and the
-failures by reason.
+"""Times quarvel-convert --fill at 1 and 8 threads (--jobs) and reports the
+objects it placed per second: on a generated map of 20,000 volumes of every
+layout (about a million objects), with its peak memory; then --into over a
+folder of maps, with the objects the same maps hold without --fill, the
+largest script and the failures by reason.
 
 By default the folder is a copy of the sample of fan-made maps beside the
 repository (../shared/realmaps/corpus), made in a temporary folder under
@@ -16,6 +17,7 @@ Usage: bench/time_fill.py [--maps DIR] [--jobs 1,8] [--runs R] [--tmp DIR] [BUIL
 import argparse
 import collections
 import os
+import random
 import re
 import shutil
 import subprocess
@@ -69,6 +71,48 @@ def give_known_dists(root):
                 present.add(name.lower())
 
 
+def make_filled_map(folder):
+    """A two-player map of 20,000 volumes of every layout, 1 to 99 objects
+    each; the objects it places."""
+    rng = random.Random(1)
+    with open(os.path.join(folder, "filled.level"), "w", newline="\r\n") as f:
+        f.write("; Info: Benchmark\n"
+                "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\n"
+                "MissionSphere    0,R1,Mothership,1000,0,0,30000,0,m.missphere,0\n"
+                "MissionSphere    1,R1,Mothership,-1000,0,0,30000,0,m.missphere,0\n"
+                "smUniverseSizeX    250000\nsmUniverseSizeY    250000\n"
+                "smUniverseSizeZ    250000\n")
+    with open(os.path.join(folder, "m.missphere"), "w", newline="\r\n") as f:
+        f.write("Ships     ,-64319.0,0.0,0.0,0.0,R1,Mothership,1,NULL_FORMATION|?|?,0,?\n")
+    with open(os.path.join(folder, "AsteroidDust.dist"), "w", newline="\r\n") as f:
+        f.write("Asteroid0 3\nAsteroid1 2\nAsteroid2 2\nAsteroid3 1\nAsteroid4 1\n")
+    with open(os.path.join(folder, "DustCloud.dist"), "w", newline="\r\n") as f:
+        f.write("DustCloud0 3\nDustCloud1 2\nDustCloud2 2\nDustCloud3 1\n")
+    shapes = ["Sphere,{},{},5000.0,0,0,0,0,?", "Sphere,{},{},5000.0,0,0,0,2,?",
+              "Cylinder,{},{},8000.0,46850.0,-30.6,-102.8,0,?",
+              "Rectangle,{},{},8000.0,20000.0,3000.0,40.0,0,?"]
+    objects = 0
+    with open(os.path.join(folder, "res.missphere"), "w", newline="\r\n") as f:
+        for i in range(20000):
+            cloud = i % 10 == 9
+            n = rng.randint(1, 99)
+            objects += n
+            x, y, z = (rng.randint(-2000000, 2000000) / 10 for _ in range(3))
+            shape = shapes[i % 4].format("DustCloud.dist" if cloud else "AsteroidDust.dist", n)
+            f.write(f"Resources    {'DustCloud' if cloud else 'Asteroid'},{x},{y},{z},{shape}\n")
+    return objects
+
+
+def timed_with_memory(command):
+    """Seconds and peak resident memory (KiB) of one run, as GNU time gives it."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        start = time.perf_counter()
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + command, check=True,
+                       stdout=subprocess.DEVNULL)
+        elapsed = time.perf_counter() - start
+        return elapsed, int(report.read().split()[-1])
+
+
 def run(converter, args):
     start = time.perf_counter()
     done = subprocess.run([converter] + args, capture_output=True, text=True,
@@ -115,7 +159,18 @@ def main():
     converter = os.path.join(args.build_dir, "bin", "quarvel-convert")
     sample = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared",
                           "realmaps", "corpus")
+    jobs = [int(j) for j in args.jobs.split(",")]
     with tempfile.TemporaryDirectory(dir=args.tmp) as work:
+        generated = os.path.join(work, "generated")
+        os.mkdir(generated)
+        objects = make_filled_map(generated)
+        for j in jobs:
+            seconds, kib = min(timed_with_memory(
+                [converter, "--fill", "--jobs", str(j), os.path.join(generated, "filled.level"),
+                 os.path.join(work, "generated.level")]) for _ in range(args.runs))
+            print(f"generated map, --fill --jobs {j}: {objects:,} objects in {seconds:.2f} s, "
+                  f"{objects / seconds / 1e6:.2f} million objects per second, "
+                  f"{kib / 1024:.1f} MiB at most")
         if args.maps:
             maps = args.maps
         else:
@@ -129,18 +184,17 @@ def main():
         _, plain_lines = summary_counts(plain.stdout)
         print(f"maps: {maps}")
         print(f"without --fill: {plain_lines:,} objects, {plain_s:.2f} s")
-        for jobs in (int(j) for j in args.jobs.split(",")):
+        for j in jobs:
             best = None
             for _ in range(args.runs):
-                out = os.path.join(work, f"filled-{jobs}")
+                out = os.path.join(work, f"filled-{j}")
                 shutil.rmtree(out, ignore_errors=True)
-                seconds, done = run(converter, ["--fill", "--jobs", str(jobs), "--into", out,
-                                                maps])
+                seconds, done = run(converter, ["--fill", "--jobs", str(j), "--into", out, maps])
                 if best is None or seconds < best[0]:
                     best = (seconds, done)
             seconds, done = best
             placed, _ = summary_counts(done.stdout)
-            print(f"--fill --jobs {jobs}: {placed:,} objects in {seconds:.2f} s, "
+            print(f"--fill --jobs {j}: {placed:,} objects in {seconds:.2f} s, "
                   f"{placed / seconds / 1e6:.2f} million objects per second")
         largest = max((os.path.join(folder, name) for folder, _, files in os.walk(out)
                        for name in files if name.endswith(".level")), key=os.path.getsize)
