@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/script_text.h"
 #include "tests/conversion/memory_map.h"
 #include "tests/conversion/pass_runner.h"
 
@@ -164,6 +165,42 @@ TEST(FilledVolumes, PlaceEveryObjectOfEachVolumeInTheMixOfItsDist) {
   const std::vector<std::filesystem::path> dists(opened.inputs.end() - 3, opened.inputs.end());
   EXPECT_EQ(dists, (std::vector<std::filesystem::path>{"map/Rocks.dist", "map/clouds.dist",
                                                        "map/rec.dist"}));
+}
+
+// What a listener hears is what the script holds: each object's line, in
+// order, with the very numbers of its text.
+TEST(FilledVolumes, AreHeardLineForLineWithTheScriptsNumbers) {
+  const std::string resources =
+      "Resources    Asteroid,100,-200,300,Cylinder,Rocks.dist,40,700,5000,-30.6,-102.8,0,?\r\n"
+      "Resources    DustCloud,-9000,0,-50,Sphere,clouds.dist,12,4000,0,0,0,2,?\r\n";
+  Heard heard;
+  const std::string spheres =
+      "MissionSphere    -1,?,ResourceSphere,5000,-700.5,20,30000,33.5,res.missphere,?\r\n"
+      "MissionSphere    0,R1,Mothership,0,0,0,30000,0,m0.missphere,0\r\n";
+  const Opened opened = OpenFilled(resources, {}, GameEdition::kHomeworld2, spheres, &heard);
+  ASSERT_EQ(opened.error, "none");
+  std::vector<std::string> objects;
+  for (const std::string& line : testing::Lines(opened.script)) {
+    if (line.starts_with("  addAsteroid(") || line.starts_with("  addPebble(") ||
+        line.starts_with("  addDustCloud(")) {
+      objects.push_back(line);
+    }
+  }
+  ASSERT_EQ(objects.size(), heard.resources.size());
+  ASSERT_EQ(objects.size(), 40U + 2 * 12U);
+  for (std::size_t k = 0; k < objects.size(); ++k) {
+    const auto& [kind, resource] = heard.resources[k];
+    const Hw2Position& at = resource.position;
+    EXPECT_NE(objects[k].find("{" + FormatScriptNumber(at.x) + "," + FormatScriptNumber(at.y) +
+                              "," + FormatScriptNumber(at.z) + "}"),
+              std::string::npos)
+        << objects[k];
+    EXPECT_EQ(kind == ResourceKind::kDustCloud, objects[k].starts_with("  addDustCloud("));
+    EXPECT_TRUE(objects[k].ends_with(", " + FormatScriptNumber(resource.size) + ")") ||
+                objects[k].ends_with(", " + FormatScriptNumber(resource.size) + ", 0, 0, 0, 0)") ||
+                (resource.size == 0 && objects[k].ends_with(", 0, 0, 0)")))
+        << objects[k];
+  }
 }
 
 // Each failure where the game stops, at the line that names it, with the
