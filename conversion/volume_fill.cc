@@ -115,7 +115,9 @@ void ComposeVolumeObjects(const VolumeFill& fill, std::uint64_t first, std::uint
                                      draws.Draw(object, 2)};
     const Hw2Position at = Scaled(PlaceInVolume(fill.volume, u));
     const int pebble =
-        std::min(static_cast<int>(draws.Draw(object, 3) * kPebbleTypes), kPebbleTypes - 1);
+        what.call == FillKind::Call::kPebble
+            ? std::min(static_cast<int>(draws.Draw(object, 3) * kPebbleTypes), kPebbleTypes - 1)
+            : 0;
     LevelScript::ComposeFilledObject(text, *fill.texts[kind], pebble, at);
     ends.push_back(static_cast<std::uint32_t>(text.size()));
     const bool cloud = what.call == FillKind::Call::kDustCloud;

@@ -38,7 +38,7 @@ std::string FailureOf(DistLibrary& dists, std::string_view name, int line) {
   try {
     static_cast<void>(dists.Get(name, {kSphere, line}));
   } catch (const ConversionFailure& failure) {
-    return failure.error().Message(true);
+    return failure.error().Message();
   }
   return "none";
 }
@@ -68,18 +68,17 @@ TEST(DistLibrary, FailsAtEachLineThatNamesAMissingFile) {
   library.memory.Add("outside.dist", "Asteroid0 1\n");
   DistLibrary& dists = library.dists;
   EXPECT_EQ(FailureOf(dists, "oddity.dist", 9),
-            "map/res.missphere:9: distribution file not found: oddity.dist");
+            "res.missphere:9: distribution file not found: oddity.dist");
   EXPECT_EQ(FailureOf(dists, "oddity.dist", 3),
-            "map/res.missphere:3: distribution file not found: oddity.dist");
+            "res.missphere:3: distribution file not found: oddity.dist");
   EXPECT_EQ(FailureOf(dists, "..\\outside.dist", 4),
-            "map/res.missphere:4: distribution file name leaves the map's folder: "
+            "res.missphere:4: distribution file name leaves the map's folder: "
             "..\\outside.dist");
   EXPECT_EQ(FailureOf(dists, "a.Dist", 5),
-            "map/res.missphere:5: distribution file name \"a.Dist\" matches both \"A.DIST\" and "
+            "res.missphere:5: distribution file name \"a.Dist\" matches both \"A.DIST\" and "
             "\"a.dist\", which differ only in letter case");
-  EXPECT_EQ(FailureOf(dists, "folder.dist", 6), "map/folder.dist: not a regular file");
-  EXPECT_EQ(FailureOf(dists, "long.dist", 7),
-            "map/long.dist:1: line too long (more than 65536 bytes)");
+  EXPECT_EQ(FailureOf(dists, "folder.dist", 6), "folder.dist: not a regular file");
+  EXPECT_EQ(FailureOf(dists, "long.dist", 7), "long.dist:1: line too long (more than 65536 bytes)");
   EXPECT_EQ(dists.Paths(), std::vector<std::filesystem::path>{});
 }
 
