@@ -174,6 +174,86 @@ BENCHMARK(BM_PackNamesOfOneTitle)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond);
 
+// A two-player map of `lines` resource volumes of every layout, 1 to 99
+// objects each (50 on average: a few times the archive's median, so that
+// the objects rather than the files are timed), with the .dist files they
+// name; and the objects its volumes place.
+class FilledMap {
+ public:
+  explicit FilledMap(int lines) : dir_(fs::temp_directory_path() / "quarvel-bench-filled") {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "filled.level")
+        << "; Info: Benchmark\r\n"
+           "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\r\n"
+           "MissionSphere    0,R1,Mothership,1000,0,0,30000,0,m.missphere,0\r\n"
+           "MissionSphere    1,R1,Mothership,-1000,0,0,30000,0,m.missphere,0\r\n"
+           "smUniverseSizeX    250000\r\nsmUniverseSizeY    250000\r\n"
+           "smUniverseSizeZ    250000\r\n";
+    std::ofstream(dir_ / "m.missphere")
+        << "Ships     ,-64319.0,0.0,0.0,0.0,R1,Mothership,1,NULL_FORMATION|?|?,0,?\r\n";
+    std::ofstream(dir_ / "AsteroidDust.dist")
+        << "Asteroid0 3\r\nAsteroid1 2\r\nAsteroid2 2\r\nAsteroid3 1\r\nAsteroid4 1\r\n";
+    std::ofstream(dir_ / "DustCloud.dist")
+        << "DustCloud0 3\r\nDustCloud1 2\r\nDustCloud2 2\r\nDustCloud3 1\r\n";
+    std::ofstream resources(dir_ / "res.missphere", std::ios::binary);
+    std::mt19937 random;
+    std::uniform_int_distribution<int> coordinate(-2000000, 2000000);
+    std::uniform_int_distribution<int> count(1, 99);
+    static const char* const kShapes[] = {"Sphere,{},{},5000.0,0,0,0,0,?",
+                                          "Sphere,{},{},5000.0,0,0,0,2,?",
+                                          "Cylinder,{},{},8000.0,46850.0,-30.6,-102.8,0,?",
+                                          "Rectangle,{},{},8000.0,20000.0,3000.0,40.0,0,?"};
+    for (int i = 0; i < lines; ++i) {
+      const bool cloud = i % 10 == 9;
+      const int n = count(random);
+      objects_ += n;
+      std::string shape = kShapes[i % 4];
+      shape.replace(shape.find("{}"), 2, cloud ? "DustCloud.dist" : "AsteroidDust.dist");
+      shape.replace(shape.find("{}"), 2, std::to_string(n));
+      resources << "Resources    " << (cloud ? "DustCloud" : "Asteroid") << ","
+                << coordinate(random) / 10.0 << "," << coordinate(random) / 10.0 << ","
+                << coordinate(random) / 10.0 << "," << shape << "\r\n";
+    }
+  }
+  ~FilledMap() { fs::remove_all(dir_); }
+  fs::path level() const { return dir_ / "filled.level"; }
+  fs::path working_file() const { return dir_ / "output.tmp"; }
+  std::int64_t objects() const { return objects_; }
+
+ private:
+  fs::path dir_;
+  std::int64_t objects_ = 0;
+};
+
+// Objects written per second, filling every volume, on one thread and on
+// eight.
+void BM_FillVolumes(benchmark::State& state) {
+  const FilledMap map(20'000);
+  ConversionState conversion;
+  RandomSource random;
+  std::vector<std::string> summary;
+  ResourcePassOptions options;
+  options.threads = static_cast<int>(state.range(0));
+  options.fill = true;
+  for (auto _ : state) {
+    PassFiles files(platform::SystemFileSystem(), {map.working_file()});
+    if (auto error = RunConversionPass(files, conversion, random, map.level(), summary, options)) {
+      state.SkipWithError(error->Message().c_str());
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * map.objects());
+  state.counters["objects"] = static_cast<double>(map.objects());
+}
+BENCHMARK(BM_FillVolumes)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+
 }  // namespace
 }  // namespace quarvel
 

@@ -14,6 +14,7 @@
 #include "conversion/export_pass.h"
 #include "conversion/file_replace.h"
 #include "conversion/remastered_pack.h"
+#include "conversion/resource_workers.h"
 #include "platform/file_system.h"
 #include "platform/standard_streams.h"
 #include "preview/svg_writer.h"
@@ -162,6 +163,12 @@ int RunConverter(platform::FileSystem& files, const Options& options, std::ostre
   RandomSource random;  // one generator for the whole run, as in the window
   ResourcePassOptions pass_options;
   if (options.jobs > 0) pass_options.threads = options.jobs;
+  pass_options.fill = options.fill;
+  // The resource pass's threads, started once for the whole run, at the
+  // first file that needs them.
+  if (pass_options.threads > 1) {
+    pass_options.workers = std::make_shared<ResourceWorkers>(pass_options.threads);
+  }
   std::vector<std::string> summary;
   bool any_failed = false;
   // Per PATH, the maps found under it, converted or failed: not its scripts.
@@ -219,7 +226,7 @@ int RunConverter(platform::FileSystem& files, const Options& options, std::ostre
     // the script for standard output stays in the scratch folder.
     PassFiles pass_files(files, {{}, scratch_file, script_to_out ? fs::path() : job.output});
     std::optional<preview::MapPicture> picture;
-    if (picture_file) picture.emplace(PathText(job.level.stem()));
+    if (picture_file) picture.emplace(PathText(job.level.stem()), options.fill);
     if (!error) {
       error = RunConversionPass(pass_files, state, random, job.level, summary, pass_options,
                                 picture ? &*picture : nullptr, EditionOf(options));

@@ -175,6 +175,8 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
       options.previews = true;
     } else if (arg == "--remastered") {
       options.remastered = true;
+    } else if (arg == "--fill") {
+      options.fill = true;
     } else if (IsOption(arg, "--pack")) {
       auto value = TakeValue(args, i, "--pack", error);
       if (!value) return std::nullopt;
@@ -267,9 +269,9 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
 }
 
 std::string UsageText() {
-  return "usage: quarvel-convert [--background NAME] [--music NAME] [--jobs N]\n"
+  return "usage: quarvel-convert [--background NAME] [--music NAME] [--jobs N] [--fill]\n"
          "                       [--preview FILE.svg] LEVEL_FILE OUTPUT_FILE\n"
-         "       quarvel-convert [--background NAME] [--music NAME] [--jobs N]\n"
+         "       quarvel-convert [--background NAME] [--music NAME] [--jobs N] [--fill]\n"
          "                       [--previews] --into DIR PATH...\n"
          "       quarvel-convert --remastered [--pack NAME] [OPTIONS]\n"
          "                       {LEVEL_FILE PACK_DIR | --into PACK_DIR PATH...}\n";
@@ -295,6 +297,9 @@ std::string HelpText() {
          "                          the lobby's list LevelData/Multiplayer/NAME.levels\n"
          "                          and each map, of up to eight players, as\n"
          "                          LevelData/Multiplayer/NAME/<players>p_<title>.level\n"
+         "  --fill                  fill each resource volume with every object the game\n"
+         "                          places in it, in the mix its .dist file gives, where\n"
+         "                          the script otherwise holds one object per volume\n"
          "  --pack NAME             the pack's name, a word of ASCII letters, digits and\n"
          "                          \"_\" (default \"" +
          std::string(kDefaultPackName) +

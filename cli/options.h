@@ -22,6 +22,7 @@ struct Options {
   bool previews = false;                         // NAME.svg beside each result of --into
   int jobs = 0;             // threads for a map's resource lines; 0 for the default
   bool remastered = false;  // a pack for the Remastered edition's lobby
+  bool fill = false;        // every object of every resource volume, as the game places them
   std::string pack;         // the pack's name, with remastered
   bool help = false;
   bool version = false;

@@ -2,8 +2,10 @@
 
 #include <span>
 
+#include "conversion/dist_library.h"
 #include "conversion/level_script.h"
 #include "conversion/map_files.h"
+#include "conversion/resource_workers.h"
 #include "conversion/summary_lines.h"
 
 namespace quarvel {
@@ -81,13 +83,29 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
   script.WriteStartPoints(starts);
   if (listener) ReportStartPoints(starts, *listener);
   // Each resource once its line is written, in file order, whatever the
-  // threads: the one place where the pass hands them on.
+  // threads: the one place where the pass hands them on. A filled volume
+  // hands on each object it placed instead of its line.
+  if (options.fill) map.objects_placed = 0;
   const auto finished = [&](const FinishedResource& resource) {
-    CountResource(map.counts, resource.kind);
-    if (listener) {
+    if (!resource.continued) CountResource(map.counts, resource.kind);
+    if (resource.filled) {
+      if (!resource.continued) {
+        *map.objects_placed += resource.placed;
+        if (listener) listener->OnVolume(resource.kind, resource.placed);
+      }
+      if (listener) {
+        for (const HeardObject& object : resource.objects) {
+          listener->OnResource(object.kind, object.resource.position, object.resource.size);
+        }
+      }
+    } else if (listener) {
       listener->OnResource(resource.kind, resource.resource.position, resource.resource.size);
     }
   };
+  // The .dist files that the volumes name, in the map's folder, each read
+  // once for the whole map.
+  std::optional<DistLibrary> dists;
+  if (options.fill) dists.emplace(files, map.folder);
   // The game reads resource lines from every sphere's file, in the level
   // file's order: a player's own asteroids as well as the resource sphere's.
   for (const MissionSphere& sphere : level.spheres) {
@@ -96,9 +114,16 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
         files.OpenMapFile(map.folder, sphere.file, what, {level.file, sphere.line});
     if (!file) Fail(level.file, sphere.line, std::string(what) + " not found: " + sphere.file);
     if (!sphere.player) open.input_files.push_back(file->path);
-    WriteResources(file->reader, script, random, options, sphere.frame, finished);
+    std::optional<FillSettings> fill;
+    if (dists) fill.emplace(FillSettings{*dists, edition, sphere.file, listener != nullptr});
+    WriteResources(file->reader, script, random, options, sphere.frame, finished,
+                   fill ? &*fill : nullptr);
+  }
+  if (dists) {
+    for (std::filesystem::path& path : dists->Paths()) open.input_files.push_back(std::move(path));
   }
   for (std::string& line : ResourceSummaryLines(map.counts)) summary.push_back(std::move(line));
+  if (map.objects_placed) summary.push_back(ObjectsSummaryLine(*map.objects_placed));
   script.EndResources();
   script.WriteEnvironment(level);
   if (listener) ReportWorldBounds(level, *listener);
@@ -122,8 +147,15 @@ std::optional<ConversionError> RunConversionPass(PassFiles& files, ConversionSta
                                                  const ResourcePassOptions& options,
                                                  MapListener* listener, GameEdition edition) {
   BeginOpen(state, summary);
+  // The threads of the resource pass, started at the map's first file of
+  // more than one block and kept for the rest.
+  ResourcePassOptions map_options = options;
+  if (!map_options.workers && options.threads > 1) {
+    map_options.workers =
+        std::make_shared<ResourceWorkers>(options.threads, options.startable_threads);
+  }
   return Attempt(level_file, [&] {
-    RunStages(files, state, random, level_file, summary, options, listener, edition);
+    RunStages(files, state, random, level_file, summary, map_options, listener, edition);
   });
 }
 

@@ -4,7 +4,9 @@
 #define QUARVEL_CONVERSION_CONVERSION_STATE_H_
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "conversion/conversion_error.h"
@@ -28,6 +30,8 @@ struct MapValues {
   std::array<StartPoint, kMaxRemasteredPlayers>
       starts{};  // slots without a player stay at the origin
   ResourceCounts counts;
+  // The objects that the filled volumes placed, when they were filled.
+  std::optional<std::int64_t> objects_placed;
 };
 
 // How the most recent Open ended, which is all that a Convert takes;

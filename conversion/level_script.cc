@@ -229,6 +229,63 @@ void LevelScript::StartResourceLine() {
   }
 }
 
+FilledObjectText MakeFilledObjectText(const FillKind& kind) {
+  FilledObjectText text;
+  // Between the arguments ", " as the stock levels write them; the place as
+  // every resource line writes it.
+  const auto asteroid = [](std::string_view type, double ru, std::string& before,
+                           std::string& after) {
+    before = "  addAsteroid(" + QuoteScriptText(type) + ", ";
+    after = ", " + FormatScriptNumber(ru) + ", 0, 0, 0, 0)\r\n";
+  };
+  switch (kind.call) {
+    case FillKind::Call::kPebble:
+      text.pebble = true;
+      text.before = "  addPebble(\"Pebble_";
+      text.after = ", 0, 0, 0)\r\n";
+      break;
+    case FillKind::Call::kAsteroid:
+      asteroid(kind.type, kind.value, text.before, text.after);
+      break;
+    case FillKind::Call::kDustCloud:
+      text.before = "  addDustCloud(" + QuoteScriptText(kFilledCloudLabel) + ", " +
+                    QuoteScriptText(kind.type) + ", ";
+      text.after = ", {1, 1, 1, 1}, 0, " + FormatScriptNumber(kind.value) + ")\r\n";
+      asteroid(kind.paired_type, kind.paired_value, text.paired_before, text.paired_after);
+      break;
+  }
+  return text;
+}
+
+void LevelScript::ComposeVolumeHead(std::string& text, std::string_view file, int line,
+                                    std::uint32_t objects) {
+  text += "  -- ";
+  text += EscapeControlBytes(file);
+  text += ':';
+  text += FormatScriptNumber(line);
+  text += ": ";
+  text += FormatScriptNumber(objects);
+  text += " objects\r\n";
+}
+
+void LevelScript::ComposeFilledObject(std::string& text, const FilledObjectText& pieces,
+                                      int pebble_type, const Hw2Position& at) {
+  text += pieces.before;
+  if (pieces.pebble) {
+    text += static_cast<char>('0' + pebble_type);
+    text += "\", ";
+  }
+  AppendPosition(text, at, ",");
+  text += pieces.after;
+}
+
+void LevelScript::ComposeFilledPair(std::string& text, const FilledObjectText& pieces,
+                                    const Hw2Position& at) {
+  text += pieces.paired_before;
+  AppendPosition(text, at, ",");
+  text += pieces.paired_after;
+}
+
 void LevelScript::WriteComposedResources(std::string_view text, std::size_t begin,
                                          std::span<const std::uint32_t> ends) {
   std::size_t k = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/fill_kinds.h"
 #include "conversion/game_edition.h"
 #include "conversion/hw2_position.h"
 #include "conversion/level_header.h"
@@ -36,6 +37,17 @@ struct ScriptResource {
   Hw2Position position;
   double size = 0;
 };
+
+// The fixed text of a filled object's line around its place, made once per
+// kind: a pebble's stops before its type digit; a cloud's pair has its own.
+struct FilledObjectText {
+  bool pebble = false;
+  std::string before;
+  std::string after;          // with the line end
+  std::string paired_before;  // empty without a pair
+  std::string paired_after;
+};
+[[nodiscard]] FilledObjectText MakeFilledObjectText(const FillKind& kind);
 
 // Where an addAsteroid line holds its type digit.
 inline constexpr std::size_t kAsteroidTypeOffset =
@@ -79,6 +91,17 @@ class LevelScript {
   // whole.
   static ScriptResource ComposeResource(std::string& line, const ResourceRecord& record,
                                         char asteroid_type);
+  // The comment that opens a filled volume's lines, "  -- FILE:LINE: N
+  // objects", with its line end: FILE is the sphere file's name as the level
+  // file writes it, its control bytes escaped.
+  static void ComposeVolumeHead(std::string& text, std::string_view file, int line,
+                                std::uint32_t objects);
+  // A filled object's line with its line end; `pebble_type` is 0 to 2.
+  static void ComposeFilledObject(std::string& text, const FilledObjectText& pieces,
+                                  int pebble_type, const Hw2Position& at);
+  // A cloud's paired asteroid's line, after the cloud's.
+  static void ComposeFilledPair(std::string& text, const FilledObjectText& pieces,
+                                const Hw2Position& at);
   // Resource lines composed elsewhere, each ending in CR LF: line k is
   // text[ends[k - 1], ends[k]), the first one beginning at `begin`.
   void WriteComposedResources(std::string_view text, std::size_t begin,

@@ -3,6 +3,8 @@
 #ifndef QUARVEL_CONVERSION_MAP_LISTENER_H_
 #define QUARVEL_CONVERSION_MAP_LISTENER_H_
 
+#include <cstdint>
+
 #include "conversion/hw2_position.h"
 #include "conversion/resource_records.h"
 
@@ -23,6 +25,13 @@ class MapListener {
   // The setWorldBoundsInner line's extent, which reaches from minus to plus
   // it on each axis.
   virtual void OnWorldBounds(const Hw2Position& extent) = 0;
+  // A resource line filled with the objects of its volume, before each of
+  // its objects' lines comes to OnResource (a cloud and its paired asteroid
+  // as two): the line's kind, and how many objects it placed.
+  virtual void OnVolume(ResourceKind kind, std::uint32_t objects) {
+    static_cast<void>(kind);
+    static_cast<void>(objects);
+  }
 };
 
 }  // namespace quarvel

@@ -41,18 +41,26 @@ LineReader PassFiles::OpenLevelFile(const fs::path& level_file) {
 
 std::optional<MapFile> PassFiles::OpenMapFile(const fs::path& folder, std::string_view name,
                                               std::string_view what, const LineContext& named_at) {
-  std::optional<fs::path> path =
-      FoundMapFile(LookUpMapFile(files_, folder, name), name, what, named_at);
+  std::optional<fs::path> path = FindMapFile(folder, name, what, named_at);
   if (!path) return std::nullopt;
+  return OpenFoundFile(*path, what);
+}
+
+std::optional<fs::path> PassFiles::FindMapFile(const fs::path& folder, std::string_view name,
+                                               std::string_view what, const LineContext& named_at) {
+  return FoundMapFile(LookUpMapFile(files_, folder, name), name, what, named_at);
+}
+
+MapFile PassFiles::OpenFoundFile(const fs::path& path, std::string_view what) {
   std::error_code why;
-  auto file = files_.OpenForReading(*path, why);
+  auto file = files_.OpenForReading(path, why);
   if (!file) {
-    Fail(*path, 0,
+    Fail(path, 0,
          why == platform::FileErrc::kNotRegularFile
              ? why.message()
              : "cannot open the " + std::string(what) + " for reading: " + why.message());
   }
-  return MapFile{*path, LineReader(std::move(file), *path)};
+  return MapFile{path, LineReader(std::move(file), path)};
 }
 
 void PassFiles::RemoveWorkingFile() {

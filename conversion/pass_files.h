@@ -65,6 +65,13 @@ class PassFiles {
   // or cannot be read fails naming it. `what` ("mission file") names it.
   std::optional<MapFile> OpenMapFile(const std::filesystem::path& folder, std::string_view name,
                                      std::string_view what, const LineContext& named_at);
+  // OpenMapFile's two steps: the entry that `name` names, failing at
+  // `named_at` as it does, and that entry opened, failing naming it. Both
+  // may run on any thread, one call at a time.
+  std::optional<std::filesystem::path> FindMapFile(const std::filesystem::path& folder,
+                                                   std::string_view name, std::string_view what,
+                                                   const LineContext& named_at);
+  MapFile OpenFoundFile(const std::filesystem::path& path, std::string_view what);
 
   // Deletes the working file, if there is one.
   void RemoveWorkingFile();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "conversion/game_record.h"
 #include "conversion/line_io.h"
 #include "conversion/record_fields.h"
 #include "conversion/ship_records.h"
@@ -50,15 +51,41 @@ bool HasAllFields(ResourceKind kind, const ResourceCarry& carry) {
 
 }  // namespace
 
-BlockCutter::BlockCutter(LineReader& file, std::size_t block_size)
-    : file_(file), block_size_(block_size == 0 ? 1 : block_size) {}
+BlockCutter::BlockCutter(LineReader& file, std::size_t block_size, bool count_lines)
+    : file_(file), block_size_(block_size == 0 ? 1 : block_size), count_lines_(count_lines) {}
 
 bool BlockCutter::Next(BlockInput& input) {
+  if (!Cut(input)) return false;
+  if (count_lines_) {
+    input.first_line = next_line_;
+    next_line_ += CountLines(input.lines);
+  }
+  return true;
+}
+
+bool BlockCutter::Cut(BlockInput& input) {
   std::string& data = input.lines;
   data.clear();
   input.fault_after.reset();
   if (done_) return false;
-  data.swap(tail_);
+  // A block that the bytes read already hold is copied out alone, so that
+  // blocks much smaller than a read cost no more than large ones; the rest
+  // starts the next block, which reads on from there.
+  const std::string_view rest = std::string_view(tail_).substr(start_);
+  if (rest.size() >= block_size_) {
+    if (const auto cut = CutAfter(rest, block_size_ - 1)) {
+      data.assign(rest.substr(0, *cut));
+      start_ += *cut;
+      return true;
+    }
+  }
+  if (start_ == 0) {
+    data.swap(tail_);
+  } else {
+    data.assign(rest);
+  }
+  tail_.clear();
+  start_ = 0;
   std::size_t searched = 0;  // no cut can end before block_size_ bytes
   for (;;) {
     if (data.size() >= block_size_) {
@@ -100,9 +127,72 @@ bool BlockCutter::Next(BlockInput& input) {
   }
 }
 
+int CountLines(std::string_view text) {
+  int lines = 0;
+  const char* p = text.data();
+  const char* const stop = p + text.size();
+  while (p < stop) {
+    p = FindLineEnd(p, stop);
+    ++lines;
+    if (p < stop) p += (*p == '\r' && p + 1 < stop && p[1] == '\n') ? 2 : 1;
+  }
+  return lines;
+}
+
+namespace {
+
+VolumeType VolumeTypeOf(ResourceKind kind, std::string_view type) {
+  if (kind == ResourceKind::kAsteroid) return VolumeType::kAsteroid;
+  return SameName(type, "GasCloud") ? VolumeType::kGasCloud : VolumeType::kDustCloud;
+}
+
+// The head and objects of `fill`, the volume of `record`, into `result`:
+// composed here while the block has room for them, else left to the writer.
+void ComposeFilled(const VolumeFill& fill, int file_line, const FillSettings& settings,
+                   std::uint32_t& filled_in_block, BlockRecord& record, BlockResult& result) {
+  record.filled = true;
+  record.placed = fill.objects;
+  LevelScript::ComposeVolumeHead(result.text, settings.sphere_file, file_line, fill.objects);
+  result.ends.push_back(static_cast<std::uint32_t>(result.text.size()));
+  record.lines = 1;
+  if (fill.objects > kFilledObjectsPerBlock || filled_in_block > kFilledObjectsPerBlock) {
+    record.deferred = static_cast<std::int32_t>(result.deferred.size());
+    result.deferred.push_back(fill);
+    return;
+  }
+  const std::size_t ends_before = result.ends.size();
+  const std::size_t heard_before = result.heard.size();
+  ComposeVolumeObjects(fill, 0, fill.objects, result.text, result.ends,
+                       settings.keep_objects ? &result.heard : nullptr);
+  record.lines += static_cast<std::uint32_t>(result.ends.size() - ends_before);
+  record.heard = static_cast<std::uint32_t>(result.heard.size() - heard_before);
+  filled_in_block += fill.objects;
+}
+
+// The volume of the resource line `fields`, its record and what it
+// composes into `result`; false for a line of the Nebula layout, which is
+// no volume.
+bool FillLine(ResourceKind kind, const Fields& fields, const LineContext& where, int file_line,
+              std::string_view line, const SphereFrame& frame, const FillSettings& settings,
+              std::uint32_t& filled_in_block, BlockResult& result) {
+  const std::optional<VolumeFill> volume = PrepareVolumeFill(
+      VolumeTypeOf(kind, fields[0]), fields, where, file_line, line, frame, settings);
+  if (!volume) return false;
+  TakeResourceFields(kind, fields, result.carry);
+  BlockRecord record{kind, where.line};
+  ComposeFilled(*volume, file_line, settings, filled_in_block, record, result);
+  result.records.push_back(record);
+  return true;
+}
+
+}  // namespace
+
 void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesystem::path& file,
-                 const SphereFrame& frame) {
+                 const SphereFrame& frame, const FillSettings* fill) {
   result.text.clear();
+  result.ends.clear();
+  result.heard.clear();
+  result.deferred.clear();
   result.records.clear();
   result.pending.clear();
   result.carry = ResourceCarry{};
@@ -112,6 +202,7 @@ void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesy
   std::string scratch;
   std::size_t composed = 0;  // the end of the last whole line in `text`
   bool draws = false;        // whether the line being composed has taken its draw
+  std::uint32_t filled_in_block = 0;
   const char* p = input.lines.data();
   const char* const stop = p + input.lines.size();
   try {
@@ -123,10 +214,19 @@ void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesy
       const int number = ++result.lines;
       if (line.size() > kMaxLineLength) FailLineTooLong(file, number);
       const LineContext where{file, number};
-      const std::optional<ResourceKind> kind = ReadResourceLine(line, where, scratch, fields);
+      std::optional<ResourceKind> kind = ReadResourceLine(line, where, scratch, fields);
       if (!kind) {
         CheckShipLine(line, where, scratch, fields);
         continue;
+      }
+      if (fill && *kind != ResourceKind::kNebula) {
+        if (FillLine(*kind, fields, where, input.first_line + number - 1, line, frame, *fill,
+                     filled_in_block, result)) {
+          composed = result.text.size();
+          continue;
+        }
+        // The Nebula layout makes a nebula of the line, whatever its type.
+        kind = ResourceKind::kNebula;
       }
       TakeResourceFields(*kind, fields, result.carry);
       BlockRecord record{*kind, number};
@@ -137,7 +237,8 @@ void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesy
         draws = false;
         result.text += "\r\n";
         composed = result.text.size();
-        record.end = static_cast<std::uint32_t>(composed);
+        result.ends.push_back(static_cast<std::uint32_t>(composed));
+        record.lines = 1;
       } else {
         record.pending = static_cast<std::int32_t>(result.pending.size());
         result.pending.push_back(result.carry);

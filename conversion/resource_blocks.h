@@ -18,6 +18,7 @@
 #include "conversion/line_io.h"
 #include "conversion/resource_records.h"
 #include "conversion/sphere_frame.h"
+#include "conversion/volume_fill.h"
 
 namespace quarvel {
 
@@ -27,18 +28,37 @@ namespace quarvel {
 struct BlockInput {
   std::string lines;
   std::optional<ConversionError> fault_after;
+  // The file's line number of the block's first line, where the cutter
+  // counts them (for filling, whose volumes are known by their lines).
+  int first_line = 1;
 };
+
+// A filled volume's objects that one block composes at most ahead of the
+// writer, so that memory stays small whatever the volumes (twice as many
+// when its last volume starts below it); a volume beyond that is composed
+// by the writer, in runs of this many.
+inline constexpr std::uint32_t kFilledObjectsPerBlock = 8192;
 
 // One resource line of a block, in file order.
 struct BlockRecord {
   ResourceKind kind;
   int line;  // within the block, from 1
-  // Where its composed line ends in BlockResult::text; unused when pending.
-  std::uint32_t end = 0;
+  // How many composed lines it has in BlockResult::text (their ends are in
+  // BlockResult::ends): one, a filled volume's head and objects, or none
+  // when pending.
+  std::uint32_t lines = 0;
   // Into BlockResult::pending when its line needs fields from the lines
   // before the block, -1 when it is composed.
   std::int32_t pending = -1;
   ScriptResource resource{};
+  // A volume filled with its objects rather than written as one: how many
+  // objects it places, and how many of the objects heard are its.
+  bool filled = false;
+  std::uint32_t placed = 0;
+  std::uint32_t heard = 0;
+  // Into BlockResult::deferred when the writer composes its objects after
+  // its head, -1 when they are composed.
+  std::int32_t deferred = -1;
 };
 
 // A line of the block failed, its line counted within the block; the
@@ -61,8 +81,13 @@ using BlockFailure = std::variant<LineFailure, FaultAfter, UnexpectedFailure>;
 
 // What the work gives.
 struct BlockResult {
-  std::string text;  // the composed lines, each with CR LF; asteroid types left '0'
+  std::string text;                 // the composed lines, each with CR LF; asteroid types left '0'
+  std::vector<std::uint32_t> ends;  // of each composed line in `text`
   std::vector<BlockRecord> records;
+  // What the filled lines place, for a listener, in order.
+  std::vector<HeardObject> heard;
+  // The volumes too big to compose ahead.
+  std::vector<VolumeFill> deferred;
   // For each pending record, the fields the block gave up to it.
   std::vector<ResourceCarry> pending;
   // The last value of each field that the block's lines gave.
@@ -81,7 +106,8 @@ struct ResourceBlock {
 // very end of what was read waits for the next byte.
 class BlockCutter {
  public:
-  BlockCutter(LineReader& file, std::size_t block_size);
+  // With `count_lines`, each block's first line number is counted.
+  BlockCutter(LineReader& file, std::size_t block_size, bool count_lines = false);
 
   // The next block into `input`; false when the file has nothing more.
   bool Next(BlockInput& input);
@@ -89,18 +115,27 @@ class BlockCutter {
   bool done() const { return done_; }
 
  private:
+  bool Cut(BlockInput& input);
+
   LineReader& file_;
   std::size_t block_size_;
-  std::string tail_;  // bytes read beyond the last cut
+  std::string tail_;  // bytes read beyond the last cut, from start_ on
+  std::size_t start_ = 0;
   bool at_end_ = false;
   bool done_ = false;
+  bool count_lines_ = false;
+  int next_line_ = 1;
 };
 
 // Works on `input` into `result`, each resource placed by `frame`, its
 // sphere's. A ship line whose position or heading does not read fails
-// there too, in any sphere's file. Runs on any thread.
+// there too, in any sphere's file. With `fill`, each asteroid and cloud
+// line is a volume, filled with its objects. Runs on any thread.
 void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesystem::path& file,
-                 const SphereFrame& frame);
+                 const SphereFrame& frame, const FillSettings* fill = nullptr);
+
+// The lines of `text`, as WorkOnBlock counts them.
+[[nodiscard]] int CountLines(std::string_view text);
 
 // Sets the type digit that WorkOnBlock leaves '0' in an asteroid's
 // composed line, which begins at `line_start` of `text`.

@@ -1,19 +1,15 @@
 #include "conversion/resource_pass.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdlib>
 #include <deque>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <new>
-#include <system_error>
 #include <thread>
 #include <variant>
 #include <vector>
 
 #include "conversion/resource_blocks.h"
+#include "conversion/resource_workers.h"
 
 namespace quarvel {
 namespace {
@@ -24,107 +20,6 @@ namespace {
 std::size_t BlocksInFlight(int threads) {
   return std::min<std::size_t>(static_cast<std::size_t>(2 * threads), 16);
 }
-
-// Room for a thread's stack (8 MB by default on Linux) and the blocks it
-// works on, with some to spare; more than the largest size that allocators
-// keep for themselves once it is freed (32 MB), so that it goes back to the
-// system at once.
-constexpr std::size_t kThreadHeadroom = 40 << 20;
-
-// `size` bytes of memory, which the compiler may not leave out as it may
-// the allocation of a new-expression that nothing reads.
-void* ProbedRoom(std::size_t size) {
-  void* volatile room = ::operator new(size);
-  return room;
-}
-
-// Threads that work on blocks as they are handed in; a block is done once
-// its `done` flag is set. The destructor waits for every thread.
-class BlockWorkers {
- public:
-  // A thread that the system cannot start (for want of memory or of
-  // processes) leaves the work to those that started; with none, each block
-  // is worked on as it is handed in, on the calling thread. The bytes are
-  // the same either way.
-  BlockWorkers(int threads, int startable, const std::filesystem::path& file,
-               const SphereFrame& frame)
-      : file_(file), frame_(frame) {
-    try {
-      for (int k = 0; k < threads; ++k) {
-        if (k == startable) {
-          throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-        }
-        // Under a limit of address space a thread may start and yet leave
-        // too little for the pass: one starts only while there is room for
-        // its stack and the blocks' memory beside it.
-        ::operator delete(ProbedRoom(kThreadHeadroom));
-        threads_.emplace_back([this] { Run(); });
-      }
-    } catch (const std::system_error&) {
-    } catch (const std::bad_alloc&) {
-    }
-  }
-  ~BlockWorkers() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    work_ready_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
-  }
-  BlockWorkers(const BlockWorkers&) = delete;
-  BlockWorkers& operator=(const BlockWorkers&) = delete;
-
-  void Submit(ResourceBlock* block) {
-    if (threads_.empty()) {
-      WorkOnBlock(block->input, block->result, file_, frame_);
-      const std::lock_guard lock(mutex_);
-      done_[block] = true;
-      return;
-    }
-    {
-      const std::lock_guard lock(mutex_);
-      done_[block] = false;
-      queue_.push_back(block);
-    }
-    work_ready_.notify_one();
-  }
-
-  void WaitFor(ResourceBlock* block) {
-    std::unique_lock lock(mutex_);
-    block_done_.wait(lock, [&] { return done_[block]; });
-  }
-
- private:
-  void Run() {
-    for (;;) {
-      ResourceBlock* block = nullptr;
-      {
-        std::unique_lock lock(mutex_);
-        work_ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-        if (stopping_) return;  // the pass has failed: what is queued is not needed
-        block = queue_.front();
-        queue_.pop_front();
-      }
-      WorkOnBlock(block->input, block->result, file_, frame_);
-      {
-        const std::lock_guard lock(mutex_);
-        done_[block] = true;
-      }
-      block_done_.notify_all();
-    }
-  }
-
-  const std::filesystem::path& file_;
-  const SphereFrame& frame_;
-  std::mutex mutex_;
-  std::condition_variable work_ready_;
-  std::condition_variable block_done_;
-  std::deque<ResourceBlock*> queue_;
-  std::map<ResourceBlock*, bool> done_;
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
-};
 
 // Overloads of a call, for std::visit.
 template <class... Calls>
@@ -138,8 +33,14 @@ Overloaded(Calls...) -> Overloaded<Calls...>;
 class BlockWriter {
  public:
   BlockWriter(const std::filesystem::path& file, const SphereFrame& frame, LevelScript& script,
-              RandomSource& random, const std::function<void(const FinishedResource&)>& finished)
-      : file_(file), frame_(frame), script_(script), random_(random), finished_(finished) {}
+              RandomSource& random, const std::function<void(const FinishedResource&)>& finished,
+              const FillSettings* fill)
+      : file_(file),
+        frame_(frame),
+        script_(script),
+        random_(random),
+        finished_(finished),
+        fill_(fill) {}
 
   // Draws the block's asteroid types, finishes its pending lines with the
   // fields of the blocks before, writes its lines and hands each record on;
@@ -147,6 +48,8 @@ class BlockWriter {
   void Write(BlockResult& block) {
     std::size_t begin = 0;  // where the run of composed lines starts in block.text
     std::size_t line_start = 0;
+    std::size_t next_end = 0;    // into block.ends
+    std::size_t next_heard = 0;  // into block.heard
     ends_.clear();
     auto write_run = [&] {
       if (ends_.empty()) return;
@@ -155,13 +58,23 @@ class BlockWriter {
       ends_.clear();
     };
     for (const BlockRecord& record : block.records) {
-      const char type =
-          record.kind == ResourceKind::kAsteroid ? AsteroidTypeDigit(random_.Next()) : '0';
+      const bool drawn = record.kind == ResourceKind::kAsteroid && !record.filled;
+      const char type = drawn ? AsteroidTypeDigit(random_.Next()) : '0';
       FinishedResource done{record.kind, lines_before_ + record.line, record.resource};
       if (record.pending < 0) {
-        if (record.kind == ResourceKind::kAsteroid) SetAsteroidType(block.text, line_start, type);
-        ends_.push_back(record.end);
-        line_start = record.end;
+        if (drawn) SetAsteroidType(block.text, line_start, type);
+        for (std::uint32_t k = 0; k < record.lines; ++k) ends_.push_back(block.ends[next_end++]);
+        line_start = ends_.back();
+        done.filled = record.filled;
+        done.placed = record.placed;
+        done.objects = std::span<const HeardObject>(block.heard).subspan(next_heard, record.heard);
+        next_heard += record.heard;
+        if (record.deferred >= 0) {
+          write_run();
+          HandOn(done);
+          WriteDeferred(block.deferred[static_cast<std::size_t>(record.deferred)], done);
+          continue;
+        }
       } else {
         write_run();
         ResourceCarry fields = carry_;
@@ -179,6 +92,24 @@ class BlockWriter {
 
  private:
   void HandOn(const FinishedResource& resource) { finished_(resource); }
+
+  // The objects of a volume too big to compose ahead, after its head, in
+  // runs that keep memory small.
+  void WriteDeferred(const VolumeFill& fill, FinishedResource done) {
+    done.continued = true;
+    for (std::uint64_t first = 0; first < fill.objects; first += kFilledObjectsPerBlock) {
+      const std::uint64_t last =
+          std::min<std::uint64_t>(fill.objects, first + kFilledObjectsPerBlock);
+      run_text_.clear();
+      run_ends_.clear();
+      run_heard_.clear();
+      ComposeVolumeObjects(fill, first, last, run_text_, run_ends_,
+                           fill_->keep_objects ? &run_heard_ : nullptr);
+      script_.WriteComposedResources(run_text_, 0, run_ends_);
+      done.objects = run_heard_;
+      HandOn(done);
+    }
+  }
 
   // The block's failure at its line of the file, after the draw that its
   // line took.
@@ -206,9 +137,13 @@ class BlockWriter {
   LevelScript& script_;
   RandomSource& random_;
   const std::function<void(const FinishedResource&)>& finished_;
+  const FillSettings* fill_;
   ResourceCarry carry_;  // the fields of every block written so far
   int lines_before_ = 0;
   std::vector<std::uint32_t> ends_;
+  std::string run_text_;
+  std::vector<std::uint32_t> run_ends_;
+  std::vector<HeardObject> run_heard_;
 };
 
 }  // namespace
@@ -220,50 +155,69 @@ int DefaultThreads() {
 
 void WriteResources(LineReader& resources, LevelScript& script, RandomSource& random,
                     const ResourcePassOptions& options, const SphereFrame& frame,
-                    const std::function<void(const FinishedResource&)>& finished) {
+                    const std::function<void(const FinishedResource&)>& finished,
+                    const FillSettings* fill) {
   // One thread is the calling thread alone, working on each block as it is
   // cut: the same blocks, work and writing as with many, one at a time.
   const int threads = options.threads > 1 ? options.threads : 0;
-  BlockCutter cutter(resources, options.block_size);
-  BlockWriter writer(resources.path(), frame, script, random, finished);
-  std::vector<std::unique_ptr<ResourceBlock>> blocks(threads == 0 ? 1 : BlocksInFlight(threads));
-  std::vector<ResourceBlock*> free;
+  // A filled volume is known by its line number, which the cutter counts.
+  BlockCutter cutter(resources,
+                     fill ? std::min(options.block_size, kFillBlockSize) : options.block_size,
+                     fill != nullptr);
+  BlockWriter writer(resources.path(), frame, script, random, finished, fill);
+  const BlockWork work{&resources.path(), &frame, fill};
+  std::vector<std::unique_ptr<WorkedBlock>> blocks(threads == 0 ? 1 : BlocksInFlight(threads));
+  std::vector<WorkedBlock*> free;
   for (auto& block : blocks) {
-    block = std::make_unique<ResourceBlock>();
+    block = std::make_unique<WorkedBlock>();
+    block->work = work;
     free.push_back(block.get());
   }
   bool more = true;
   // The next block cut from a free one, or none at the end of the file.
-  const auto cut = [&]() -> ResourceBlock* {
-    ResourceBlock* block = free.back();
-    more = cutter.Next(block->input);
-    if (!more && block->input.lines.empty() && !block->input.fault_after) return nullptr;
-    if (block->input.fault_after || cutter.done()) more = false;
+  const auto cut = [&]() -> WorkedBlock* {
+    WorkedBlock* block = free.back();
+    BlockInput& input = block->block.input;
+    more = cutter.Next(input);
+    if (!more && input.lines.empty() && !input.fault_after) return nullptr;
+    if (input.fault_after || cutter.done()) more = false;
     free.pop_back();
     return block;
   };
-  ResourceBlock* const first = cut();
+  WorkedBlock* const first = cut();
   if (!first) return;
   // A file of one block is worked on by the calling thread: starting the
   // workers would cost more than its lines, and a map may have a small file
-  // per sphere. The workers come after the blocks, so that their threads end
-  // before the blocks go.
-  BlockWorkers workers(more ? threads : 0, options.startable_threads, resources.path(), frame);
-  std::deque<ResourceBlock*> in_flight;
-  workers.Submit(first);
+  // per sphere. Otherwise the owner's threads, kept from file to file, or
+  // the file's own.
+  std::unique_ptr<ResourceWorkers> own;
+  ResourceWorkers* workers = options.workers.get();
+  if (!more || threads == 0 || workers == nullptr) {
+    own = std::make_unique<ResourceWorkers>(more ? threads : 0, options.startable_threads);
+    workers = own.get();
+  }
+  // However the pass ends, no thread touches its blocks once it has.
+  struct Withdrawal {
+    ResourceWorkers& workers;
+    std::vector<WorkedBlock*> blocks;
+    ~Withdrawal() { workers.Withdraw(blocks); }
+  } withdrawal{*workers, {}};
+  for (const auto& block : blocks) withdrawal.blocks.push_back(block.get());
+  std::deque<WorkedBlock*> in_flight;
+  workers->Submit(first);
   in_flight.push_back(first);
   while (more || !in_flight.empty()) {
     while (more && !free.empty()) {
-      ResourceBlock* block = cut();
+      WorkedBlock* block = cut();
       if (!block) break;
-      workers.Submit(block);
+      workers->Submit(block);
       in_flight.push_back(block);
     }
     if (in_flight.empty()) break;
-    ResourceBlock* oldest = in_flight.front();
+    WorkedBlock* oldest = in_flight.front();
     in_flight.pop_front();
-    workers.WaitFor(oldest);
-    writer.Write(oldest->result);
+    workers->WaitFor(oldest);
+    writer.Write(oldest->block.result);
     free.push_back(oldest);
   }
 }

@@ -14,6 +14,10 @@ std::vector<std::string> ResourceSummaryLines(const ResourceCounts& counts) {
           FormatScriptNumber(counts.nebulae) + " Nebulas found"};
 }
 
+std::string ObjectsSummaryLine(std::int64_t objects) {
+  return FormatScriptNumber(objects) + " objects placed";
+}
+
 std::vector<std::string> SummaryLines(std::size_t players, const ResourceCounts& counts) {
   std::vector<std::string> lines = {PlayersSummaryLine(players)};
   for (std::string& line : ResourceSummaryLines(counts)) lines.push_back(std::move(line));

@@ -4,6 +4,7 @@
 #define QUARVEL_CONVERSION_SUMMARY_LINES_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace quarvel {
 // them leaves the players' line alone.
 std::string PlayersSummaryLine(std::size_t players);
 std::vector<std::string> ResourceSummaryLines(const ResourceCounts& counts);
+// With filled volumes, the line after those: how many objects they placed.
+std::string ObjectsSummaryLine(std::int64_t objects);
 
 // All of them, for a map read to its end.
 std::vector<std::string> SummaryLines(std::size_t players, const ResourceCounts& counts);

@@ -59,6 +59,11 @@ void MapPicture::OnResource(ResourceKind kind, const Hw2Position& at, double siz
 
 void MapPicture::OnWorldBounds(const Hw2Position& extent) { bounds_ = extent; }
 
+void MapPicture::OnVolume(ResourceKind kind, std::uint32_t objects) {
+  ++volumes_[static_cast<std::size_t>(kind)];
+  objects_placed_ += objects;
+}
+
 const DensityGrid& MapPicture::density(ResourceKind kind, View view) const {
   return density_[static_cast<std::size_t>(kind)][view == View::kTop ? 0 : 1];
 }

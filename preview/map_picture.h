@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,11 +59,20 @@ enum class View { kTop, kSide };
 
 class MapPicture : public MapListener {
  public:
-  explicit MapPicture(std::string title = "") : title_(std::move(title)) {}
+  // `filled`: of a conversion that fills each volume with its objects, whose
+  // summary counts the volumes and the objects they placed.
+  explicit MapPicture(std::string title = "", bool filled = false)
+      : title_(std::move(title)), filled_(filled) {}
 
   void OnStartPoint(int slot, const Hw2Position& at) override;
   void OnResource(ResourceKind kind, const Hw2Position& at, double size) override;
   void OnWorldBounds(const Hw2Position& extent) override;
+  void OnVolume(ResourceKind kind, std::uint32_t objects) override;
+
+  bool filled() const { return filled_; }
+  // The filled volumes of each kind, and the objects they placed.
+  std::size_t volumes(ResourceKind kind) const { return volumes_[static_cast<std::size_t>(kind)]; }
+  std::int64_t objects_placed() const { return objects_placed_; }
 
   const std::string& title() const { return title_; }
   const std::vector<StartMarker>& start_points() const { return starts_; }
@@ -85,6 +95,9 @@ class MapPicture : public MapListener {
   static void Reach(Hw2Position& reach, const Hw2Position& at, double radius);
 
   std::string title_;
+  bool filled_ = false;
+  std::array<std::size_t, kResourceKinds> volumes_{};
+  std::int64_t objects_placed_ = 0;
   std::vector<StartMarker> starts_;
   std::vector<MapItem> items_;
   bool binned_ = false;

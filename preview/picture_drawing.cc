@@ -486,7 +486,8 @@ class Painter {
 
   void PaintLegend(double baseline, const std::vector<std::string>& notes) {
     const std::vector<std::string> lines = LegendLines(picture_);
-    const double step = (drawing_.width - 2 * kMargin) / 4;
+    const double step = (drawing_.width - 2 * kMargin) /
+                        static_cast<double>(std::max<std::size_t>(lines.size(), 4));
     for (std::size_t k = 0; k < lines.size(); ++k) {
       const double x = kMargin + static_cast<double>(k) * step;
       const double cy = baseline - 4;
@@ -495,6 +496,7 @@ class Painter {
           Add(CircleShape{x + 8, cy, 7, kPlayerColours[0], Colour{255, 255, 255}, 1.5, "legend"});
           break;
         case 1:
+        case 4:  // the objects placed
           Add(CircleShape{x + 8, cy, 3, kAsteroid, std::nullopt, 1, "legend"});
           break;
         default: {
@@ -519,9 +521,20 @@ class Painter {
 
 std::vector<std::string> LegendLines(const MapPicture& picture) {
   const auto count = [&](ResourceKind kind) { return static_cast<int>(picture.count(kind)); };
-  return SummaryLines(picture.start_points().size(),
-                      {count(ResourceKind::kAsteroid), count(ResourceKind::kDustCloud),
-                       count(ResourceKind::kNebula)});
+  if (!picture.filled()) {
+    return SummaryLines(picture.start_points().size(),
+                        {count(ResourceKind::kAsteroid), count(ResourceKind::kDustCloud),
+                         count(ResourceKind::kNebula)});
+  }
+  // The summary's lines count the volumes, of which the picture shows the
+  // objects; a nebula stays one line.
+  const auto volumes = [&](ResourceKind kind) { return static_cast<int>(picture.volumes(kind)); };
+  std::vector<std::string> lines =
+      SummaryLines(picture.start_points().size(),
+                   {volumes(ResourceKind::kAsteroid), volumes(ResourceKind::kDustCloud),
+                    count(ResourceKind::kNebula)});
+  lines.push_back(ObjectsSummaryLine(picture.objects_placed()));
+  return lines;
 }
 
 double ScaleBarLength(double most) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and converts the example map Duel into out/Duel.level.
+# Sets up, builds and converts the example map Duel into out/Duel.level, and
+# again with every object of its resource volumes into out/Duel_filled.level.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -16,3 +17,7 @@ mkdir -p out
 build/bin/quarvel-convert --background planet --music battle_01 \
   examples/Duel/Duel.level out/Duel.level
 echo "Homeworld 2 map written to $PWD/out/Duel.level"
+build/bin/quarvel-convert --fill --background planet --music battle_01 \
+  --preview out/Duel_filled.svg examples/Duel/Duel.level out/Duel_filled.level
+echo "The same map with every object of its resource volumes, as the game places them:"
+echo "  $PWD/out/Duel_filled.level, and its picture $PWD/out/Duel_filled.svg"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "conversion/conversion_pass.h"
+#include "conversion/dist_library.h"
 #include "conversion/export_pass.h"
 #include "conversion/game_edition.h"
 #include "conversion/level_header.h"
@@ -221,10 +222,45 @@ class Session {
     return array;
   }
 
+  // The indices of the .dist files that the volumes of `level`'s sphere
+  // files name, found as the conversion will find them, each once: what a
+  // filled conversion reads besides NamedFiles, once those are at hand.
+  val NamedDists(const std::string& level) {
+    const fs::path level_file(level);
+    std::set<int> named;
+    Attempt(level_file, [&] {
+      PassFiles pass(files_, {});
+      LineReader reader = pass.OpenLevelFile(level_file);
+      const LevelHeader header = ReadLevelHeader(
+          reader, [](std::string_view) {}, edition_);
+      const std::optional<fs::path> folder = MapDirectoryOf(level_file);
+      if (!folder) return;
+      for (const MissionSphere& sphere : header.spheres) {
+        std::vector<std::string> dists;
+        Attempt(level_file, [&] {
+          std::optional<MapFile> file =
+              pass.OpenMapFile(*folder, sphere.file, "mission file", {level_file, sphere.line});
+          if (file) dists = DistNamesIn(file->reader);
+        });
+        for (const std::string& dist : dists) {
+          const MapFileLookup found = LookUpMapFile(files_, *folder, dist);
+          if (found.result != MapFileLookup::Result::kFound) continue;
+          const auto it = index_of_.find(found.path.lexically_normal());
+          if (it != index_of_.end()) named.insert(it->second);
+        }
+      }
+    });
+    val array = val::array();
+    for (const int index : named) array.call<void>("push", index);
+    return array;
+  }
+
   // A fresh pseudo-random sequence, as a new run of the command line has,
-  // for a Homeworld 2 map each or, with `remastered`, one pack of them all.
-  void NewRun(bool remastered) {
+  // for a Homeworld 2 map each or, with `remastered`, one pack of them all;
+  // with `fill`, each volume filled with its objects.
+  void NewRun(bool remastered, bool fill) {
     random_ = RandomSource();
+    fill_ = fill;
     edition_ = remastered ? GameEdition::kRemastered : GameEdition::kHomeworld2;
     names_ = PackNames();
     entries_.clear();
@@ -258,9 +294,10 @@ class Session {
       });
     }
     if (!error) {
-      if (with_picture) picture_.emplace(PathText(level_file.stem()));
+      if (with_picture) picture_.emplace(PathText(level_file.stem()), fill_);
       ResourcePassOptions options;
       options.threads = 1;
+      options.fill = fill_;
       PassFiles files(files_, {kWorkingFile});
       error = RunConversionPass(files, state_, random_, level_file, summary, options,
                                 picture_ ? &*picture_ : nullptr, edition_);
@@ -367,6 +404,7 @@ class Session {
   RandomSource random_;
   std::optional<preview::MapPicture> picture_;
   GameEdition edition_ = GameEdition::kHomeworld2;
+  bool fill_ = false;
   PackNames names_;                 // the names the run's pack has given
   std::vector<PackEntry> entries_;  // of the maps converted, in their order
   struct Converted {
@@ -423,6 +461,7 @@ EMSCRIPTEN_BINDINGS(quarvel) {
       .function("clear", &Session::Clear)
       .function("levelFiles", &Session::LevelFiles)
       .function("namedFiles", &Session::NamedFiles)
+      .function("namedDists", &Session::NamedDists)
       .function("newRun", &Session::NewRun)
       .function("convert", &Session::Convert)
       .function("pack", &Session::Pack)

@@ -135,7 +135,7 @@ TEST(MapListenerTest, HearsTheLinesInFileOrderWhateverTheThreads) {
   if (fs::exists(real)) levels.push_back(real);
   for (const fs::path& level : levels) {
     SCOPED_TRACE(level.string());
-    for (const ResourcePassOptions options :
+    for (const ResourcePassOptions& options :
          {ResourcePassOptions{1, 128 * 1024}, ResourcePassOptions{4, 200}}) {
       Session session;
       RecordingListener listener;

@@ -48,11 +48,12 @@ struct MemorySession {
   std::filesystem::path working_file = "output.tmp";
   GameEdition edition = GameEdition::kHomeworld2;
   ResourcePassOptions options = {};
+  MapListener* listener = nullptr;
 
   std::optional<ConversionError> Open(const MapLevel& level) {
     for (const auto& [name, bytes] : level.map->files()) files.Add("map" / name, bytes);
     PassFiles pass_files(files, {working_file});
-    return RunConversionPass(pass_files, state, random, level.path, summary, options, nullptr,
+    return RunConversionPass(pass_files, state, random, level.path, summary, options, listener,
                              edition);
   }
   std::optional<ConversionError> Convert(const std::filesystem::path& destination,

@@ -26,6 +26,20 @@ inline bool LuaLoads(const std::filesystem::path& script) {
 }
 #endif
 
+#ifdef QUARVEL_LUA
+// Whether `script` runs under the level harness (tests/lua/level_harness.lua),
+// which checks every call the game's level functions take, when Lua 5.1
+// is at hand.
+inline bool LuaRuns(const std::filesystem::path& script) {
+  const std::string lua = QUARVEL_LUA;
+  if (lua.empty()) return true;
+  const std::filesystem::path harness = SourceDir() / "tests" / "lua" / "level_harness.lua";
+  const std::string command =
+      "'" + lua + "' '" + harness.string() + "' '" + script.string() + "' >/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+#endif
+
 // The level files below `root`, sorted; none when it is absent.
 inline std::vector<std::filesystem::path> LevelFilesUnder(const std::filesystem::path& root) {
   std::vector<std::filesystem::path> levels;

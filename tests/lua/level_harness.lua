@@ -9,6 +9,7 @@
 local signatures = {
   addPoint = { "s", "v3", "v3" },
   addAsteroid = { "s", "v3", "n", "n", "n", "n", "n" },
+  addPebble = { "s", "v3", "n", "n", "n" },
   addDustCloud = { "s", "s", "v3", "v4", "n", "n" },
   addNebula = { "s", "s", "v3", "v4", "n", "n" },
   setWorldBoundsInner = { "v3", "v3" },
@@ -133,5 +134,6 @@ if arg and arg[1] then
   for _, name in ipairs({ "addPoint", "addAsteroid", "addDustCloud", "addNebula" }) do
     counts[#counts + 1] = name .. "=" .. (result[name] or 0)
   end
+  if result.addPebble then counts[#counts + 1] = "addPebble=" .. result.addPebble end
   print(path .. ": ok " .. table.concat(counts, " "))
 end

@@ -129,6 +129,35 @@ TEST_P(PreviewLegendTest, ShowsTheSummaryOfThatOpen) {
 INSTANTIATE_TEST_SUITE_P(Maps, PreviewLegendTest,
                          ::testing::Values("Duel", "Triangle", "Outpost", "origin"));
 
+// Filled, each example's picture draws every object its script holds (a
+// cloud and its paired asteroid as two), and its legend is the summary's
+// five lines, which count the volumes and the objects they placed.
+class PreviewFilledTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PreviewFilledTest, DrawsEveryObjectAndTheSummaryOfThatOpen) {
+  const fs::path level = Example(GetParam());
+  MapPicture picture(level.stem().string(), true);
+  Session session;
+  session.options.fill = true;
+  ASSERT_FALSE(session.Open(level, &picture));
+  ASSERT_EQ(session.summary.size(), 5u);
+  EXPECT_EQ(LegendLines(picture), session.summary);
+  const Drawing drawing = DrawMapPicture(picture);
+  EXPECT_EQ(LegendTexts(drawing), session.summary);
+  const std::string script = session.Script();
+  const std::size_t asteroids =
+      Occurrences(script, "  addAsteroid(") + Occurrences(script, "  addPebble(");
+  const std::size_t clouds = Occurrences(script, "  addDustCloud(");
+  EXPECT_EQ(picture.count(ResourceKind::kAsteroid), asteroids);
+  EXPECT_EQ(picture.count(ResourceKind::kDustCloud), clouds);
+  EXPECT_EQ(CountRole<CircleShape>(drawing, "asteroid"), 2 * asteroids);
+  EXPECT_EQ(CountRole<CircleShape>(drawing, "dust-cloud"), 2 * clouds);
+  // A cloud and its paired asteroid are one object: as many as the asteroid lines.
+  EXPECT_EQ(picture.objects_placed(), static_cast<std::int64_t>(asteroids));
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, PreviewFilledTest, ::testing::Values("Duel", "Triangle", "Outpost"));
+
 // A start point that a view has no place for gets no marker there; the
 // legend still counts its player, and says apart how many have none.
 struct UnmarkedCase {

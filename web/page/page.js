@@ -7,6 +7,7 @@
   const background = $('background');
   const music = $('music');
   const remastered = $('remastered');
+  const fillVolumes = $('fill');
   const packName = $('pack');
   const packError = $('pack-error');
   const status = $('status');
@@ -42,7 +43,7 @@
   let tally = { shown: 0, failed: 0, skipped: 0 };  // the rows of the folder being converted
   let busy = false;
   let changedWhileBusy = false;
-  let editionChangedWhileBusy = false;
+  let againWhileBusy = false;
   // Each edition's backgrounds, as the worker gives them.
   let backgroundLists = { homeworld2: [], remastered: [] };
   let defaultBackground = '';
@@ -233,7 +234,7 @@
   // What the worker is told besides the files: the choices as they stand.
   function choices() {
     return { background: background.value, music: music.value, remastered: remastered.checked,
-             pack: packName.value };
+             fill: fillVolumes.checked, pack: packName.value };
   }
 
   // The one map's script: as it is, or in Remastered mode a zip of a pack
@@ -274,10 +275,10 @@
   function done() {
     busy = false;
     document.body.dataset.state = 'idle';
-    if (editionChangedWhileBusy) {
-      editionChangedWhileBusy = false;
+    if (againWhileBusy) {
+      againWhileBusy = false;
       changedWhileBusy = false;
-      editionChanged();
+      convertAgain();
     } else if (changedWhileBusy) {
       changedWhileBusy = false;
       choicesChanged();
@@ -474,9 +475,15 @@
     if (!remastered.checked) packRefused('');  // no pack to name
     where();
     fillBackgrounds();
+    convertAgain();
+  }
+
+  // The maps shown converted again, for another edition or with their
+  // volumes filled or not: their lines differ.
+  function convertAgain() {
     if (!ready || !lastFiles) return;
     if (busy) {
-      editionChangedWhileBusy = true;
+      againWhileBusy = true;
       return;
     }
     if (single.hidden && many.hidden) return;  // nothing was converted: nothing to redo
@@ -561,6 +568,7 @@
   background.addEventListener('change', choicesChanged);
   music.addEventListener('change', choicesChanged);
   remastered.addEventListener('change', editionChanged);
+  fillVolumes.addEventListener('change', convertAgain);
   packName.addEventListener('change', choicesChanged);
   failuresOnly.addEventListener('change', showFilter);
   where();

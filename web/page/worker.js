@@ -11,7 +11,7 @@ let session = null;
 // `refused`, the message of one whose name the page refuses.
 let levels = [];
 let handles = [];  // the chosen files that the page has handed over, by index
-let choices = { background: '', music: '', remastered: false, pack: '' };
+let choices = { background: '', music: '', remastered: false, fill: false, pack: '' };
 // The page's request being answered: one that comes later ends it.
 let run = 0;
 
@@ -190,7 +190,14 @@ async function prepare(batch, myRun) {
   const named = batch.map((level) => (level.refused ? [] : session.namedFiles(level.path)));
   if (!await handOver(named.flat())) return null;
   await readWhole(named.flat());
-  return myRun === run ? named : null;
+  if (myRun !== run) return null;
+  if (!choices.fill) return named;
+  // Filled, a map reads the .dist files its volumes name too: known only
+  // once its sphere files are at hand.
+  const dists = batch.map((level) => session.namedDists(level.path));
+  if (!await handOver(dists.flat())) return null;
+  await readWhole(dists.flat());
+  return myRun === run ? named.map((files, k) => [...files, ...dists[k]]) : null;
 }
 
 function convertOne(level, named, withPicture, onProgress) {
@@ -218,7 +225,7 @@ function pack() {
 }
 
 async function convertSingle(myRun) {
-  session.newRun(choices.remastered);
+  session.newRun(choices.remastered, choices.fill);
   const level = levels[0];
   if (level.refused) {
     post({ type: 'single', level: shown(level.path), summary: [], warnings: [],
@@ -245,7 +252,7 @@ async function convertSingle(myRun) {
 }
 
 async function convertMany(myRun) {
-  session.newRun(choices.remastered);  // one sequence and pack for the run, as the command line has
+  session.newRun(choices.remastered, choices.fill);  // one sequence and pack for the run, as the command line has
   const taken = new Set();
   const batches = [];
   for (let first = 0; first < levels.length; first += kBatch) {
@@ -335,7 +342,7 @@ self.onmessage = (event) => {
   waiting.clear();
   whole = { files: new Map(), size: 0 };
   choices = { background: message.background, music: message.music,
-              remastered: message.remastered, pack: message.pack };
+              remastered: message.remastered, fill: message.fill, pack: message.pack };
   answer(message, run).catch((error) => {
     // Out of memory, or a fault of the module itself: the module may be
     // broken now, so the page starts a new worker for the next map.

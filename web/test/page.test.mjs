@@ -461,9 +461,12 @@ describe('many maps', () => {
       const maps = join(work, 'lazy');
       mkdirSync(maps);
       const named = [];
+      const dists = [];  // named by the volumes: read only to fill them
       for (const name of ['Duel', 'Triangle']) {
         copyFolder(join(examples, name), join(maps, name));
-        named.push(...filesBelow(join(maps, name)).map((path) => `lazy/${name}/${path}`));
+        for (const path of filesBelow(join(maps, name))) {
+          (path.endsWith('.dist') ? dists : named).push(`lazy/${name}/${path}`);
+        }
       }
       // What a map's folder holds besides, which no map names.
       writeFileSync(join(maps, 'Duel', 'Description.txt'), 'A duel.\r\n');
@@ -483,6 +486,13 @@ describe('many maps', () => {
       // Converted again: from the files already handed over.
       await pick(page, 'music', 'amb_05');
       assert.deepEqual(await handedOver(), named.sort());
+      // Filled: the .dist files the volumes name too, and no other.
+      await toggle(page, 'fill');
+      assert.equal(await text(page, '#message'), '');
+      assert.deepEqual(await handedOver(), [...named, ...dists].sort());
+      const filled = join(work, 'lazy-filled');
+      runConverter(['--fill', '--music', 'amb_05', '--into', filled, maps]);
+      assertZipIsFolder((await download(page, '#download-all')).bytes, filled);
       assert.deepEqual(page.errors, []);
       await page.close();
     });
@@ -587,12 +597,12 @@ describe('the page', () => {
     assert.deepEqual(unlabelled, []);
     assert.equal(await page.$$eval('input[type=file]', (inputs) => inputs.length), 2);
     const reached = [];
-    for (let k = 0; k < 7; k++) {
+    for (let k = 0; k < 8; k++) {
       await page.keyboard.press('Tab');
       reached.push(await page.evaluate(() => document.activeElement.id));
     }
-    assert.deepEqual(reached, ['folder-input', 'files-input', 'remastered', 'background', 'music',
-      'download-map', 'download-picture']);
+    assert.deepEqual(reached, ['folder-input', 'files-input', 'remastered', 'fill', 'background',
+      'music', 'download-map', 'download-picture']);
     await page.close();
   });
 });
@@ -821,6 +831,83 @@ describe('Homeworld Remastered pack', () => {
     await page.click('#remastered');
     assert.deepEqual(await backgrounds(), homeworld2);
     assert.equal(await page.$eval('#background', (select) => select.value), 'black');
+    await page.close();
+  });
+});
+
+describe('filled volumes', () => {
+  // The page converts on one thread; the command line at --jobs 1 and 8
+  // must give its bytes.
+  for (const example of ['Duel', 'Triangle', 'Outpost']) {
+    test(`${example} filled: the command line's script and picture at --jobs 1 and 8`, async () => {
+      const page = await openPage(browser);
+      await page.click('#fill');
+      await choose(page, 'folder-input', [join(examples, example)]);
+      assert.equal(await text(page, '#message'), '');
+      const level = onlyLevelFile(join(examples, example));
+      const script = await download(page, 'a[download$=".level"]');
+      const picture = await download(page, 'a[download$=".svg"]');
+      const summary = await listed(page, '#summary li');
+      assert.match(summary.at(-1), /^\d+ objects placed$/);
+      for (const jobs of ['1', '8']) {
+        const expected = convertAlone(level, ['--fill', '--jobs', jobs, ...await pageChoices(page)]);
+        assert.equal(expected.status, 0);
+        assert.deepEqual(summary, expected.summary);
+        assert.ok(script.bytes.equals(expected.script), `--jobs ${jobs}: the script differs`);
+        assert.ok(picture.bytes.equals(expected.picture), `--jobs ${jobs}: the picture differs`);
+      }
+      // Unticked: the script of old.
+      await toggle(page, 'fill');
+      const plain = await download(page, 'a[download$=".level"]');
+      assert.ok(plain.bytes.equals(convertAlone(level, await pageChoices(page)).script));
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+
+  test('a .dist a volume names and its folder lacks: the command line\'s message', async () => {
+    const folder = join(work, 'filled-missing-dist');
+    copyFolder(join(examples, 'Duel'), folder);
+    rmSync(join(folder, 'AsteroidLong.dist'));
+    const page = await openPage(browser);
+    await page.click('#fill');
+    await choose(page, 'folder-input', [folder]);
+    const expected = convertAlone(join(folder, 'Duel.level'), ['--fill']);
+    assert.equal(expected.status, 1);
+    assert.match(expected.message, /distribution file not found: AsteroidLong\.dist$/);
+    assert.equal(await text(page, '#message'), expected.message);
+    assert.equal(await page.$('#download-map[href]'), null, 'nothing to download');
+    await page.close();
+  });
+
+  test('a folder and a pack filled: the zips are --fill --into\'s at --jobs 1 and 8', async (t) => {
+    const maps = join(work, 'filled-maps');
+    mkdirSync(maps);
+    copyFolder(examples, join(maps, 'examples'));
+    copyFolder(fixtures, join(maps, 'fixtures'));
+    if (existsSync(realMapsDir)) copyFolder(realMapsDir, join(maps, 'hw1'));
+    else t.diagnostic(`${realMapsDir} is absent: the batch holds the examples and fixtures only`);
+    const page = await openPage(browser);
+    await page.click('#fill');
+    await choose(page, 'folder-input', [maps]);
+    const folderZip = (await download(page, '#download-all')).bytes;
+    await toggle(page, 'remastered');
+    const packZip = (await download(page, '#download-all')).bytes;
+    for (const jobs of ['1', '8']) {
+      const into = join(work, `filled-into-${jobs}`);
+      runConverter(['--fill', '--jobs', jobs, '--into', into, maps]);
+      assertZipIsFolder(folderZip, into);
+      const pack = join(work, `filled-pack-${jobs}`);
+      runConverter(['--remastered', '--fill', '--jobs', jobs, '--into', pack, maps]);
+      assertZipIsFolder(packZip, pack);
+    }
+    // The one map of a pack, filled.
+    await choose(page, 'folder-input', [join(examples, 'Duel')]);
+    const alone = join(work, 'filled-pack-alone');
+    runConverter(['--remastered', '--fill', join(examples, 'Duel', 'Duel.level'), alone]);
+    assertZipIsFolder((await download(page, '#download-map')).bytes, alone);
+    assert.deepEqual(page.requests, []);
+    assert.deepEqual(page.errors, []);
     await page.close();
   });
 });
