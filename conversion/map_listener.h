@@ -4,6 +4,7 @@
 #define QUARVEL_CONVERSION_MAP_LISTENER_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "conversion/hw2_position.h"
 #include "conversion/resource_records.h"
@@ -32,6 +33,15 @@ class MapListener {
     static_cast<void>(kind);
     static_cast<void>(objects);
   }
+  // A derelict's addSquadron line (of a Remastered script), with the
+  // Remastered type it names.
+  virtual void OnDerelict(const Hw2Position& at, std::string_view type) {
+    static_cast<void>(at);
+    static_cast<void>(type);
+  }
+  // A derelict line of the map that the script leaves out, the Remastered
+  // edition having no such ship: its type as the map writes it.
+  virtual void OnDerelictLeftOut(std::string_view type) { static_cast<void>(type); }
 };
 
 }  // namespace quarvel

@@ -19,6 +19,10 @@ std::string PlayersSummaryLine(std::size_t players);
 std::vector<std::string> ResourceSummaryLines(const ResourceCounts& counts);
 // With filled volumes, the line after those: how many objects they placed.
 std::string ObjectsSummaryLine(std::int64_t objects);
+// For the Remastered edition, the line after those: the derelicts placed,
+// and those left out with their types, each once in the order first met.
+std::string DerelictsSummaryLine(std::int64_t placed, std::int64_t left_out,
+                                 const std::vector<std::string>& left_out_types);
 
 // All of them, for a map read to its end.
 std::vector<std::string> SummaryLines(std::size_t players, const ResourceCounts& counts);
