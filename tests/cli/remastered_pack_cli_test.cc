@@ -92,17 +92,19 @@ TEST(RemasteredPackCli, HoldsTheListAndEachScriptWithTheRaceNamesAdded) {
   const RunResult run = Convert(pack);
   ASSERT_EQ(run.status, kExitOk) << run.err;
   const std::string folder = "LevelData/Multiplayer/quarvel_converted/";
-  EXPECT_EQ(FilesUnder(dir / "pack"),
-            (std::set<std::string>{"LevelData/Multiplayer/quarvel_converted.levels",
-                                   folder + "2p_Duel_in_the_Rift.level",
-                                   folder + "2p_Duel_in_the_Rift.svg", folder + "3p_Triangle.level",
-                                   folder + "3p_Triangle.svg", folder + "4p_Outpost__2_4_.level",
-                                   folder + "4p_Outpost__2_4_.svg"}));
+  EXPECT_EQ(
+      FilesUnder(dir / "pack"),
+      (std::set<std::string>{
+          "LevelData/Multiplayer/quarvel_converted.levels", folder + "2p_Duel_in_the_Rift.level",
+          folder + "2p_Duel_in_the_Rift.svg", folder + "2p_Duel_in_the_Rift_thumb.tga",
+          folder + "3p_Triangle.level", folder + "3p_Triangle.svg",
+          folder + "3p_Triangle_thumb.tga", folder + "4p_Outpost__2_4_.level",
+          folder + "4p_Outpost__2_4_.svg", folder + "4p_Outpost__2_4__thumb.tga"}));
   // Each map's line names its script in the pack.
   EXPECT_NE(
       run.out.find((dir / "pack" / kMaps / "quarvel_converted" / "3p_Triangle.level").string() +
                    ": 3 Starting points found, 4 Asteroids found, 3 Dust clouds found, 2 "
-                   "Nebulas found\n"),
+                   "Nebulas found, 0 derelicts placed, 0 left out\n"),
       std::string::npos)
       << run.out;
   const std::string list = ReadFile(dir / "pack" / kMaps / "quarvel_converted.levels");
@@ -138,11 +140,12 @@ TEST(RemasteredPackCli, OneMapMakesAPackOfOne) {
   ASSERT_EQ(run.status, kExitOk) << run.err;
   EXPECT_EQ(run.out,
             "2 Starting points found\n5 Asteroids found\n2 Dust clouds found\n1 Nebulas found\n"
-            "Saved as " +
+            "0 derelicts placed, 0 left out\nSaved as " +
                 (kMaps / "Mine_2" / "2p_Duel_in_the_Rift.level").string() + "\n");
   EXPECT_EQ(FilesUnder(dir / "mod"),
             (std::set<std::string>{"LevelData/Multiplayer/Mine_2.levels",
-                                   "LevelData/Multiplayer/Mine_2/2p_Duel_in_the_Rift.level"}));
+                                   "LevelData/Multiplayer/Mine_2/2p_Duel_in_the_Rift.level",
+                                   "LevelData/Multiplayer/Mine_2/2p_Duel_in_the_Rift_thumb.tga"}));
   EXPECT_NE(ReadFile(dir / "mod" / kMaps / "Mine_2" / "2p_Duel_in_the_Rift.level")
                 .find("loadBackground (\"ez03\")"),
             std::string::npos);
@@ -232,7 +235,8 @@ TEST(RemasteredPackCli, AFailedMapIsLeftOutAndNothingOfItStays) {
   EXPECT_NE(run.err.find("mission file not found: m1.missphere"), std::string::npos) << run.err;
   EXPECT_EQ(FilesUnder(dir / "pack"),
             (std::set<std::string>{"LevelData/Multiplayer/quarvel_converted.levels",
-                                   "LevelData/Multiplayer/quarvel_converted/2p_Good.level"}));
+                                   "LevelData/Multiplayer/quarvel_converted/2p_Good.level",
+                                   "LevelData/Multiplayer/quarvel_converted/2p_Good_thumb.tga"}));
   EXPECT_EQ(ReadFile(dir / "pack" / kMaps / "quarvel_converted.levels").find("Lost"),
             std::string::npos);
 
