@@ -203,14 +203,15 @@ void CheckOutputs(platform::FileSystem& files, const fs::path& into, std::vector
   for (MapJob& job : jobs) {
     if (job.failure || job.homeworld2_script) continue;
     const fs::path output = Normal(files, job.output);
-    const std::optional<fs::path> link = LinkOnTheWay(files, into, job.output);
-    const std::optional<fs::path> preview_link =
-        job.preview.empty() || link ? std::nullopt : LinkOnTheWay(files, into, job.preview);
-    if (link || preview_link) {
+    std::optional<fs::path> link = LinkOnTheWay(files, into, job.output);
+    for (const fs::path& also : {job.preview, job.thumbnail}) {
+      if (!link && !also.empty()) link = LinkOnTheWay(files, into, also);
+    }
+    if (link) {
       job.failure = ConversionError{
           job.level, 0,
           "the result would be written through a symbolic link in the output folder: " +
-              PathText(link ? *link : *preview_link)};
+              PathText(*link)};
     } else if (inputs.count(output) != 0) {
       job.failure = ConversionError{
           job.level, 0,
@@ -258,6 +259,7 @@ void NamePackScripts(platform::FileSystem& files, const Options& options,
     job.title = level->title;
     job.description = level->description;
     job.output = root / PackScriptFile(options.pack, job.entry->name);
+    job.thumbnail = root / PackThumbnailFile(options.pack, job.entry->name);
   }
 }
 
