@@ -275,5 +275,61 @@ TEST(RemasteredPackCli, ScriptsOfAnEarlierRunAreNamedAsUnlisted) {
   EXPECT_EQ(same.err.find("3p_Triangle"), std::string::npos);
 }
 
+struct SceneCase {
+  bool remastered;
+  std::optional<std::string> background, music;  // given on the command line
+  std::string background_line, music_line;
+  int derelicts;  // addSquadron lines
+};
+
+class RemasteredPackCliSceneTest : public ::testing::TestWithParam<SceneCase> {};
+
+// The fixture names ez05, track 12 and four derelicts, one of them without
+// a Remastered ship: a pack takes them unless told otherwise; a Homeworld 2
+// script stays as it was.
+TEST_P(RemasteredPackCliSceneTest, TheMapsOwnUnlessGiven) {
+  ScratchDir dir;
+  const fs::path level =
+      testing::SourceDir() / "tests" / "fixtures" / "remastered_look" / "map.level";
+  Options options = Pack(dir / "pack", {level}, false);
+  options.background = GetParam().background;
+  options.music = GetParam().music;
+  fs::path script = dir / "pack" / kMaps / "quarvel_converted" / "2p_Rift_of_Wrecks.level";
+  if (!GetParam().remastered) {
+    options.remastered = false;
+    script = dir / "plain.level";
+    options.paths = {level, script};
+  }
+  const RunResult run = Convert(options);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  const std::string text = ReadFile(script);
+  EXPECT_NE(text.find("\r\n  loadBackground (\"" + GetParam().background_line + "\")\r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\r\n  setDefaultMusic(\"" + GetParam().music_line + "\")\r\n"),
+            std::string::npos);
+  std::size_t squadrons = 0;
+  for (std::size_t at = text.find("addSquadron"); at != std::string::npos;
+       at = text.find("addSquadron", at + 1)) {
+    ++squadrons;
+  }
+  EXPECT_EQ(squadrons, static_cast<std::size_t>(GetParam().derelicts));
+  EXPECT_EQ(run.out.find("3 derelicts placed, 1 left out (AngelMoon)\n") != std::string::npos,
+            GetParam().remastered)
+      << run.out;
+  EXPECT_EQ(fs::exists(fs::path(script).replace_extension().string() + "_thumb.tga"),
+            GetParam().remastered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, RemasteredPackCliSceneTest,
+    ::testing::Values(SceneCase{true, std::nullopt, std::nullopt, "ez05",
+                                "Data:sound/music/battle/B01_TuranicRaidersLong", 3},
+                      SceneCase{true, "m03", std::nullopt, "m03",
+                                "Data:sound/music/battle/B01_TuranicRaidersLong", 3},
+                      SceneCase{true, std::nullopt, "amb_02", "ez05",
+                                "Data:sound/music/ambient/amb_02", 3},
+                      SceneCase{false, std::nullopt, std::nullopt, "black",
+                                "Data:sound/music/ambient/amb_01", 0}));
+
 }  // namespace
 }  // namespace quarvel::cli
