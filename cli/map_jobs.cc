@@ -148,13 +148,14 @@ std::vector<MapJob> CollectJobs(platform::FileSystem& files, const Options& opti
   return jobs;
 }
 
-// A picture never lands on the map's own files, on its result, on another
-// map's result or picture, or on the pack's list, which is saved last.
+// A picture never lands on the map's own files, on its result or lobby
+// picture, on another map's, or on the pack's list, which is saved last.
 void CheckPreviews(platform::FileSystem& files, const Options& options, std::vector<MapJob>& jobs) {
   std::set<fs::path> taken;
   for (const MapJob& job : jobs) {
     taken.insert(Normal(files, job.level));
     if (!job.output.empty()) taken.insert(Normal(files, job.output));
+    if (!job.thumbnail.empty()) taken.insert(Normal(files, job.thumbnail));
   }
   const std::optional<fs::path> list =
       options.remastered ? std::optional(Normal(files, PackListFile(options))) : std::nullopt;

@@ -207,6 +207,17 @@ const PackCase kPackCases[] = {
              kExitMapFailed,
              {"Duel.level: the preview would overwrite the pack's list: "},
              [](const fs::path& dir, const RunResult&) { EXPECT_FALSE(fs::exists(dir / "pack")); }},
+    PackCase{"PreviewOverTheLobbyPicture",
+             [](const fs::path& dir) {
+               CopyDuel(dir / "m");
+               return std::vector<std::string>{
+                   "--remastered", "--preview",
+                   "{dir}/pack/" + (kScripts / kDuelThumbnail).generic_string(),
+                   "{dir}/m/Duel.level", "{dir}/pack"};
+             },
+             kExitMapFailed,
+             {"Duel.level: the preview would overwrite a level file or a result: "},
+             [](const fs::path& dir, const RunResult&) { EXPECT_FALSE(fs::exists(dir / "pack")); }},
     PackCase{"OneLevelFileNamedTwice",
              [](const fs::path& dir) {
                CopyDuel(dir / "m");
