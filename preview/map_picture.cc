@@ -64,6 +64,33 @@ void MapPicture::OnVolume(ResourceKind kind, std::uint32_t objects) {
   objects_placed_ += objects;
 }
 
+void MapPicture::OnDerelict(const Hw2Position& at, std::string_view type) {
+  static_cast<void>(type);
+  ++derelicts_placed_;
+  Reach(reach_, at, 0);
+  if (derelicts_binned_) {
+    BinDerelict(at);
+    return;
+  }
+  if (derelicts_.size() < kMaxKeptItems) {
+    derelicts_.push_back(at);
+    return;
+  }
+  derelicts_binned_ = true;
+  for (const Hw2Position& kept : derelicts_) BinDerelict(kept);
+  std::vector<Hw2Position>().swap(derelicts_);
+  BinDerelict(at);
+}
+
+void MapPicture::OnDerelictLeftOut(std::string_view type) {
+  ++derelicts_left_out_;
+  // A map of thousands of one type keeps one name; the list stays as short
+  // as the summary's.
+  if (std::find(left_out_types_.begin(), left_out_types_.end(), type) == left_out_types_.end()) {
+    left_out_types_.emplace_back(type);
+  }
+}
+
 const DensityGrid& MapPicture::density(ResourceKind kind, View view) const {
   return density_[static_cast<std::size_t>(kind)][view == View::kTop ? 0 : 1];
 }
@@ -91,6 +118,11 @@ void MapPicture::Bin(const MapItem& item) {
   auto& grids = density_[static_cast<std::size_t>(item.kind)];
   grids[0].Add(item.at.x, item.at.z);
   grids[1].Add(item.at.x, item.at.y);
+}
+
+void MapPicture::BinDerelict(const Hw2Position& at) {
+  derelict_density_[0].Add(at.x, at.z);
+  derelict_density_[1].Add(at.x, at.y);
 }
 
 void MapPicture::Reach(Hw2Position& reach, const Hw2Position& at, double radius) {
