@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "conversion/summary_lines.h"
+
 namespace quarvel::preview {
 namespace {
 
@@ -66,7 +68,7 @@ void MapPicture::OnVolume(ResourceKind kind, std::uint32_t objects) {
 
 void MapPicture::OnDerelict(const Hw2Position& at, std::string_view type) {
   static_cast<void>(type);
-  ++derelicts_placed_;
+  ++derelict_counts_.placed;
   Reach(reach_, at, 0);
   if (derelicts_binned_) {
     BinDerelict(at);
@@ -83,12 +85,8 @@ void MapPicture::OnDerelict(const Hw2Position& at, std::string_view type) {
 }
 
 void MapPicture::OnDerelictLeftOut(std::string_view type) {
-  ++derelicts_left_out_;
-  // A map of thousands of one type keeps one name; the list stays as short
-  // as the summary's.
-  if (std::find(left_out_types_.begin(), left_out_types_.end(), type) == left_out_types_.end()) {
-    left_out_types_.emplace_back(type);
-  }
+  // As the summary counts them: each type once, the first few.
+  CountLeftOutDerelict(derelict_counts_, type);
 }
 
 const DensityGrid& MapPicture::density(ResourceKind kind, View view) const {

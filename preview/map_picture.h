@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/conversion_state.h"
 #include "conversion/level_header.h"
 #include "conversion/map_listener.h"
 
@@ -82,11 +83,12 @@ class MapPicture : public MapListener {
   std::int64_t objects_placed() const { return objects_placed_; }
 
   bool places_derelicts() const { return places_derelicts_; }
-  std::int64_t derelicts_placed() const { return derelicts_placed_; }
-  std::int64_t derelicts_left_out() const { return derelicts_left_out_; }
+  const DerelictCounts& derelict_counts() const { return derelict_counts_; }
+  std::int64_t derelicts_placed() const { return derelict_counts_.placed; }
+  std::int64_t derelicts_left_out() const { return derelict_counts_.left_out; }
   // The types of those left out as the map writes them, each once, in the
   // order first met.
-  const std::vector<std::string>& left_out_types() const { return left_out_types_; }
+  const std::vector<std::string>& left_out_types() const { return derelict_counts_.left_out_types; }
   // Each placed derelict, until there were more than kMaxKeptItems; then
   // empty, and derelict_density holds them.
   const std::vector<Hw2Position>& derelicts() const { return derelicts_; }
@@ -121,9 +123,7 @@ class MapPicture : public MapListener {
   std::array<std::size_t, kResourceKinds> volumes_{};
   std::int64_t objects_placed_ = 0;
   bool places_derelicts_ = false;
-  std::int64_t derelicts_placed_ = 0;
-  std::int64_t derelicts_left_out_ = 0;
-  std::vector<std::string> left_out_types_;
+  DerelictCounts derelict_counts_;
   std::vector<Hw2Position> derelicts_;
   bool derelicts_binned_ = false;
   std::array<DensityGrid, 2> derelict_density_{};

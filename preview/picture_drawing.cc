@@ -616,8 +616,7 @@ std::vector<std::string> LegendLines(const MapPicture& picture) {
     lines.push_back(ObjectsSummaryLine(picture.objects_placed()));
   }
   if (picture.places_derelicts()) {
-    lines.push_back(DerelictsSummaryLine(picture.derelicts_placed(), picture.derelicts_left_out(),
-                                         picture.left_out_types()));
+    lines.push_back(DerelictsSummaryLine(picture.derelict_counts()));
   }
   return lines;
 }

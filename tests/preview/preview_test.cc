@@ -700,8 +700,7 @@ TEST(PreviewDerelicts, EachIsASquareInBothViewsAndTheLegendCountsThem) {
   EXPECT_NE(squares[0]->fill->r, 200) << "told apart from an asteroid's colour";
 
   std::vector<std::string> summary = SummaryLines(2, {1, 0, 0});
-  summary.push_back(DerelictsSummaryLine(2, 3, {"PlanetOfOrigin_scarred", "Kharak"}));
-  EXPECT_EQ(summary.back(), "2 derelicts placed, 3 left out (PlanetOfOrigin_scarred, Kharak)");
+  summary.push_back("2 derelicts placed, 3 left out (PlanetOfOrigin_scarred, Kharak)");
   EXPECT_EQ(LegendLines(picture), summary);
   EXPECT_EQ(LegendTexts(drawing), summary);
   const auto icons = RectsOf(drawing, "legend");
