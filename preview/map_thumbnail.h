@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <string>
-#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -15,8 +14,7 @@
 
 namespace quarvel::preview {
 
-// The lobby finds the picture by the level's name with this after it.
-inline constexpr std::string_view kThumbnailSuffix = "_thumb.tga";
+// Its name in the pack: PackThumbnailFile (conversion/remastered_pack.h).
 inline constexpr int kThumbnailWidth = 1024;
 inline constexpr int kThumbnailHeight = 512;
 // The lobby shows the picture at a fraction of its size: its marks are
