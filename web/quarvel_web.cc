@@ -387,9 +387,9 @@ class Session {
       const auto given = [](const std::string& choice) {
         return choice.empty() ? std::nullopt : std::optional(choice);
       };
-      const SceneChoice scene = own ? RemasteredScene(state_.map.level, given(background),
-                                                      given(music))
-                                    : ChosenScene(background, music);
+      const SceneChoice scene =
+          own ? RemasteredScene(state_.map.level, given(background), given(music))
+              : ChosenScene(background, music);
       // No destination: the trailer is appended to the working script,
       // which is then the whole map, with no second copy of it.
       error = RunExportPass(files_, state_, scene, fs::path());
