@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/conversion/memory_map.h"
@@ -48,7 +49,7 @@ Converted Convert(const std::string& level_head, const std::string& resources,
   map.File("m0.missphere", mission).File("res.missphere", resources);
   MemorySession session;
   session.edition = edition;
-  session.options = options;
+  session.options = std::move(options);
   session.listener = listener;
   Converted converted;
   converted.error = session.Open(map.Level(level_head + testing::kBounds));
