@@ -8,6 +8,23 @@
 namespace quarvel::preview {
 namespace {
 
+// Keeps `item` in `kept` until it holds kMaxKeptItems; from then on a grid
+// of fixed size holds them all: `bin` takes each kept one, once, and every
+// later one.
+template <typename Item, typename Bin>
+void KeepOrBin(std::vector<Item>& kept, bool& binned, const Item& item, const Bin& bin) {
+  if (!binned && kept.size() < kMaxKeptItems) {
+    kept.push_back(item);
+    return;
+  }
+  if (!binned) {
+    binned = true;
+    for (const Item& each : kept) bin(each);
+    std::vector<Item>().swap(kept);
+  }
+  bin(item);
+}
+
 constexpr int kCells = DensityGrid::kCells;
 
 int CellOf(double value, double extent) {
@@ -70,18 +87,8 @@ void MapPicture::OnDerelict(const Hw2Position& at, std::string_view type) {
   static_cast<void>(type);
   ++derelict_counts_.placed;
   Reach(reach_, at, 0);
-  if (derelicts_binned_) {
-    BinDerelict(at);
-    return;
-  }
-  if (derelicts_.size() < kMaxKeptItems) {
-    derelicts_.push_back(at);
-    return;
-  }
-  derelicts_binned_ = true;
-  for (const Hw2Position& kept : derelicts_) BinDerelict(kept);
-  std::vector<Hw2Position>().swap(derelicts_);
-  BinDerelict(at);
+  KeepOrBin(derelicts_, derelicts_binned_, at,
+            [this](const Hw2Position& each) { BinDerelict(each); });
 }
 
 void MapPicture::OnDerelictLeftOut(std::string_view type) {
@@ -97,19 +104,7 @@ void MapPicture::Add(const MapItem& item) {
   ++counts_[static_cast<std::size_t>(item.kind)];
   Reach(reach_, item.at, item.kind == ResourceKind::kAsteroid ? 0 : std::abs(item.size));
   Reach(resource_reach_, item.at, 0);
-  if (binned_) {
-    Bin(item);
-    return;
-  }
-  if (items_.size() < kMaxKeptItems) {
-    items_.push_back(item);
-    return;
-  }
-  // From here on a grid of fixed size holds them all.
-  binned_ = true;
-  for (const MapItem& kept : items_) Bin(kept);
-  std::vector<MapItem>().swap(items_);
-  Bin(item);
+  KeepOrBin(items_, binned_, item, [this](const MapItem& each) { Bin(each); });
 }
 
 void MapPicture::Bin(const MapItem& item) {
