@@ -13,10 +13,13 @@
 #include "conversion/conversion_pass.h"
 #include "conversion/export_pass.h"
 #include "conversion/file_replace.h"
+#include "conversion/map_scene.h"
 #include "conversion/remastered_pack.h"
 #include "conversion/resource_workers.h"
+#include "conversion/script_choices.h"
 #include "platform/file_system.h"
 #include "platform/standard_streams.h"
+#include "preview/map_thumbnail.h"
 #include "preview/svg_writer.h"
 
 namespace quarvel::cli {
@@ -91,6 +94,10 @@ std::optional<ConversionError> RefuseMapFiles(platform::FileSystem& files,
     if (!job.preview.empty() && files.SameFile(job.preview, file)) {
       return ConversionError{job.preview, 0, "the preview would overwrite a file of the map"};
     }
+    if (!job.thumbnail.empty() && files.SameFile(job.thumbnail, file)) {
+      return ConversionError{job.thumbnail, 0,
+                             "the lobby picture would overwrite a file of the map"};
+    }
   }
   return std::nullopt;
 }
@@ -126,6 +133,14 @@ std::optional<ConversionError> SaveLevelsFile(platform::FileSystem& files, const
     WriteText(file, LevelsFileText(options.pack, entries), list);
     file.Commit();
   });
+}
+
+// The background and music of a map's script: those given, else with
+// --remastered the map's own, else the defaults.
+SceneChoice SceneOf(const Options& options, const LevelHeader& level) {
+  if (options.remastered) return RemasteredScene(level, options.background, options.music);
+  return ChosenScene(options.background.value_or(std::string(kDefaultBackground)),
+                     options.music.value_or(std::string(kDefaultMusic)));
 }
 
 }  // namespace
@@ -222,11 +237,17 @@ int RunConverter(platform::FileSystem& files, const Options& options, std::ostre
     if (!error && !job.preview.empty()) {
       error = Attempt(job.preview, [&] { picture_file.emplace(files, job.preview); });
     }
+    std::optional<Replacement> thumbnail_file;
+    if (!error && !job.thumbnail.empty()) {
+      error = Attempt(job.thumbnail, [&] { thumbnail_file.emplace(files, job.thumbnail); });
+    }
     // A result saved to a file is written beside it and renamed into place;
     // the script for standard output stays in the scratch folder.
     PassFiles pass_files(files, {{}, scratch_file, script_to_out ? fs::path() : job.output});
     std::optional<preview::MapPicture> picture;
-    if (picture_file) picture.emplace(PathText(job.level.stem()), options.fill);
+    if (picture_file || thumbnail_file) {
+      picture.emplace(PathText(job.level.stem()), options.fill, options.remastered);
+    }
     if (!error) {
       error = RunConversionPass(pass_files, state, random, job.level, summary, pass_options,
                                 picture ? &*picture : nullptr, EditionOf(options));
@@ -258,13 +279,19 @@ int RunConverter(platform::FileSystem& files, const Options& options, std::ostre
       for (const std::string& line : summary) summary_out << line << '\n';
       warn();
     }
-    if (!error && picture) {
+    if (!error && picture_file) {
       error = Attempt(job.preview, [&] {
         WriteText(*picture_file, preview::PictureToSvg(*picture), job.preview);
       });
     }
-    if (!error) error = RunExportPass(files, state, options.background, options.music, job.output);
+    if (!error && thumbnail_file) {
+      error = Attempt(job.thumbnail, [&] {
+        WriteText(*thumbnail_file, preview::PictureToThumbnailTga(*picture), job.thumbnail);
+      });
+    }
+    if (!error) error = RunExportPass(files, state, SceneOf(options, state.map.level), job.output);
     if (!error && picture_file) error = Attempt(job.preview, [&] { picture_file->Commit(); });
+    if (!error && thumbnail_file) error = Attempt(job.thumbnail, [&] { thumbnail_file->Commit(); });
     progress.Clear();
     if (error) {
       fail(*error);

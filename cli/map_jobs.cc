@@ -148,13 +148,14 @@ std::vector<MapJob> CollectJobs(platform::FileSystem& files, const Options& opti
   return jobs;
 }
 
-// A picture never lands on the map's own files, on its result, on another
-// map's result or picture, or on the pack's list, which is saved last.
+// A picture never lands on the map's own files, on its result or lobby
+// picture, on another map's, or on the pack's list, which is saved last.
 void CheckPreviews(platform::FileSystem& files, const Options& options, std::vector<MapJob>& jobs) {
   std::set<fs::path> taken;
   for (const MapJob& job : jobs) {
     taken.insert(Normal(files, job.level));
     if (!job.output.empty()) taken.insert(Normal(files, job.output));
+    if (!job.thumbnail.empty()) taken.insert(Normal(files, job.thumbnail));
   }
   const std::optional<fs::path> list =
       options.remastered ? std::optional(Normal(files, PackListFile(options))) : std::nullopt;
@@ -203,14 +204,15 @@ void CheckOutputs(platform::FileSystem& files, const fs::path& into, std::vector
   for (MapJob& job : jobs) {
     if (job.failure || job.homeworld2_script) continue;
     const fs::path output = Normal(files, job.output);
-    const std::optional<fs::path> link = LinkOnTheWay(files, into, job.output);
-    const std::optional<fs::path> preview_link =
-        job.preview.empty() || link ? std::nullopt : LinkOnTheWay(files, into, job.preview);
-    if (link || preview_link) {
+    std::optional<fs::path> link = LinkOnTheWay(files, into, job.output);
+    for (const fs::path& also : {job.preview, job.thumbnail}) {
+      if (!link && !also.empty()) link = LinkOnTheWay(files, into, also);
+    }
+    if (link) {
       job.failure = ConversionError{
           job.level, 0,
           "the result would be written through a symbolic link in the output folder: " +
-              PathText(link ? *link : *preview_link)};
+              PathText(*link)};
     } else if (inputs.count(output) != 0) {
       job.failure = ConversionError{
           job.level, 0,
@@ -258,6 +260,7 @@ void NamePackScripts(platform::FileSystem& files, const Options& options,
     job.title = level->title;
     job.description = level->description;
     job.output = root / PackScriptFile(options.pack, job.entry->name);
+    job.thumbnail = root / PackThumbnailFile(options.pack, job.entry->name);
   }
 }
 

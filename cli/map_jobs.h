@@ -25,8 +25,9 @@ struct MapJob {
   std::filesystem::path output;            // empty for standard output
   std::optional<ConversionError> failure;  // set when the job cannot run at all
   std::filesystem::path preview = {};      // the picture's file, when one is asked for
-  bool homeworld2_script = false;          // skipped at its turn, with a note
-  std::size_t input = 0;                   // the PATH it was found under
+  std::filesystem::path thumbnail = {};  // with --remastered, the lobby's picture beside the script
+  bool homeworld2_script = false;        // skipped at its turn, with a note
+  std::size_t input = 0;                 // the PATH it was found under
   // With --remastered: the map's entry in the pack's list, and what its
   // level file said when the entry was made.
   std::optional<PackEntry> entry = {};

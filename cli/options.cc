@@ -114,8 +114,6 @@ bool IsOption(std::string_view arg, std::string_view name) {
 
 std::optional<Options> ParseOptions(std::span<const std::string_view> args, std::string& error) {
   Options options;
-  options.background = std::string(kDefaultBackground);
-  options.music = std::string(kDefaultMusic);
   options.pack = std::string(kDefaultPackName);
   bool pack_given = false;
   bool only_paths = false;
@@ -206,12 +204,12 @@ std::optional<Options> ParseOptions(std::span<const std::string_view> args, std:
   const GameEdition edition =
       options.remastered ? GameEdition::kRemastered : GameEdition::kHomeworld2;
   if (const std::optional<std::string> background_error =
-          BackgroundError(edition, options.background)) {
+          options.background ? BackgroundError(edition, *options.background) : std::nullopt) {
     error = *background_error;
     return std::nullopt;
   }
-  if (!IsChoice(kMusicTracks, options.music)) {
-    error = "unknown music \"" + EscapeControlBytes(options.music) +
+  if (options.music && !IsChoice(kMusicTracks, *options.music)) {
+    error = "unknown music \"" + EscapeControlBytes(*options.music) +
             "\"; valid names:" + ListChoices(kMusicTracks);
     return std::nullopt;
   }
@@ -308,8 +306,12 @@ std::string HelpText() {
          HelpColumn(ListChoices(kBackgrounds)) +
          "                          with --remastered, not planet, and also:\n" +
          HelpColumn(ListChoices(kRemasteredOnlyBackgrounds)) +
+         "                          (with --remastered the default is the map's own\n"
+         "                          where it names one of these)\n"
          "  --music NAME            the map's music (default \"amb_01\"):\n" +
          HelpColumn(ListChoices(kMusicTracks)) +
+         "                          (with --remastered the default is the first game's\n"
+         "                          track that the map's SongNumber plays, if any)\n" +
          "  --jobs N                threads for a map's resource lines, 1 to " +
          std::to_string(kMaxJobs) +
          "\n"

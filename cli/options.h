@@ -14,8 +14,9 @@ namespace quarvel::cli {
 inline constexpr int kMaxJobs = 64;
 
 struct Options {
-  std::string background;
-  std::string music;
+  // As given; without them the defaults, or with --remastered the map's own.
+  std::optional<std::string> background;
+  std::optional<std::string> music;
   std::optional<std::filesystem::path> into;  // many maps into one folder
   std::vector<std::filesystem::path> paths;
   std::optional<std::filesystem::path> preview;  // the one map's picture

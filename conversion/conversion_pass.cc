@@ -86,7 +86,21 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
   // threads: the one place where the pass hands them on. A filled volume
   // hands on each object it placed instead of its line.
   if (options.fill) map.objects_placed = 0;
+  if (options.derelicts) map.derelicts.emplace();
   const auto finished = [&](const FinishedResource& resource) {
+    if (resource.derelict) {
+      if (resource.derelict->type.empty()) {
+        CountLeftOutDerelict(*map.derelicts, resource.derelict->left_out);
+      } else {
+        ++map.derelicts->placed;
+      }
+      if (listener && !resource.derelict->type.empty()) {
+        listener->OnDerelict(resource.derelict->position, resource.derelict->type);
+      } else if (listener) {
+        listener->OnDerelictLeftOut(resource.derelict->left_out);
+      }
+      return;
+    }
     if (!resource.continued) CountResource(map.counts, resource.kind);
     if (resource.filled) {
       if (!resource.continued) {
@@ -124,6 +138,9 @@ void RunStages(PassFiles& files, ConversionState& state, RandomSource& random,
   }
   for (std::string& line : ResourceSummaryLines(map.counts)) summary.push_back(std::move(line));
   if (map.objects_placed) summary.push_back(ObjectsSummaryLine(*map.objects_placed));
+  if (map.derelicts) {
+    summary.push_back(DerelictsSummaryLine(*map.derelicts));
+  }
   script.EndResources();
   script.WriteEnvironment(level);
   if (listener) ReportWorldBounds(level, *listener);
@@ -154,6 +171,8 @@ std::optional<ConversionError> RunConversionPass(PassFiles& files, ConversionSta
     map_options.workers =
         std::make_shared<ResourceWorkers>(options.threads, options.startable_threads);
   }
+  // The Remastered edition has the first game's derelicts.
+  map_options.derelicts = edition == GameEdition::kRemastered;
   return Attempt(level_file, [&] {
     RunStages(files, state, random, level_file, summary, map_options, listener, edition);
   });

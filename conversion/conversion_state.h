@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "conversion/conversion_error.h"
@@ -22,6 +23,17 @@ struct ResourceCounts {
   int nebulae = 0;
 };
 
+// The derelicts of a Remastered script: those placed, and those left out
+// with their types, each once in the order first met, the first
+// kMaxListedDerelictTypes of them.
+inline constexpr std::size_t kMaxListedDerelictTypes = 16;
+struct DerelictCounts {
+  std::int64_t placed = 0;
+  std::int64_t left_out = 0;
+  std::vector<std::string> left_out_types;
+  bool more_types = false;  // more were left out than are listed
+};
+
 // What the most recent Open read of its map; each Open starts from a fresh
 // one, so nothing of an earlier map leaks into the next.
 struct MapValues {
@@ -32,6 +44,8 @@ struct MapValues {
   ResourceCounts counts;
   // The objects that the filled volumes placed, when they were filled.
   std::optional<std::int64_t> objects_placed;
+  // Of a script for the Remastered edition, which places derelicts.
+  std::optional<DerelictCounts> derelicts;
 };
 
 // How the most recent Open ended, which is all that a Convert takes;

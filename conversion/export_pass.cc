@@ -7,8 +7,7 @@
 namespace quarvel {
 
 std::optional<ConversionError> RunExportPass(platform::FileSystem& files,
-                                             const ConversionState& state,
-                                             std::string_view background, std::string_view music,
+                                             const ConversionState& state, const SceneChoice& scene,
                                              const std::filesystem::path& destination) {
   if (!state.open.completed) return ConversionError{"", 0, std::string(kNoConvertedMapMessage)};
   return Attempt(destination, [&] {
@@ -23,10 +22,17 @@ std::optional<ConversionError> RunExportPass(platform::FileSystem& files,
     }
     LineWriter out = AppendToBody(files, state.open.body);
     LevelScript script(out);
-    script.WriteTrailer(background, music, state.map.level);
+    script.WriteTrailer(scene, state.map.level);
     out.Close();
     if (!destination.empty()) SaveBody(files, state.open.body, destination);
   });
+}
+
+std::optional<ConversionError> RunExportPass(platform::FileSystem& files,
+                                             const ConversionState& state,
+                                             std::string_view background, std::string_view music,
+                                             const std::filesystem::path& destination) {
+  return RunExportPass(files, state, ChosenScene(background, music), destination);
 }
 
 }  // namespace quarvel

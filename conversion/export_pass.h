@@ -9,6 +9,7 @@
 
 #include "conversion/conversion_error.h"
 #include "conversion/conversion_state.h"
+#include "conversion/map_scene.h"
 #include "conversion/pass_files.h"
 
 namespace quarvel {
@@ -21,6 +22,11 @@ inline constexpr std::string_view kNoConvertedMapMessage =
 // appends the trailer, and replaces `destination` with it. An
 // empty `destination` appends the trailer only. After an Open that did not
 // complete nothing is written and the error says so.
+[[nodiscard]] std::optional<ConversionError> RunExportPass(
+    platform::FileSystem& files, const ConversionState& state, const SceneChoice& scene,
+    const std::filesystem::path& destination);
+
+// The same with a background and a track of the lists.
 [[nodiscard]] std::optional<ConversionError> RunExportPass(
     platform::FileSystem& files, const ConversionState& state, std::string_view background,
     std::string_view music, const std::filesystem::path& destination);

@@ -1,6 +1,7 @@
 #include "conversion/level_header.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -10,6 +11,24 @@
 
 namespace quarvel {
 namespace {
+
+// What "%d" reads at the start of `text`: blanks, a sign, digits; nothing
+// without a digit. Past 64 bits it stays at the largest value, which is no
+// track of any list.
+std::optional<std::int64_t> ScanWholeNumber(std::string_view text) {
+  std::size_t at = text.find_first_not_of(" \t");
+  if (at == std::string_view::npos) return std::nullopt;
+  const bool negative = text[at] == '-';
+  if (negative || text[at] == '+') ++at;
+  if (at == text.size() || text[at] < '0' || text[at] > '9') return std::nullopt;
+  constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+  std::int64_t value = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    const int digit = text[at] - '0';
+    value = value > (kLargest - digit) / 10 ? kLargest : value * 10 + digit;
+  }
+  return negative ? -value : value;
+}
 
 constexpr std::string_view kInfoKey = "; Info:";
 constexpr std::string_view kEditorMark = "; MissionMan";
@@ -139,12 +158,13 @@ LevelHeader ReadLevelHeader(LineReader& level,
                             GameEdition edition) {
   LevelHeader header;
   header.file = level.path();
-  const std::array<std::pair<std::string_view, LevelValue*>, 5> value_keys = {{
+  const std::array<std::pair<std::string_view, LevelValue*>, 6> value_keys = {{
       {"smZoomMax", &header.zoom_max},
       {"smZoomMin", &header.zoom_min},
       {"smUniverseSizeX", &header.universe_x},
       {"smUniverseSizeY", &header.universe_y},
       {"smUniverseSizeZ", &header.universe_z},
+      {"Background", &header.background},
   }};
   std::string line;
   std::string scratch;
@@ -166,6 +186,11 @@ LevelHeader ReadLevelHeader(LineReader& level,
     for (const auto& [key, value] : value_keys) {
       if (const std::optional<std::string_view> text = GameValue(line, key)) {
         *value = {std::string(*text), where.line};
+      }
+    }
+    if (const std::optional<std::string_view> text = GameValue(line, "SongNumber")) {
+      if (const std::optional<std::int64_t> number = ScanWholeNumber(*text)) {
+        header.song_number = number;
       }
     }
     // Its words as written first, which tell its layout.

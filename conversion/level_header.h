@@ -70,6 +70,11 @@ struct LevelHeader {
   LevelValue universe_x;
   LevelValue universe_y;
   LevelValue universe_z;
+  // The last "Background" line's value, and the last "SongNumber" that
+  // read as the game's "%d" reads it (a line that does not read leaves the
+  // one before).
+  LevelValue background;
+  std::optional<std::int64_t> song_number;
   std::vector<MissionSphere> spheres;  // every one, in file order
   // A line "function DetermChunk()" was read: the file is a Homeworld 2 script.
   bool homeworld2_script = false;

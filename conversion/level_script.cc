@@ -286,6 +286,57 @@ void LevelScript::ComposeFilledPair(std::string& text, const FilledObjectText& p
   text += pieces.paired_after;
 }
 
+ScriptDerelict LevelScript::PlaceDerelict(const DerelictRecord& record, const SphereFrame& frame,
+                                          const LineContext& where) {
+  ScriptDerelict derelict;
+  if (record.type && !record.type->remastered.empty()) {
+    derelict.type = record.type->remastered;
+  } else {
+    derelict.left_out =
+        record.type ? std::string(record.type->name) : EscapeControlBytes(record.written_type);
+    return derelict;
+  }
+  std::array<double, 3> place = record.position;
+  double yaw = record.yaw_degrees;
+  if (frame.moves) {
+    const std::array<double, 2> turned = TurnedAboutZ(frame, place[0], place[1]);
+    place = {turned[0], turned[1], place[2]};
+    for (std::size_t axis = 0; axis < 3; ++axis) place[axis] += frame.position[axis];
+    yaw += frame.turn_degrees;
+  }
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    place[axis] = ScaleCoordinate(place[axis]);
+    if (!std::isfinite(place[axis])) {
+      Fail(where.file, where.line,
+           "field " + std::to_string(axis + 1) +
+               (frame.moves ? " turned and moved with its sphere" : "") + " is out of range");
+    }
+  }
+  derelict.position = {place[0], place[2], place[1]};
+  // The Remastered edition's campaign turns the first game's derelicts so.
+  derelict.yaw = yaw - 90;
+  derelict.pitch = record.pitch_degrees;
+  return derelict;
+}
+
+void LevelScript::WriteDerelict(const ScriptDerelict& derelict) {
+  if (derelict.type.empty()) return;
+  line_.assign("  addSquadron(\"Derelict_");
+  line_ += FormatScriptNumber(derelicts_++);
+  line_ += "\", ";
+  line_ += QuoteScriptText(derelict.type);
+  line_ += ", ";
+  AppendPosition(line_, derelict.position, ", ");
+  line_ += ", -1, {0, ";
+  AppendScriptNumber(line_, derelict.yaw);
+  line_ += ", ";
+  AppendScriptNumber(line_, derelict.pitch);
+  line_ += "}, 0, 0)";
+  StartResourceLine();
+  out_.WriteLine(line_);
+  ++lines_in_part_;
+}
+
 void LevelScript::WriteComposedResources(std::string_view text, std::size_t begin,
                                          std::span<const std::uint32_t> ends) {
   std::size_t k = 0;
@@ -325,15 +376,10 @@ void LevelScript::WriteEnvironment(const LevelHeader& level) {
   out_.WriteLine("  setLevelShadowColour(0, 0, 0, 1)");
 }
 
-void LevelScript::WriteTrailer(std::string_view background, std::string_view music,
-                               const LevelHeader& level) {
-  out_.WriteLine("  loadBackground (" + QuoteScriptText(background) + ")");
-  const std::string_view prefix = music.substr(0, 3);
-  if (prefix == "amb" || prefix == "bat") {
-    const std::string folder = prefix == "amb" ? "ambient/" : "battle/";
-    out_.WriteLine("  setDefaultMusic(" +
-                   QuoteScriptText("Data:sound/music/" + folder + std::string(music)) + ")");
-  }
+void LevelScript::WriteTrailer(const SceneChoice& scene, const LevelHeader& level) {
+  out_.WriteLine("  loadBackground (" + QuoteScriptText(scene.background) + ")");
+  if (!scene.music.empty())
+    out_.WriteLine("  setDefaultMusic(" + QuoteScriptText(scene.music) + ")");
   const std::string zoom_min = ScaledLevelText(level.zoom_min, "smZoomMin", level);
   const std::string zoom_max = ScaledLevelText(level.zoom_max, "smZoomMax", level);
   out_.WriteLine("  setSensorsManagerCameraDistances(" + zoom_min + ", " + zoom_max + ")");

@@ -9,13 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/derelict_records.h"
 #include "conversion/fill_kinds.h"
 #include "conversion/game_edition.h"
 #include "conversion/hw2_position.h"
 #include "conversion/level_header.h"
 #include "conversion/line_io.h"
 #include "conversion/map_listener.h"
+#include "conversion/map_scene.h"
 #include "conversion/resource_records.h"
+#include "conversion/sphere_frame.h"
 #include "conversion/start_points.h"
 
 namespace quarvel {
@@ -36,6 +39,19 @@ inline constexpr int kDescriptionLinesPerPart = 200000;
 struct ScriptResource {
   Hw2Position position;
   double size = 0;
+};
+
+// A derelict as the Remastered script places it: the ship type that stands
+// for it, its place, and its turns as the script writes them.
+struct ScriptDerelict {
+  // Empty when the edition has no such ship, and the derelict is left out;
+  // `left_out` then names it: the game's name of its type, or the line's
+  // text for one the game does not know.
+  std::string_view type;
+  std::string left_out;
+  Hw2Position position;
+  double yaw = 0;    // the second turn: the line's turn about Z, less 90 degrees
+  double pitch = 0;  // the third: the line's turn about Y
 };
 
 // The fixed text of a filled object's line around its place, made once per
@@ -102,6 +118,15 @@ class LevelScript {
   // A cloud's paired asteroid's line, after the cloud's.
   static void ComposeFilledPair(std::string& text, const FilledObjectText& pieces,
                                 const Hw2Position& at);
+  // Where `record` goes, placed by `frame` as resources are; the sphere's
+  // turn adds to the turn about Z, as it does in the game.
+  [[nodiscard]] static ScriptDerelict PlaceDerelict(const DerelictRecord& record,
+                                                    const SphereFrame& frame,
+                                                    const LineContext& where);
+  // Its addSquadron line, "Derelict_K" numbering them from 0 in the order
+  // they are written; nothing for one left out.
+  void WriteDerelict(const ScriptDerelict& derelict);
+
   // Resource lines composed elsewhere, each ending in CR LF: line k is
   // text[ends[k - 1], ends[k]), the first one beginning at `begin`.
   void WriteComposedResources(std::string_view text, std::size_t begin,
@@ -112,9 +137,9 @@ class LevelScript {
   // The world bounds and the fixed fog, glare and shadow lines.
   void WriteEnvironment(const LevelHeader& level);
 
-  // The background, the music when the track has one, the camera distances
-  // and the end of NonDetermChunk.
-  void WriteTrailer(std::string_view background, std::string_view music, const LevelHeader& level);
+  // The background, the music when the scene has one, the camera
+  // distances and the end of NonDetermChunk.
+  void WriteTrailer(const SceneChoice& scene, const LevelHeader& level);
 
  private:
   void StartResourceLine();
@@ -122,6 +147,7 @@ class LevelScript {
   LineWriter& out_;
   std::string line_;  // reused, so resource lines allocate nothing once warm
   int lines_in_part_ = 0;
+  int derelicts_ = 0;
   bool in_part_function_ = false;
   int descriptions_in_part_ = 0;
   bool in_description_part_ = false;

@@ -99,6 +99,10 @@ std::filesystem::path PackScriptFile(std::string_view pack, std::string_view ent
   return PackScriptFolder(pack) / (std::string(entry_name) + ".level");
 }
 
+std::filesystem::path PackThumbnailFile(std::string_view pack, std::string_view entry_name) {
+  return PackScriptFolder(pack) / (std::string(entry_name) + "_thumb.tga");
+}
+
 std::string LevelsFileText(std::string_view pack, std::span<const PackEntry> entries) {
   std::string text;
   text += "Root = \"DATA:\\\\LevelData\\\\Multiplayer\\\\";

@@ -75,6 +75,10 @@ class PackNames {
 [[nodiscard]] std::filesystem::path PackScriptFolder(std::string_view pack);
 [[nodiscard]] std::filesystem::path PackScriptFile(std::string_view pack,
                                                    std::string_view entry_name);
+// The lobby's picture of a map, which the game finds by its name beside
+// the script.
+[[nodiscard]] std::filesystem::path PackThumbnailFile(std::string_view pack,
+                                                      std::string_view entry_name);
 
 // The .levels file: the folder of the scripts, the game rules that list
 // them, and one entry per map, in the order given.

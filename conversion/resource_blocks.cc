@@ -188,11 +188,12 @@ bool FillLine(ResourceKind kind, const Fields& fields, const LineContext& where,
 }  // namespace
 
 void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesystem::path& file,
-                 const SphereFrame& frame, const FillSettings* fill) {
+                 const SphereFrame& frame, const FillSettings* fill, bool derelicts) {
   result.text.clear();
   result.ends.clear();
   result.heard.clear();
   result.deferred.clear();
+  result.derelicts.clear();
   result.records.clear();
   result.pending.clear();
   result.carry = ResourceCarry{};
@@ -216,6 +217,16 @@ void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesy
       const LineContext where{file, number};
       std::optional<ResourceKind> kind = ReadResourceLine(line, where, scratch, fields);
       if (!kind) {
+        if (derelicts) {
+          if (const std::optional<DerelictRecord> derelict =
+                  ReadDerelictLine(line, where, scratch, fields)) {
+            BlockRecord record{ResourceKind::kAsteroid, number};
+            record.derelict = static_cast<std::int32_t>(result.derelicts.size());
+            result.derelicts.push_back(LevelScript::PlaceDerelict(*derelict, frame, where));
+            result.records.push_back(record);
+            continue;
+          }
+        }
         CheckShipLine(line, where, scratch, fields);
         continue;
       }

@@ -59,6 +59,9 @@ struct BlockRecord {
   // Into BlockResult::deferred when the writer composes its objects after
   // its head, -1 when they are composed.
   std::int32_t deferred = -1;
+  // Into BlockResult::derelicts for a derelict's line, which the writer
+  // composes, numbering the derelicts; -1 for a resource.
+  std::int32_t derelict = -1;
 };
 
 // A line of the block failed, its line counted within the block; the
@@ -88,6 +91,7 @@ struct BlockResult {
   std::vector<HeardObject> heard;
   // The volumes too big to compose ahead.
   std::vector<VolumeFill> deferred;
+  std::vector<ScriptDerelict> derelicts;
   // For each pending record, the fields the block gave up to it.
   std::vector<ResourceCarry> pending;
   // The last value of each field that the block's lines gave.
@@ -130,9 +134,11 @@ class BlockCutter {
 // Works on `input` into `result`, each resource placed by `frame`, its
 // sphere's. A ship line whose position or heading does not read fails
 // there too, in any sphere's file. With `fill`, each asteroid and cloud
-// line is a volume, filled with its objects. Runs on any thread.
+// line is a volume, filled with its objects. With `derelicts`, each
+// derelict line is a record too. Runs on any thread.
 void WorkOnBlock(const BlockInput& input, BlockResult& result, const std::filesystem::path& file,
-                 const SphereFrame& frame, const FillSettings* fill = nullptr);
+                 const SphereFrame& frame, const FillSettings* fill = nullptr,
+                 bool derelicts = false);
 
 // The lines of `text`, as WorkOnBlock counts them.
 [[nodiscard]] int CountLines(std::string_view text);

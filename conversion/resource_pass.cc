@@ -58,6 +58,15 @@ class BlockWriter {
       ends_.clear();
     };
     for (const BlockRecord& record : block.records) {
+      if (record.derelict >= 0) {
+        write_run();
+        const ScriptDerelict& derelict = block.derelicts[static_cast<std::size_t>(record.derelict)];
+        script_.WriteDerelict(derelict);
+        FinishedResource done{record.kind, lines_before_ + record.line, {}};
+        done.derelict = &derelict;
+        HandOn(done);
+        continue;
+      }
       const bool drawn = record.kind == ResourceKind::kAsteroid && !record.filled;
       const char type = drawn ? AsteroidTypeDigit(random_.Next()) : '0';
       FinishedResource done{record.kind, lines_before_ + record.line, record.resource};
@@ -165,7 +174,7 @@ void WriteResources(LineReader& resources, LevelScript& script, RandomSource& ra
                      fill ? std::min(options.block_size, kFillBlockSize) : options.block_size,
                      fill != nullptr);
   BlockWriter writer(resources.path(), frame, script, random, finished, fill);
-  const BlockWork work{&resources.path(), &frame, fill};
+  const BlockWork work{&resources.path(), &frame, fill, options.derelicts};
   std::vector<std::unique_ptr<WorkedBlock>> blocks(threads == 0 ? 1 : BlocksInFlight(threads));
   std::vector<WorkedBlock*> free;
   for (auto& block : blocks) {

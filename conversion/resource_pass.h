@@ -36,6 +36,9 @@ struct ResourcePassOptions {
   // in its volume, rather than written as one object; without it the
   // script is what it always was.
   bool fill = false;
+  // Each derelict line written as the Remastered edition's ship that
+  // stands for it, or left out; without it derelicts are not read.
+  bool derelicts = false;
   // Threads kept for every file of a map, or of a run; without them a map
   // keeps its own. A file of one block needs none.
   std::shared_ptr<ResourceWorkers> workers = {};
@@ -59,6 +62,8 @@ struct FinishedResource {
   std::uint32_t placed = 0;
   std::span<const HeardObject> objects = {};
   bool continued = false;
+  // A derelict's line rather than a resource's: where it went, or why not.
+  const ScriptDerelict* derelict = nullptr;
 };
 
 // Writes a line for every resource of `resources` to `script`, each placed

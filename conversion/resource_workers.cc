@@ -22,7 +22,7 @@ void* ProbedRoom(std::size_t size) {
 
 void Work(WorkedBlock& worked) {
   WorkOnBlock(worked.block.input, worked.block.result, *worked.work.file, *worked.work.frame,
-              worked.work.fill);
+              worked.work.fill, worked.work.derelicts);
 }
 
 }  // namespace

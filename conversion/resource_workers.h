@@ -21,6 +21,7 @@ struct BlockWork {
   const std::filesystem::path* file = nullptr;
   const SphereFrame* frame = nullptr;
   const FillSettings* fill = nullptr;
+  bool derelicts = false;
 };
 
 // A block and its work, as the threads take it.

@@ -1,5 +1,7 @@
 #include "conversion/summary_lines.h"
 
+#include <algorithm>
+
 #include "conversion/script_text.h"
 
 namespace quarvel {
@@ -18,16 +20,27 @@ std::string ObjectsSummaryLine(std::int64_t objects) {
   return FormatScriptNumber(objects) + " objects placed";
 }
 
-std::string DerelictsSummaryLine(std::int64_t placed, std::int64_t left_out,
-                                 const std::vector<std::string>& left_out_types) {
-  std::string line = FormatScriptNumber(placed) + " derelicts placed, " +
-                     FormatScriptNumber(left_out) + " left out";
-  if (left_out_types.empty()) return line;
-  line += " (";
-  for (std::size_t k = 0; k < left_out_types.size(); ++k) {
-    if (k > 0) line += ", ";
-    line += left_out_types[k];
+void CountLeftOutDerelict(DerelictCounts& counts, std::string_view type) {
+  ++counts.left_out;
+  std::vector<std::string>& types = counts.left_out_types;
+  if (std::find(types.begin(), types.end(), type) != types.end()) return;
+  if (types.size() == kMaxListedDerelictTypes) {
+    counts.more_types = true;
+    return;
   }
+  types.emplace_back(type);
+}
+
+std::string DerelictsSummaryLine(const DerelictCounts& counts) {
+  std::string line = FormatScriptNumber(counts.placed) + " derelicts placed, " +
+                     FormatScriptNumber(counts.left_out) + " left out";
+  if (counts.left_out_types.empty()) return line;
+  line += " (";
+  for (std::size_t k = 0; k < counts.left_out_types.size(); ++k) {
+    if (k > 0) line += ", ";
+    line += counts.left_out_types[k];
+  }
+  if (counts.more_types) line += ", …";
   return line + ")";
 }
 

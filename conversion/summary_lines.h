@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conversion/conversion_state.h"
@@ -19,10 +20,11 @@ std::string PlayersSummaryLine(std::size_t players);
 std::vector<std::string> ResourceSummaryLines(const ResourceCounts& counts);
 // With filled volumes, the line after those: how many objects they placed.
 std::string ObjectsSummaryLine(std::int64_t objects);
+// A derelict left out, of `type`, into `counts`.
+void CountLeftOutDerelict(DerelictCounts& counts, std::string_view type);
 // For the Remastered edition, the line after those: the derelicts placed,
-// and those left out with their types, each once in the order first met.
-std::string DerelictsSummaryLine(std::int64_t placed, std::int64_t left_out,
-                                 const std::vector<std::string>& left_out_types);
+// and those left out with their types.
+std::string DerelictsSummaryLine(const DerelictCounts& counts);
 
 // All of them, for a map read to its end.
 std::vector<std::string> SummaryLines(std::size_t players, const ResourceCounts& counts);

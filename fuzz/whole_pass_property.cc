@@ -61,7 +61,9 @@ std::string WholePassProperty::Check(const std::uint8_t* data, std::size_t size)
     const auto open_error = RunConversionPass(pass_files, state, random, map / "map.level", summary,
                                               {}, nullptr, edition);
     if (open_error && open_error->Message().empty()) return "an Open failed without a message";
-    if (summary.size() > 4) return "more than four summary lines";
+    // The Remastered edition's has one more: its derelicts.
+    const std::size_t lines = edition == GameEdition::kRemastered ? 5 : 4;
+    if (summary.size() > lines) return "more summary lines than an Open lists";
     const auto export_error = RunExportPass(files, state, "black", "amb_01", destination);
     if (files.open_files() != 0) return "a file was left open";
     const std::string saved = files.Contents(destination).value_or("");
@@ -71,7 +73,7 @@ std::string WholePassProperty::Check(const std::uint8_t* data, std::size_t size)
       if (saved != before) return "a failed conversion changed the destination";
       continue;
     }
-    if (summary.size() != 4)
+    if (summary.size() != lines)
       return "a completed Open listed " + std::to_string(summary.size()) + " lines";
     if (!saved.ends_with("\r\nend\r\n")) return "the saved script does not end with \"end\"";
     if (saved != files.Contents(working_file))

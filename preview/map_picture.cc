@@ -3,8 +3,27 @@
 #include <algorithm>
 #include <cmath>
 
+#include "conversion/summary_lines.h"
+
 namespace quarvel::preview {
 namespace {
+
+// Keeps `item` in `kept` until it holds kMaxKeptItems; from then on a grid
+// of fixed size holds them all: `bin` takes each kept one, once, and every
+// later one.
+template <typename Item, typename Bin>
+void KeepOrBin(std::vector<Item>& kept, bool& binned, const Item& item, const Bin& bin) {
+  if (!binned && kept.size() < kMaxKeptItems) {
+    kept.push_back(item);
+    return;
+  }
+  if (!binned) {
+    binned = true;
+    for (const Item& each : kept) bin(each);
+    std::vector<Item>().swap(kept);
+  }
+  bin(item);
+}
 
 constexpr int kCells = DensityGrid::kCells;
 
@@ -64,6 +83,19 @@ void MapPicture::OnVolume(ResourceKind kind, std::uint32_t objects) {
   objects_placed_ += objects;
 }
 
+void MapPicture::OnDerelict(const Hw2Position& at, std::string_view type) {
+  static_cast<void>(type);
+  ++derelict_counts_.placed;
+  Reach(reach_, at, 0);
+  KeepOrBin(derelicts_, derelicts_binned_, at,
+            [this](const Hw2Position& each) { BinDerelict(each); });
+}
+
+void MapPicture::OnDerelictLeftOut(std::string_view type) {
+  // As the summary counts them: each type once, the first few.
+  CountLeftOutDerelict(derelict_counts_, type);
+}
+
 const DensityGrid& MapPicture::density(ResourceKind kind, View view) const {
   return density_[static_cast<std::size_t>(kind)][view == View::kTop ? 0 : 1];
 }
@@ -72,25 +104,18 @@ void MapPicture::Add(const MapItem& item) {
   ++counts_[static_cast<std::size_t>(item.kind)];
   Reach(reach_, item.at, item.kind == ResourceKind::kAsteroid ? 0 : std::abs(item.size));
   Reach(resource_reach_, item.at, 0);
-  if (binned_) {
-    Bin(item);
-    return;
-  }
-  if (items_.size() < kMaxKeptItems) {
-    items_.push_back(item);
-    return;
-  }
-  // From here on a grid of fixed size holds them all.
-  binned_ = true;
-  for (const MapItem& kept : items_) Bin(kept);
-  std::vector<MapItem>().swap(items_);
-  Bin(item);
+  KeepOrBin(items_, binned_, item, [this](const MapItem& each) { Bin(each); });
 }
 
 void MapPicture::Bin(const MapItem& item) {
   auto& grids = density_[static_cast<std::size_t>(item.kind)];
   grids[0].Add(item.at.x, item.at.z);
   grids[1].Add(item.at.x, item.at.y);
+}
+
+void MapPicture::BinDerelict(const Hw2Position& at) {
+  derelict_density_[0].Add(at.x, at.z);
+  derelict_density_[1].Add(at.x, at.y);
 }
 
 void MapPicture::Reach(Hw2Position& reach, const Hw2Position& at, double radius) {

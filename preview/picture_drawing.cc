@@ -18,6 +18,8 @@ constexpr Colour kText{225, 230, 240};
 constexpr Colour kAsteroid{200, 190, 170};
 constexpr Colour kDustCloud{214, 140, 60, 0.3};
 constexpr Colour kNebula{150, 90, 220, 0.3};
+// Grey, and square where every resource is round.
+constexpr Colour kDerelict{165, 170, 180};
 // One colour per player, told apart also by those who see red and green alike.
 constexpr std::array<Colour, kMaxRemasteredPlayers> kPlayerColours = {{{230, 25, 75},
                                                                        {67, 99, 216},
@@ -37,6 +39,7 @@ constexpr double kFooterHeight = 78;    // the scale bar, the legend and one not
 constexpr double kNoteHeight = 16;      // each note past the first
 constexpr double kViewNameHeight = 24;  // the strip above each view that names it
 constexpr double kMarkerRadius = 9;
+constexpr double kDerelictSide = 6;
 constexpr double kAir = 1.08;  // room around what a view shows
 // Content that a view of the world bounds would draw this many times
 // smaller than a view of its own is framed on its own: a universe of
@@ -109,10 +112,11 @@ struct Box {
 
 double Finite(double value) { return std::isfinite(value) ? std::abs(value) : 0; }
 
-// The pixels per unit at which `half` fills both views.
-double FitScale(const Hw2Position& half, double panel_width, double panel_height) {
-  return std::min(
-      {panel_width / (2 * half.x), panel_height / (2 * half.z), panel_height / (2 * half.y)});
+// The pixels per unit at which `half` fills the view from above, and the
+// one from the side unless it is left out.
+double FitScale(const Hw2Position& half, double panel_width, double panel_height, bool top_only) {
+  const double top = std::min(panel_width / (2 * half.x), panel_height / (2 * half.z));
+  return top_only ? top : std::min(top, panel_height / (2 * half.y));
 }
 
 bool IsFinite(const Hw2Position& at) {
@@ -138,10 +142,35 @@ std::string Players(const std::vector<int>& slots) {
   return text;
 }
 
+// How the picture is laid out: both views with their texts, or the view
+// from above alone over the whole picture, without a text, its marks
+// `ink` times their size in the views, for a picture seen small.
+struct Layout {
+  bool top_alone = false;
+  double ink = 1;
+};
+
 class Painter {
  public:
-  explicit Painter(const MapPicture& picture, double width, double height)
-      : picture_(picture), drawing_{width, height, {}} {}
+  explicit Painter(const MapPicture& picture, double width, double height, Layout layout = {})
+      : picture_(picture), drawing_{width, height, {}}, layout_(layout) {}
+
+  // The view from above alone, filling the picture; texts and the labels
+  // of shared spots are left out, there being no font to draw them with.
+  Drawing PaintTopAlone() {
+    const double width = drawing_.width;
+    const double height = drawing_.height;
+    Add(RectShape{0, 0, width, height, kPanel, std::nullopt, 1, "background"});
+    const double panel_width = std::max(1.0, width);
+    const double panel_height = std::max(1.0, height);
+    double scale = FitScale(HalfExtent(), panel_width, panel_height, true);
+    if (ZoomsToContent(scale, panel_width, panel_height)) {
+      zoomed_ = true;
+      scale = FitScale(ContentExtent(), panel_width, panel_height, true);
+    }
+    PaintPanel(Panel{View::kTop, 0, 0, panel_width, panel_height, scale});
+    return std::move(drawing_);
+  }
 
   Drawing Paint() {
     const double width = drawing_.width;
@@ -153,26 +182,26 @@ class Painter {
 
     std::vector<std::string> notes = Notes();
     const double panel_width = std::max(1.0, (width - 3 * kMargin) / 2);
+    // The derelicts' line, too long for a place in the legend's row, takes
+    // a row of its own below it, where the notes would begin.
+    const std::size_t rows_below = picture_.places_derelicts() ? 1 : 0;
     const auto panel_height = [&] {
       const double footer =
           kFooterHeight +
-          kNoteHeight * static_cast<double>(std::max<std::size_t>(notes.size(), 1) - 1);
+          kNoteHeight *
+              static_cast<double>(std::max<std::size_t>(notes.size() + rows_below, 1) - 1);
       return std::max(1.0, height - kTitleHeight - kViewNameHeight - footer);
     };
     // Both views at one scale, so that distances compare across them.
-    double scale = FitScale(HalfExtent(), panel_width, panel_height());
-    if (const auto& bounds = picture_.world_bounds()) {
-      // Content all on one spot shows no more when framed on its own.
-      const Hw2Position& reach = picture_.reach();
-      const bool spread = std::max({reach.x, reach.y, reach.z}) >= kLeastContentReach;
-      if (spread && FitScale(ContentExtent(), panel_width, panel_height()) >= kFarLarger * scale) {
-        notes.push_back("Zoomed to the map's content, in its own frame: the world bounds reach " +
-                        FormatScriptNumber(std::round(
-                            std::max({Finite(bounds->x), Finite(bounds->y), Finite(bounds->z)}))) +
-                        " units from the centre, far beyond");
-        zoomed_ = true;
-        scale = FitScale(ContentExtent(), panel_width, panel_height());
-      }
+    double scale = FitScale(HalfExtent(), panel_width, panel_height(), false);
+    if (ZoomsToContent(scale, panel_width, panel_height())) {
+      const Hw2Position& bounds = *picture_.world_bounds();
+      notes.push_back("Zoomed to the map's content, in its own frame: the world bounds reach " +
+                      FormatScriptNumber(std::round(
+                          std::max({Finite(bounds.x), Finite(bounds.y), Finite(bounds.z)}))) +
+                      " units from the centre, far beyond");
+      zoomed_ = true;
+      scale = FitScale(ContentExtent(), panel_width, panel_height(), false);
     }
     const double panel_top = kTitleHeight + kViewNameHeight;
     const Panel top{View::kTop, kMargin, panel_top, panel_width, panel_height(), scale};
@@ -186,6 +215,17 @@ class Painter {
 
  private:
   void Add(Shape shape) { drawing_.shapes.push_back(std::move(shape)); }
+
+  // Whether the views are to frame the content rather than the world
+  // bounds, which would draw it kFarLarger or more times smaller at `scale`.
+  bool ZoomsToContent(double scale, double panel_width, double panel_height) const {
+    if (!picture_.world_bounds()) return false;
+    // Content all on one spot shows no more when framed on its own.
+    const Hw2Position& reach = picture_.reach();
+    const bool spread = std::max({reach.x, reach.y, reach.z}) >= kLeastContentReach;
+    return spread && FitScale(ContentExtent(), panel_width, panel_height, layout_.top_alone) >=
+                         kFarLarger * scale;
+  }
 
   // Half the room each axis needs: the world bounds, and whatever lies
   // beyond them, with a little air.
@@ -203,8 +243,8 @@ class Painter {
     return half;
   }
 
-  // The content alone: the start points and the resources, clouds with
-  // their radius.
+  // The content alone: the start points, the resources (clouds with their
+  // radius) and the derelicts.
   Hw2Position ContentReach() const {
     Hw2Position reach = picture_.reach();
     for (double* axis : {&reach.x, &reach.y, &reach.z}) {
@@ -243,6 +283,8 @@ class Painter {
         if (Outside(start.at, *bounds)) ++outside;
       for (const MapItem& item : picture_.items())
         if (Outside(item.at, *bounds)) ++outside;
+      for (const Hw2Position& derelict : picture_.derelicts())
+        if (Outside(derelict, *bounds)) ++outside;
       if (outside > 0) {
         notes.push_back(FormatScriptNumber(outside) +
                         (outside == 1 ? " object lies" : " objects lie") +
@@ -287,12 +329,15 @@ class Painter {
 
   void PaintPanel(const Panel& panel) {
     const bool top = panel.view == View::kTop;
-    Add(RectShape{panel.left, panel.top - kViewNameHeight, panel.width,
-                  panel.height + kViewNameHeight, kPanel, kPanelEdge, 1,
-                  top ? "top-view" : "side-view"});
-    Add(TextShape{panel.left + 8, panel.top - 7,
-                  top ? "From above: X across, Z up (north)" : "From the side: X across, Y up", 13,
-                  kText, TextAnchor::kStart, false, "view-name"});
+    if (!layout_.top_alone) {
+      Add(RectShape{panel.left, panel.top - kViewNameHeight, panel.width,
+                    panel.height + kViewNameHeight, kPanel, kPanelEdge, 1,
+                    top ? "top-view" : "side-view"});
+      Add(TextShape{panel.left + 8, panel.top - 7,
+                    top ? "From above: X across, Z up (north)" : "From the side: X across, Y up",
+                    13, kText, TextAnchor::kStart, false, "view-name"});
+    }
+    const double line = 1.5 * layout_.ink;
     if (const auto& bounds = picture_.world_bounds()) {
       const double bx = Finite(bounds->x) * panel.scale;
       const double by = Finite(top ? bounds->z : bounds->y) * panel.scale;
@@ -302,16 +347,16 @@ class Painter {
         const double cx = reach.x * panel.scale;
         const double cy = (top ? reach.z : reach.y) * panel.scale;
         Add(RectShape{panel.centre_x() - cx, panel.centre_y() - cy, 2 * cx, 2 * cy, std::nullopt,
-                      kContentFrame, 1.5, "content-frame"});
+                      kContentFrame, line, "content-frame"});
       } else {
         Add(RectShape{panel.centre_x() - bx, panel.centre_y() - by, 2 * bx, 2 * by, std::nullopt,
-                      kFrame, 1.5, "world-bounds"});
+                      kFrame, line, "world-bounds"});
       }
     }
     if (picture_.binned()) {
       for (ResourceKind kind :
            {ResourceKind::kDustCloud, ResourceKind::kNebula, ResourceKind::kAsteroid}) {
-        PaintDensity(panel, kind);
+        PaintDensity(panel, picture_.density(kind, panel.view), ItemColour(kind));
       }
     } else {
       // Clouds below the asteroids, the larger below the smaller so that
@@ -329,6 +374,11 @@ class Painter {
         if (item.kind == ResourceKind::kAsteroid) PaintItem(panel, item);
       }
     }
+    // Above the resources that crowd around them, below the start points.
+    if (picture_.derelicts_binned()) {
+      PaintDensity(panel, picture_.derelict_density(panel.view), kDerelict);
+    }
+    for (const Hw2Position& derelict : picture_.derelicts()) PaintDerelict(panel, derelict);
     PaintStarts(panel);
   }
 
@@ -346,12 +396,12 @@ class Painter {
     if (x1 > x2 || y1 > y2) return;
     for (const double x : {left, right}) {
       if (x >= panel.left && x <= panel.left + panel.width) {
-        Add(LineShape{x, y1, x, y2, kFrame, 1.5, "world-bounds"});
+        Add(LineShape{x, y1, x, y2, kFrame, 1.5 * layout_.ink, "world-bounds"});
       }
     }
     for (const double y : {upper, lower}) {
       if (y >= panel.top && y <= panel.top + panel.height) {
-        Add(LineShape{x1, y, x2, y, kFrame, 1.5, "world-bounds"});
+        Add(LineShape{x1, y, x2, y, kFrame, 1.5 * layout_.ink, "world-bounds"});
       }
     }
   }
@@ -360,7 +410,8 @@ class Painter {
   void RingIfOutside(const Hw2Position& at, double x, double y, double radius) {
     const auto& bounds = picture_.world_bounds();
     if (!bounds || !Outside(at, *bounds)) return;
-    Add(CircleShape{x, y, radius + 4, std::nullopt, kOutside, 1.5, "outside-bounds"});
+    Add(CircleShape{x, y, radius + 4 * layout_.ink, std::nullopt, kOutside, 1.5 * layout_.ink,
+                    "outside-bounds"});
   }
 
   void PaintItem(const Panel& panel, const MapItem& item) {
@@ -369,18 +420,27 @@ class Painter {
     if (!std::isfinite(x) || !std::isfinite(y)) return;
     const Colour colour = ItemColour(item.kind);
     if (item.kind == ResourceKind::kAsteroid) {
-      const double radius = AsteroidDotRadius(item.size);
+      const double radius = AsteroidDotRadius(item.size) * layout_.ink;
       Add(CircleShape{x, y, radius, colour, std::nullopt, 1, "asteroid"});
       RingIfOutside(item.at, x, y, radius);
     } else {
-      const double radius = std::max(2.0, Finite(item.size) * panel.scale);
-      Add(CircleShape{x, y, radius, colour, WithAlpha(colour, 0.7), 1, ItemRole(item.kind)});
+      const double radius = std::max(2.0 * layout_.ink, Finite(item.size) * panel.scale);
+      Add(CircleShape{x, y, radius, colour, WithAlpha(colour, 0.7), layout_.ink,
+                      ItemRole(item.kind)});
       RingIfOutside(item.at, x, y, radius);
     }
   }
 
-  void PaintDensity(const Panel& panel, ResourceKind kind) {
-    const DensityGrid& grid = picture_.density(kind, panel.view);
+  void PaintDerelict(const Panel& panel, const Hw2Position& at) {
+    const double x = panel.X(at);
+    const double y = panel.Y(at);
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    const double half = kDerelictSide / 2 * layout_.ink;
+    Add(RectShape{x - half, y - half, 2 * half, 2 * half, kDerelict, std::nullopt, 1, "derelict"});
+    RingIfOutside(at, x, y, half);
+  }
+
+  void PaintDensity(const Panel& panel, const DensityGrid& grid, const Colour& colour) {
     if (grid.max() == 0) return;
     const double cell = 2 * grid.extent() / DensityGrid::kCells * panel.scale;
     const double left = panel.centre_x() - grid.extent() * panel.scale;
@@ -393,8 +453,8 @@ class Painter {
         const double y = bottom - (row + 1) * cell;
         if (!panel.Inside(x + cell / 2, y + cell / 2)) continue;
         const double share = std::log1p(count) / std::log1p(grid.max());
-        Add(RectShape{x, y, cell, cell, WithAlpha(ItemColour(kind), 0.15 + 0.75 * share),
-                      std::nullopt, 1, "density"});
+        Add(RectShape{x, y, cell, cell, WithAlpha(colour, 0.15 + 0.75 * share), std::nullopt, 1,
+                      "density"});
       }
     }
   }
@@ -414,12 +474,17 @@ class Painter {
       if (!std::isfinite(x) || !std::isfinite(y)) continue;
       const Colour colour =
           kPlayerColours[static_cast<std::size_t>(start.slot) % kPlayerColours.size()];
-      Add(CircleShape{x, y, kMarkerRadius, colour, Colour{255, 255, 255}, 1.5, "start-point"});
-      Add(TextShape{x, y + 4.5, FormatScriptNumber(start.slot + 1), 12, Colour{255, 255, 255},
-                    TextAnchor::kMiddle, true, "player-number"});
-      RingIfOutside(start.at, x, y, kMarkerRadius);
+      const double radius = kMarkerRadius * layout_.ink;
+      Add(CircleShape{x, y, radius, colour, Colour{255, 255, 255}, 1.5 * layout_.ink,
+                      "start-point"});
+      if (!layout_.top_alone) {
+        Add(TextShape{x, y + 4.5, FormatScriptNumber(start.slot + 1), 12, Colour{255, 255, 255},
+                      TextAnchor::kMiddle, true, "player-number"});
+      }
+      RingIfOutside(start.at, x, y, radius);
       placed.push_back({x, y, start.slot});
     }
+    if (layout_.top_alone) return;
     // Where a label must not go: on a marker, or on another label.
     std::vector<Box> taken;
     taken.reserve(2 * placed.size());
@@ -485,7 +550,12 @@ class Painter {
   }
 
   void PaintLegend(double baseline, const std::vector<std::string>& notes) {
-    const std::vector<std::string> lines = LegendLines(picture_);
+    std::vector<std::string> lines = LegendLines(picture_);
+    std::optional<std::string> derelicts;
+    if (picture_.places_derelicts()) {
+      derelicts = std::move(lines.back());
+      lines.pop_back();
+    }
     const double step = (drawing_.width - 2 * kMargin) /
                         static_cast<double>(std::max<std::size_t>(lines.size(), 4));
     for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -506,14 +576,24 @@ class Painter {
       }
       Add(TextShape{x + 22, baseline, lines[k], 13, kText, TextAnchor::kStart, false, "legend"});
     }
+    double below = baseline + 18;
+    if (derelicts) {
+      const double half = kDerelictSide / 2;
+      Add(RectShape{kMargin + 8 - half, below - 4 - half, 2 * half, 2 * half, kDerelict,
+                    std::nullopt, 1, "legend"});
+      Add(TextShape{kMargin + 22, below, *derelicts, 13, kText, TextAnchor::kStart, false,
+                    "legend"});
+      below += kNoteHeight;
+    }
     for (std::size_t k = 0; k < notes.size(); ++k) {
-      Add(TextShape{kMargin, baseline + 18 + kNoteHeight * static_cast<double>(k), notes[k], 12,
-                    kText, TextAnchor::kStart, false, "legend"});
+      Add(TextShape{kMargin, below + kNoteHeight * static_cast<double>(k), notes[k], 12, kText,
+                    TextAnchor::kStart, false, "legend"});
     }
   }
 
   const MapPicture& picture_;
   Drawing drawing_;
+  Layout layout_;
   bool zoomed_ = false;  // the views show the content, not the world bounds
 };
 
@@ -521,19 +601,23 @@ class Painter {
 
 std::vector<std::string> LegendLines(const MapPicture& picture) {
   const auto count = [&](ResourceKind kind) { return static_cast<int>(picture.count(kind)); };
+  std::vector<std::string> lines;
   if (!picture.filled()) {
-    return SummaryLines(picture.start_points().size(),
-                        {count(ResourceKind::kAsteroid), count(ResourceKind::kDustCloud),
-                         count(ResourceKind::kNebula)});
+    lines = SummaryLines(picture.start_points().size(),
+                         {count(ResourceKind::kAsteroid), count(ResourceKind::kDustCloud),
+                          count(ResourceKind::kNebula)});
+  } else {
+    // The summary's lines count the volumes, of which the picture shows the
+    // objects; a nebula stays one line.
+    const auto volumes = [&](ResourceKind kind) { return static_cast<int>(picture.volumes(kind)); };
+    lines = SummaryLines(picture.start_points().size(),
+                         {volumes(ResourceKind::kAsteroid), volumes(ResourceKind::kDustCloud),
+                          count(ResourceKind::kNebula)});
+    lines.push_back(ObjectsSummaryLine(picture.objects_placed()));
   }
-  // The summary's lines count the volumes, of which the picture shows the
-  // objects; a nebula stays one line.
-  const auto volumes = [&](ResourceKind kind) { return static_cast<int>(picture.volumes(kind)); };
-  std::vector<std::string> lines =
-      SummaryLines(picture.start_points().size(),
-                   {volumes(ResourceKind::kAsteroid), volumes(ResourceKind::kDustCloud),
-                    count(ResourceKind::kNebula)});
-  lines.push_back(ObjectsSummaryLine(picture.objects_placed()));
+  if (picture.places_derelicts()) {
+    lines.push_back(DerelictsSummaryLine(picture.derelict_counts()));
+  }
   return lines;
 }
 
@@ -548,6 +632,10 @@ double ScaleBarLength(double most) {
 
 Drawing DrawMapPicture(const MapPicture& picture, double width, double height) {
   return Painter(picture, width, height).Paint();
+}
+
+Drawing DrawTopView(const MapPicture& picture, double width, double height, double ink) {
+  return Painter(picture, width, height, Layout{true, ink}).PaintTopAlone();
 }
 
 }  // namespace quarvel::preview

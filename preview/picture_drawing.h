@@ -73,7 +73,8 @@ inline constexpr double kDefaultPictureWidth = 1200;
 inline constexpr double kDefaultPictureHeight = 640;
 
 // The two views side by side with their frames, the start point markers,
-// the resources (or their density), a scale bar and the legend, laid out
+// the resources (or their density), the derelicts as grey squares, a scale
+// bar and the legend, laid out
 // for a picture of `width` by `height` pixels. The views frame the world
 // bounds and whatever lies beyond them; where that would draw the map's
 // content eight or more times smaller than a view of its own, they frame
@@ -88,8 +89,17 @@ inline constexpr double kDefaultPictureHeight = 640;
 Drawing DrawMapPicture(const MapPicture& picture, double width = kDefaultPictureWidth,
                        double height = kDefaultPictureHeight);
 
+// The view from above alone, over the whole of a picture of `width` by
+// `height` pixels and framed as DrawMapPicture frames it (the world bounds,
+// or the content where they are far larger), with no text at all and its
+// markers, dots, squares and lines `ink` times their size there: for a
+// picture shown small, drawn without a font.
+Drawing DrawTopView(const MapPicture& picture, double width, double height, double ink = 1);
+
 // The legend's lines: the summary lines of what the picture heard, which
-// are the Open's own, one start point heard per player.
+// are the Open's own, one start point heard per player. Of a picture that
+// places derelicts, the last line counts them; the legend shows it on a row
+// of its own, below the others.
 std::vector<std::string> LegendLines(const MapPicture& picture);
 
 // A length of 1, 2 or 5 times a power of ten, the longest not above `most`.

@@ -26,6 +26,7 @@
 #include "conversion/remastered_pack.h"
 #include "conversion/script_choices.h"
 #include "platform/memory_file_system.h"
+#include "preview/map_thumbnail.h"
 #include "preview/picture_drawing.h"
 #include "preview/svg_writer.h"
 
@@ -294,7 +295,10 @@ class Session {
       });
     }
     if (!error) {
-      if (with_picture) picture_.emplace(PathText(level_file.stem()), fill_);
+      // A pack holds each map's lobby picture, drawn from what it heard.
+      if (with_picture || edition_ == GameEdition::kRemastered) {
+        picture_.emplace(PathText(level_file.stem()), fill_, edition_ == GameEdition::kRemastered);
+      }
       ResourcePassOptions options;
       options.threads = 1;
       options.fill = fill_;
@@ -355,26 +359,40 @@ class Session {
       scripts.push_back(PackScriptFile(pack, entry.name).generic_string());
     }
     result.set("scripts", Lines(scripts));
+    std::vector<std::string> thumbnails;
+    for (const PackEntry& entry : entries_) {
+      thumbnails.push_back(PackThumbnailFile(pack, entry.name).generic_string());
+    }
+    result.set("thumbnails", Lines(thumbnails));
     if (alone_) {
       result.set("aloneScript", PackScriptFile(pack, alone_->name).generic_string());
+      result.set("aloneThumbnail", PackThumbnailFile(pack, alone_->name).generic_string());
       result.set("aloneLevels", Bytes(LevelsFileText(pack, std::span(&*alone_, 1))));
     }
     return result;
   }
 
   // The last converted map's script with `background` and `music`, or the
-  // message that says why there is none.
+  // message that says why there is none. For the Remastered edition an
+  // empty choice is the map's own, as the command line's option not given.
   val Export(const std::string& background, const std::string& music) {
     val result = val::object();
     std::optional<ConversionError> error;
-    if (!IsBackgroundOf(edition_, background)) {
+    const bool own = edition_ == GameEdition::kRemastered;
+    if (!(own && background.empty()) && !IsBackgroundOf(edition_, background)) {
       error = ConversionError{{}, 0, "unknown background: " + background};
-    } else if (!IsChoice(kMusicTracks, music)) {
+    } else if (!(own && music.empty()) && !IsChoice(kMusicTracks, music)) {
       error = ConversionError{{}, 0, "unknown music track: " + music};
     } else {
+      const auto given = [](const std::string& choice) {
+        return choice.empty() ? std::nullopt : std::optional(choice);
+      };
+      const SceneChoice scene =
+          own ? RemasteredScene(state_.map.level, given(background), given(music))
+              : ChosenScene(background, music);
       // No destination: the trailer is appended to the working script,
       // which is then the whole map, with no second copy of it.
-      error = RunExportPass(files_, state_, background, music, fs::path());
+      error = RunExportPass(files_, state_, scene, fs::path());
     }
     if (error) {
       result.set("message", MessageOf(*error));
@@ -394,6 +412,16 @@ class Session {
   val Picture() const {
     if (!picture_) return Bytes("");
     return Bytes(preview::DrawingToSvg(preview::DrawMapPicture(*picture_)));
+  }
+
+  // The last converted map's lobby picture for a pack, and its path in the
+  // run's pack `pack`; empty when there is none.
+  val Thumbnail(const std::string& pack) const {
+    val result = val::object();
+    if (!picture_ || entries_.empty() || !IsPackName(pack)) return result;
+    result.set("path", PackThumbnailFile(pack, entries_.back().name).generic_string());
+    result.set("bytes", Bytes(preview::PictureToThumbnailTga(*picture_)));
+    return result;
   }
 
  private:
@@ -466,7 +494,8 @@ EMSCRIPTEN_BINDINGS(quarvel) {
       .function("convert", &Session::Convert)
       .function("pack", &Session::Pack)
       .function("exportScript", &Session::Export)
-      .function("picture", &Session::Picture);
+      .function("picture", &Session::Picture)
+      .function("thumbnail", &Session::Thumbnail);
   emscripten::function("choices", &Choices);
 }
 

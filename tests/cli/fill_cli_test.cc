@@ -74,7 +74,10 @@ TEST(FillCli, GivesEachMapTheSameBytesAloneAndInAFolder) {
       if (remastered) args.insert(args.begin(), "--remastered");
       const RunResult run = Convert(args);
       ASSERT_EQ(run.status, kExitOk) << run.err;
-      EXPECT_NE(run.out.find(", 61 objects placed\n"), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find(remastered ? ", 61 objects placed, 0 derelicts placed, 0 left out\n"
+                                        : ", 61 objects placed\n"),
+                std::string::npos)
+          << run.out;
     }
     for (const std::string name : {"Duel", "Outpost", "Triangle"}) {
       std::vector<std::string> args = {"--fill", Path(Examples() / name / (name + ".level")),

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ const fs::path kMultiplayer = fs::path("LevelData") / "Multiplayer";
 const fs::path kList = kMultiplayer / "quarvel_converted.levels";
 const fs::path kScripts = kMultiplayer / "quarvel_converted";
 constexpr const char* kDuelScript = "2p_Duel_in_the_Rift.level";
+constexpr const char* kDuelThumbnail = "2p_Duel_in_the_Rift_thumb.tga";
 
 fs::path Duel(const std::string& file) { return testing::SourceDir() / "examples" / "Duel" / file; }
 
@@ -205,6 +207,17 @@ const PackCase kPackCases[] = {
              kExitMapFailed,
              {"Duel.level: the preview would overwrite the pack's list: "},
              [](const fs::path& dir, const RunResult&) { EXPECT_FALSE(fs::exists(dir / "pack")); }},
+    PackCase{"PreviewOverTheLobbyPicture",
+             [](const fs::path& dir) {
+               CopyDuel(dir / "m");
+               return std::vector<std::string>{
+                   "--remastered", "--preview",
+                   "{dir}/pack/" + (kScripts / kDuelThumbnail).generic_string(),
+                   "{dir}/m/Duel.level", "{dir}/pack"};
+             },
+             kExitMapFailed,
+             {"Duel.level: the preview would overwrite a level file or a result: "},
+             [](const fs::path& dir, const RunResult&) { EXPECT_FALSE(fs::exists(dir / "pack")); }},
     PackCase{"OneLevelFileNamedTwice",
              [](const fs::path& dir) {
                CopyDuel(dir / "m");
@@ -217,8 +230,11 @@ const PackCase kPackCases[] = {
               "this run\n"},
              [](const fs::path& dir, const RunResult&) {
                ListsDuelOnce(dir / "pack");
-               EXPECT_EQ(fs::directory_iterator(dir / "pack" / kScripts)->path().filename(),
-                         kDuelScript);
+               std::set<std::string> names;
+               for (const auto& entry : fs::directory_iterator(dir / "pack" / kScripts)) {
+                 names.insert(entry.path().filename().string());
+               }
+               EXPECT_EQ(names, (std::set<std::string>{kDuelScript, kDuelThumbnail}));
              }},
     PackCase{"OneLevelFileInAFolderAndByItself",
              [](const fs::path& dir) {

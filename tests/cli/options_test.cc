@@ -15,8 +15,9 @@ std::optional<Options> Parse(std::vector<std::string_view> args, std::string* er
 TEST(OptionsParse, OneMapWithDefaults) {
   const auto options = Parse({"duel.level", "out.level"});
   ASSERT_TRUE(options.has_value());
-  EXPECT_EQ(options->background, "black");
-  EXPECT_EQ(options->music, "amb_01");
+  // Not given: the defaults, or with --remastered the map's own.
+  EXPECT_EQ(options->background, std::nullopt);
+  EXPECT_EQ(options->music, std::nullopt);
   EXPECT_FALSE(options->into.has_value());
   EXPECT_EQ(options->paths, (std::vector<std::filesystem::path>{"duel.level", "out.level"}));
 }

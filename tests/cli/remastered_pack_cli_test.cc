@@ -92,17 +92,19 @@ TEST(RemasteredPackCli, HoldsTheListAndEachScriptWithTheRaceNamesAdded) {
   const RunResult run = Convert(pack);
   ASSERT_EQ(run.status, kExitOk) << run.err;
   const std::string folder = "LevelData/Multiplayer/quarvel_converted/";
-  EXPECT_EQ(FilesUnder(dir / "pack"),
-            (std::set<std::string>{"LevelData/Multiplayer/quarvel_converted.levels",
-                                   folder + "2p_Duel_in_the_Rift.level",
-                                   folder + "2p_Duel_in_the_Rift.svg", folder + "3p_Triangle.level",
-                                   folder + "3p_Triangle.svg", folder + "4p_Outpost__2_4_.level",
-                                   folder + "4p_Outpost__2_4_.svg"}));
+  EXPECT_EQ(
+      FilesUnder(dir / "pack"),
+      (std::set<std::string>{
+          "LevelData/Multiplayer/quarvel_converted.levels", folder + "2p_Duel_in_the_Rift.level",
+          folder + "2p_Duel_in_the_Rift.svg", folder + "2p_Duel_in_the_Rift_thumb.tga",
+          folder + "3p_Triangle.level", folder + "3p_Triangle.svg",
+          folder + "3p_Triangle_thumb.tga", folder + "4p_Outpost__2_4_.level",
+          folder + "4p_Outpost__2_4_.svg", folder + "4p_Outpost__2_4__thumb.tga"}));
   // Each map's line names its script in the pack.
   EXPECT_NE(
       run.out.find((dir / "pack" / kMaps / "quarvel_converted" / "3p_Triangle.level").string() +
                    ": 3 Starting points found, 4 Asteroids found, 3 Dust clouds found, 2 "
-                   "Nebulas found\n"),
+                   "Nebulas found, 0 derelicts placed, 0 left out\n"),
       std::string::npos)
       << run.out;
   const std::string list = ReadFile(dir / "pack" / kMaps / "quarvel_converted.levels");
@@ -138,11 +140,12 @@ TEST(RemasteredPackCli, OneMapMakesAPackOfOne) {
   ASSERT_EQ(run.status, kExitOk) << run.err;
   EXPECT_EQ(run.out,
             "2 Starting points found\n5 Asteroids found\n2 Dust clouds found\n1 Nebulas found\n"
-            "Saved as " +
+            "0 derelicts placed, 0 left out\nSaved as " +
                 (kMaps / "Mine_2" / "2p_Duel_in_the_Rift.level").string() + "\n");
   EXPECT_EQ(FilesUnder(dir / "mod"),
             (std::set<std::string>{"LevelData/Multiplayer/Mine_2.levels",
-                                   "LevelData/Multiplayer/Mine_2/2p_Duel_in_the_Rift.level"}));
+                                   "LevelData/Multiplayer/Mine_2/2p_Duel_in_the_Rift.level",
+                                   "LevelData/Multiplayer/Mine_2/2p_Duel_in_the_Rift_thumb.tga"}));
   EXPECT_NE(ReadFile(dir / "mod" / kMaps / "Mine_2" / "2p_Duel_in_the_Rift.level")
                 .find("loadBackground (\"ez03\")"),
             std::string::npos);
@@ -232,7 +235,8 @@ TEST(RemasteredPackCli, AFailedMapIsLeftOutAndNothingOfItStays) {
   EXPECT_NE(run.err.find("mission file not found: m1.missphere"), std::string::npos) << run.err;
   EXPECT_EQ(FilesUnder(dir / "pack"),
             (std::set<std::string>{"LevelData/Multiplayer/quarvel_converted.levels",
-                                   "LevelData/Multiplayer/quarvel_converted/2p_Good.level"}));
+                                   "LevelData/Multiplayer/quarvel_converted/2p_Good.level",
+                                   "LevelData/Multiplayer/quarvel_converted/2p_Good_thumb.tga"}));
   EXPECT_EQ(ReadFile(dir / "pack" / kMaps / "quarvel_converted.levels").find("Lost"),
             std::string::npos);
 
@@ -270,6 +274,62 @@ TEST(RemasteredPackCli, ScriptsOfAnEarlierRunAreNamedAsUnlisted) {
   const RunResult same = Convert(Pack(dir / "pack", {Example("Triangle")}, false));
   EXPECT_EQ(same.err.find("3p_Triangle"), std::string::npos);
 }
+
+struct SceneCase {
+  bool remastered;
+  std::optional<std::string> background, music;  // given on the command line
+  std::string background_line, music_line;
+  int derelicts;  // addSquadron lines
+};
+
+class RemasteredPackCliSceneTest : public ::testing::TestWithParam<SceneCase> {};
+
+// The fixture names ez05, track 12 and four derelicts, one of them without
+// a Remastered ship: a pack takes them unless told otherwise; a Homeworld 2
+// script stays as it was.
+TEST_P(RemasteredPackCliSceneTest, TheMapsOwnUnlessGiven) {
+  ScratchDir dir;
+  const fs::path level =
+      testing::SourceDir() / "tests" / "fixtures" / "remastered_look" / "map.level";
+  Options options = Pack(dir / "pack", {level}, false);
+  options.background = GetParam().background;
+  options.music = GetParam().music;
+  fs::path script = dir / "pack" / kMaps / "quarvel_converted" / "2p_Rift_of_Wrecks.level";
+  if (!GetParam().remastered) {
+    options.remastered = false;
+    script = dir / "plain.level";
+    options.paths = {level, script};
+  }
+  const RunResult run = Convert(options);
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  const std::string text = ReadFile(script);
+  EXPECT_NE(text.find("\r\n  loadBackground (\"" + GetParam().background_line + "\")\r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\r\n  setDefaultMusic(\"" + GetParam().music_line + "\")\r\n"),
+            std::string::npos);
+  std::size_t squadrons = 0;
+  for (std::size_t at = text.find("addSquadron"); at != std::string::npos;
+       at = text.find("addSquadron", at + 1)) {
+    ++squadrons;
+  }
+  EXPECT_EQ(squadrons, static_cast<std::size_t>(GetParam().derelicts));
+  EXPECT_EQ(run.out.find("3 derelicts placed, 1 left out (AngelMoon)\n") != std::string::npos,
+            GetParam().remastered)
+      << run.out;
+  EXPECT_EQ(fs::exists(fs::path(script).replace_extension().string() + "_thumb.tga"),
+            GetParam().remastered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, RemasteredPackCliSceneTest,
+    ::testing::Values(SceneCase{true, std::nullopt, std::nullopt, "ez05",
+                                "Data:sound/music/battle/B01_TuranicRaidersLong", 3},
+                      SceneCase{true, "m03", std::nullopt, "m03",
+                                "Data:sound/music/battle/B01_TuranicRaidersLong", 3},
+                      SceneCase{true, std::nullopt, "amb_02", "ez05",
+                                "Data:sound/music/ambient/amb_02", 3},
+                      SceneCase{false, std::nullopt, std::nullopt, "black",
+                                "Data:sound/music/ambient/amb_01", 0}));
 
 }  // namespace
 }  // namespace quarvel::cli

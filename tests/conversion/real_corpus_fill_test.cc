@@ -236,7 +236,10 @@ TEST(RealCorpusFilled, EveryVolumeGivesItsObjectsInTheMixOfItsDist) {
       const long long placed = CheckVolumes(script, level.parent_path(), edition);
       ASSERT_TRUE(session.state.map.objects_placed);
       EXPECT_EQ(*session.state.map.objects_placed, placed);
-      EXPECT_EQ(session.summary.back(), std::to_string(placed) + " objects placed");
+      // After the four of every Open; for the Remastered edition its
+      // derelicts' line follows.
+      ASSERT_GE(session.summary.size(), 5U);
+      EXPECT_EQ(session.summary[4], std::to_string(placed) + " objects placed");
       EXPECT_TRUE(testing::LuaLoads(out / "out.level"));
       EXPECT_TRUE(testing::LuaRuns(out / "out.level"));
       total += placed;

@@ -4,7 +4,8 @@
 # runs in Lua 5.1, each entry names one script under Root and each script
 # one entry, MaxPlayers is the script's player count and start points, and
 # each script parses and runs. Each map converted alone must also give the
-# plain script with race names added, and nothing else.
+# plain script with race names and derelicts added and its own background
+# and music, and nothing else.
 # Usage: check_pack.sh CONVERTER LUA LUAC EXAMPLES_DIR [REAL_MAPS_DIR...]
 # A cross-built converter runs through QUARVEL_EMULATOR (e.g. wine); there
 # only the examples and the first real folder are converted map by map.
@@ -77,8 +78,18 @@ while IFS= read -r -d '' level; do
     exit 1
   fi
   if [[ $plain -eq 0 ]]; then
-    if ! grep -a -v '^  raceName = "Hiigaran",'$'\r''$' "${found[0]}" | cmp -s - "$out/plain.level"; then
-      echo "$level: the pack's script differs from the plain one by more than its race names" >&2
+    # The scene's lines and the split into parts, which derelict lines move,
+    # are left out of both.
+    kept='^  (loadBackground |setDefaultMusic\(|do local function part\(\)|end part\(\) end)'
+    if ! grep -a -v -E "$kept"'|^  raceName = "Hiigaran",'$'\r''$|^  addSquadron\("Derelict_' "${found[0]}" |
+      cmp -s - <(grep -a -v -E "$kept" "$out/plain.level"); then
+      echo "$level: the pack's script differs from the plain one by more than its race names," \
+        "derelicts and scene" >&2
+      exit 1
+    fi
+    scene=$(grep -a -c -E '^  loadBackground \(' "${found[0]}" || true)
+    if [[ $scene -ne 1 ]]; then
+      echo "$level: the pack's script has $scene loadBackground lines" >&2
       exit 1
     fi
   elif ! grep -q "more than six mothership spheres (--remastered takes up to eight)" \

@@ -12,6 +12,7 @@ local signatures = {
   addPebble = { "s", "v3", "n", "n", "n" },
   addDustCloud = { "s", "s", "v3", "v4", "n", "n" },
   addNebula = { "s", "s", "v3", "v4", "n", "n" },
+  addSquadron = { "s", "s", "v3", "n", "v3", "n", "n" },
   setWorldBoundsInner = { "v3", "v3" },
   fogSetActive = { "n" },
   fogSetStart = { "n" },
@@ -135,5 +136,6 @@ if arg and arg[1] then
     counts[#counts + 1] = name .. "=" .. (result[name] or 0)
   end
   if result.addPebble then counts[#counts + 1] = "addPebble=" .. result.addPebble end
+  if result.addSquadron then counts[#counts + 1] = "addSquadron=" .. result.addSquadron end
   print(path .. ": ok " .. table.concat(counts, " "))
 end

@@ -640,5 +640,233 @@ TEST(PreviewTest, AFailedSaveLeavesTheDestinationAsItWas) {
   EXPECT_EQ(files, 2u);  // taken/ and old.svg
 }
 
+// The rectangles of one role, in drawing order.
+std::vector<const RectShape*> RectsOf(const Drawing& drawing, std::string_view role) {
+  std::vector<const RectShape*> rects;
+  for (const Shape& shape : drawing.shapes) {
+    const auto* rect = std::get_if<RectShape>(&shape);
+    if (rect != nullptr && rect->role == role) rects.push_back(rect);
+  }
+  return rects;
+}
+
+std::vector<const CircleShape*> CirclesOf(const Drawing& drawing, std::string_view role) {
+  std::vector<const CircleShape*> circles;
+  for (const Shape& shape : drawing.shapes) {
+    const auto* circle = std::get_if<CircleShape>(&shape);
+    if (circle != nullptr && circle->role == role) circles.push_back(circle);
+  }
+  return circles;
+}
+
+// Two players, an asteroid, and derelicts placed on the second player's
+// spot and on the origin, with three lines left out.
+MapPicture WithDerelicts() {
+  MapPicture picture("Wrecks", false, true);
+  picture.OnStartPoint(0, {-800, 0, 600});
+  picture.OnStartPoint(1, {700, 100, -500});
+  picture.OnResource(ResourceKind::kAsteroid, {0, 0, 300}, 10);
+  picture.OnDerelict({700, 100, -500}, "Der_Carrier");
+  picture.OnDerelictLeftOut("PlanetOfOrigin_scarred");
+  picture.OnDerelict({0, 0, 0}, "Der_ResearchShip");
+  picture.OnDerelictLeftOut("Kharak");
+  picture.OnDerelictLeftOut("PlanetOfOrigin_scarred");
+  picture.OnWorldBounds({1000, 1000, 1000});
+  return picture;
+}
+
+// Each placed derelict is a grey square in both views, on its place; the
+// legend ends with the summary's line of derelicts, on a row of its own
+// below the others and above the notes, with a square for its icon.
+TEST(PreviewDerelicts, EachIsASquareInBothViewsAndTheLegendCountsThem) {
+  const MapPicture picture = WithDerelicts();
+  EXPECT_EQ(picture.derelicts_placed(), 2);
+  EXPECT_EQ(picture.derelicts_left_out(), 3);
+  EXPECT_EQ(picture.left_out_types(),
+            (std::vector<std::string>{"PlanetOfOrigin_scarred", "Kharak"}));
+  const Drawing drawing = DrawMapPicture(picture);
+  const auto squares = RectsOf(drawing, "derelict");
+  ASSERT_EQ(squares.size(), 4u);
+  const auto markers = CirclesOf(drawing, "start-point");
+  ASSERT_EQ(markers.size(), 4u);
+  // The first derelict of each view is on the second player's marker.
+  for (const auto& [square, marker] :
+       {std::pair{squares[0], markers[1]}, std::pair{squares[2], markers[3]}}) {
+    EXPECT_NEAR(square->x + square->width / 2, marker->cx, 1e-9);
+    EXPECT_NEAR(square->y + square->height / 2, marker->cy, 1e-9);
+    EXPECT_EQ(square->width, square->height);
+  }
+  EXPECT_TRUE(squares[0]->fill && !squares[0]->stroke);
+  EXPECT_NE(squares[0]->fill->r, 200) << "told apart from an asteroid's colour";
+
+  std::vector<std::string> summary = SummaryLines(2, {1, 0, 0});
+  summary.push_back("2 derelicts placed, 3 left out (PlanetOfOrigin_scarred, Kharak)");
+  EXPECT_EQ(LegendLines(picture), summary);
+  EXPECT_EQ(LegendTexts(drawing), summary);
+  const auto icons = RectsOf(drawing, "legend");
+  ASSERT_EQ(icons.size(), 1u);
+  std::vector<const TextShape*> texts;
+  for (const Shape& shape : drawing.shapes) {
+    const auto* text = std::get_if<TextShape>(&shape);
+    if (text != nullptr && text->role == "legend") texts.push_back(text);
+  }
+  ASSERT_EQ(texts.size(), 5u);
+  EXPECT_GT(texts[4]->y, texts[3]->y + 10);
+  EXPECT_EQ(texts[4]->x, texts[0]->x);
+  EXPECT_NEAR(icons[0]->y + icons[0]->height / 2, texts[4]->y - 4, 1e-9);
+  EXPECT_LE(texts[4]->y, drawing.height);
+}
+
+struct DerelictLegendCase {
+  const char* name;
+  bool filled;
+  bool places_derelicts;
+  std::vector<std::string> expected;
+};
+
+class PreviewDerelictLegendTest : public ::testing::TestWithParam<DerelictLegendCase> {};
+
+// The derelicts' line comes in that mode only, always, after the objects'
+// line of filled volumes; below it the notes.
+TEST_P(PreviewDerelictLegendTest, TheLineComesLastInThatModeOnly) {
+  const DerelictLegendCase& param = GetParam();
+  MapPicture picture(param.name, param.filled, param.places_derelicts);
+  picture.OnStartPoint(0, {0, 0, 0});
+  picture.OnStartPoint(1, {0, 0, 0});  // a note: both start at one spot
+  if (param.filled) picture.OnVolume(ResourceKind::kAsteroid, 3);
+  for (int k = 0; k < 3; ++k) picture.OnResource(ResourceKind::kAsteroid, {100.0 * k, 0, 0}, 5);
+  std::vector<std::string> expected = param.expected;
+  EXPECT_EQ(LegendLines(picture), expected);
+  expected.push_back("Players 1 and 2 start at one spot");
+  const Drawing drawing = DrawMapPicture(picture);
+  EXPECT_EQ(LegendTexts(drawing), expected);
+  EXPECT_EQ(RectsOf(drawing, "legend").size(), param.places_derelicts ? 1u : 0u);
+  EXPECT_EQ(RectsOf(drawing, "derelict").size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PreviewDerelictLegendTest,
+    ::testing::Values(DerelictLegendCase{"Plain",
+                                         false,
+                                         false,
+                                         {"2 Starting points found", "3 Asteroids found",
+                                          "0 Dust clouds found", "0 Nebulas found"}},
+                      DerelictLegendCase{
+                          "NoneHeard",
+                          false,
+                          true,
+                          {"2 Starting points found", "3 Asteroids found", "0 Dust clouds found",
+                           "0 Nebulas found", "0 derelicts placed, 0 left out"}},
+                      DerelictLegendCase{"Filled",
+                                         true,
+                                         true,
+                                         {"2 Starting points found", "1 Asteroids found",
+                                          "0 Dust clouds found", "0 Nebulas found",
+                                          "3 objects placed", "0 derelicts placed, 0 left out"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Past kMaxKeptItems derelicts the picture keeps their density instead,
+// and counts them all; one outside the world bounds is ringed and counted
+// as any object is.
+TEST(PreviewDerelicts, ManyAreShownAsTheirDensityAndOneOutsideIsRinged) {
+  MapPicture many("Graveyard", false, true);
+  many.OnStartPoint(0, {0, 0, 0});
+  for (std::size_t k = 0; k < kMaxKeptItems + 5; ++k) {
+    many.OnDerelict({static_cast<double>(k % 200) * 5, 0, static_cast<double>(k % 7) * 10}, "x");
+  }
+  EXPECT_TRUE(many.derelicts_binned());
+  EXPECT_TRUE(many.derelicts().empty());
+  EXPECT_EQ(many.derelicts_placed(), static_cast<std::int64_t>(kMaxKeptItems + 5));
+  int total = 0;
+  for (int row = 0; row < DensityGrid::kCells; ++row) {
+    for (int column = 0; column < DensityGrid::kCells; ++column) {
+      total += many.derelict_density(View::kTop).At(column, row);
+    }
+  }
+  EXPECT_EQ(total, static_cast<int>(kMaxKeptItems + 5));
+  const Drawing drawing = DrawMapPicture(many);
+  EXPECT_EQ(RectsOf(drawing, "derelict").size(), 0u);
+  EXPECT_GT(RectsOf(drawing, "density").size(), 0u);
+  EXPECT_LT(drawing.shapes.size(), 2u * DensityGrid::kCells * DensityGrid::kCells);
+
+  MapPicture outside("Adrift", false, true);
+  outside.OnStartPoint(0, {0, 0, 0});
+  outside.OnDerelict({0, 1500, 0}, "Der_Carrier");
+  outside.OnWorldBounds({1000, 1000, 1000});
+  const Drawing adrift = DrawMapPicture(outside);
+  EXPECT_EQ(CountRole<CircleShape>(adrift, "outside-bounds"), 2u);
+  const std::vector<std::string> legend = LegendTexts(adrift);
+  ASSERT_FALSE(legend.empty());
+  EXPECT_EQ(legend.back(), "1 object lies outside the world bounds: ringed in red");
+  // Framed with the derelict in the side view, not beyond its edge.
+  const auto side = RectsOf(adrift, "side-view");
+  const auto squares = RectsOf(adrift, "derelict");
+  ASSERT_EQ(side.size(), 1u);
+  ASSERT_EQ(squares.size(), 2u);
+  EXPECT_GT(squares[1]->y, side[0]->y);
+}
+
+// Without derelicts to place, the picture is the one the README shows,
+// which scripts/screenshots.sh writes: nothing of it moved.
+TEST(PreviewTest, TheDuelsSvgIsTheReadmesPictureToTheByte) {
+  EXPECT_EQ(PictureToSvg(PictureOf(Example("Duel"))),
+            ReadFile(testing::SourceDir() / "docs" / "duel_preview.svg"));
+}
+
+struct TopViewCase {
+  const char* name;
+  Hw2Position bounds;
+  // The world bounds' frame across and down, as a share of the picture's.
+  double across;
+  double down;
+};
+
+class PreviewTopViewTest : public ::testing::TestWithParam<TopViewCase> {};
+
+// The view from above alone fills the picture: the world bounds' frame,
+// centred, as large as the picture lets it be with a little air, whatever
+// the bounds are from the side; no text, one marker per start point and
+// one square per derelict, all larger by the ink.
+TEST_P(PreviewTopViewTest, FillsThePictureWithTheBoundsAndNoText) {
+  const TopViewCase& param = GetParam();
+  MapPicture picture = WithDerelicts();
+  picture.OnWorldBounds(param.bounds);
+  const Drawing drawing = DrawTopView(picture, 1024, 512, 2);
+  EXPECT_EQ(drawing.width, 1024);
+  EXPECT_EQ(drawing.height, 512);
+  for (const Shape& shape : drawing.shapes) {
+    EXPECT_FALSE(std::holds_alternative<TextShape>(shape));
+  }
+  const auto background = RectsOf(drawing, "background");
+  ASSERT_EQ(background.size(), 1u);
+  EXPECT_EQ(background[0]->width, 1024);
+  EXPECT_EQ(background[0]->height, 512);
+  const auto frame = RectsOf(drawing, "world-bounds");
+  ASSERT_EQ(frame.size(), 1u);
+  EXPECT_NEAR(frame[0]->x + frame[0]->width / 2, 512, 1e-9);
+  EXPECT_NEAR(frame[0]->y + frame[0]->height / 2, 256, 1e-9);
+  EXPECT_NEAR(frame[0]->width / 1024, param.across, 1e-9);
+  EXPECT_NEAR(frame[0]->height / 512, param.down, 1e-9);
+  const auto markers = CirclesOf(drawing, "start-point");
+  ASSERT_EQ(markers.size(), 2u);
+  EXPECT_EQ(markers[0]->radius, 18);
+  // North-west of the origin: left of and above the centre.
+  EXPECT_LT(markers[0]->cx, 512);
+  EXPECT_LT(markers[0]->cy, 256);
+  EXPECT_EQ(RectsOf(drawing, "derelict").size(), 2u);
+  EXPECT_EQ(RectsOf(drawing, "derelict")[0]->width, 12);
+  EXPECT_EQ(CountRole<CircleShape>(drawing, "asteroid"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, PreviewTopViewTest,
+                         ::testing::Values(
+                             // Square from above: as tall as the picture less the air.
+                             TopViewCase{"Square", {1000, 1000, 1000}, 0.5 / 1.08, 1 / 1.08},
+                             // Far deeper than wide from the side: the depth plays no part.
+                             TopViewCase{"Tall", {1000, 90000, 1000}, 0.5 / 1.08, 1 / 1.08},
+                             // Four times as wide as long: as wide as the picture less the air.
+                             TopViewCase{"Wide", {4000, 1000, 1000}, 1 / 1.08, 0.5 / 1.08}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 }  // namespace
 }  // namespace quarvel::preview

@@ -1,6 +1,7 @@
 // The preview of examples/Duel as common SVG renderers draw it: its small
 // labels must come out in the text's colour, not outlined over by a stroke.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -22,6 +23,10 @@ namespace fs = std::filesystem;
 using testing::ReadFile;
 using testing::ScratchDir;
 
+// No renderer takes this long over a picture of the tests: past it the
+// test fails, saying what it waited for, rather than hang.
+constexpr int kRenderSeconds = 120;
+
 struct Renderer {
   const char* name;
   // Whether it is installed, as a shell test.
@@ -33,21 +38,30 @@ struct Renderer {
 const Renderer kRenderers[] = {
     {"librsvg", "command -v rsvg-convert",
      [](const std::string& in, const std::string& out) {
-       return "rsvg-convert -o '" + out + "' '" + in + "'";
+       return "timeout " + std::to_string(kRenderSeconds) + " rsvg-convert -o '" + out + "' '" +
+              in + "'";
      }},
     // ImageMagick's own renderer, not the librsvg it may hand SVG to; it
     // knows no "sans-serif", so it is given a font that setup installs.
     {"ImageMagick", "convert -list format 2>/dev/null | grep -q '^ *MSVG'",
      [](const std::string& in, const std::string& out) {
-       return "convert -font Liberation-Sans 'msvg:" + in + "' 'png32:" + out + "'";
+       return "timeout " + std::to_string(kRenderSeconds) +
+              " convert -font Liberation-Sans 'msvg:" + in + "' 'png32:" + out + "'";
      }},
 };
 
 void PrintTo(const Renderer& renderer, std::ostream* out) { *out << renderer.name; }
 
-bool Quiet(const std::string& command) {
-  return std::system(("(" + command + ") >/dev/null 2>&1").c_str()) == 0;
+// The shell's status of `command`; a run stopped by its time limit fails
+// the test, naming what it waited for.
+int Status(const std::string& command) {
+  const int status = std::system(command.c_str());
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (code == 124) ADD_FAILURE() << "waited " << kRenderSeconds << " s for: " << command;
+  return code;
 }
+
+bool Quiet(const std::string& command) { return Status("(" + command + ") >/dev/null 2>&1") == 0; }
 
 class SvgRenderTest : public ::testing::TestWithParam<Renderer> {};
 
@@ -141,7 +155,7 @@ double ShareDrawnOtherwise(const MapPicture& picture, std::string& messages) {
     const fs::path log = out / (std::string(renderer.name) + ".log");
     const std::string command =
         "(" + renderer.command(svg, png.string()) + ") 2>'" + log.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << renderer.name;
+    EXPECT_EQ(Status(command), 0) << renderer.name;
     if (std::string(renderer.name) == "ImageMagick") messages = ReadFile(log);
     auto pixels = testing::ReadPng(ReadFile(png));
     if (!pixels) {

@@ -47,6 +47,15 @@
   // Each edition's backgrounds, as the worker gives them.
   let backgroundLists = { homeworld2: [], remastered: [] };
   let defaultBackground = '';
+  let musicList = [];
+  let defaultMusic = '';
+  // Whether the lists hold the map's own choice: they do in Remastered mode.
+  let ownSelected = false;
+  const ownChoice = "the map's own";
+  let singleThumbnail = null;  // the one map's lobby picture, in Remastered mode
+  // In Remastered mode the pack's zip, made as the maps come: each map's
+  // lobby picture is too large to keep until the last, so it goes in at once.
+  let packZip = null;
   const urls = new Set();
 
   function url(bytes, type) {
@@ -148,6 +157,8 @@
     listInto($('summary'), []);
     rows.replaceChildren();
     results = [];
+    packZip = null;
+    singleThumbnail = null;
     tally = { shown: 0, failed: 0, skipped: 0 };
     counts.textContent = '';
     singleConverted = false;
@@ -231,6 +242,23 @@
     return fflate.zipSync(entries, { mtime: new Date(1980, 0, 1) });
   }
 
+  // A zip made as its files come, of compressed parts only.
+  function startPackZip() {
+    const made = { chunks: [], failed: null };
+    made.zip = new fflate.Zip((error, bytes) => {
+      if (error) made.failed = error;
+      else made.chunks.push(bytes);
+    });
+    return made;
+  }
+
+  function addToZip(made, path, bytes) {
+    const entry = new fflate.ZipDeflate(path, { level: 6 });
+    entry.mtime = new Date(1980, 0, 1);  // fixed, as zip() has it
+    made.zip.add(entry);
+    entry.push(bytes, true);
+  }
+
   // What the worker is told besides the files: the choices as they stand.
   function choices() {
     return { background: background.value, music: music.value, remastered: remastered.checked,
@@ -247,9 +275,10 @@
       forget(downloadMap);
     } else {
       packRefused('');
+      const files = [[pack.levelsFile, pack.aloneLevels], [pack.aloneScript, script]];
+      if (singleThumbnail) files.push([pack.aloneThumbnail, singleThumbnail]);
       // Named after the map, as its script and picture are.
-      offer(downloadMap, zip([[pack.levelsFile, pack.aloneLevels], [pack.aloneScript, script]]),
-            'application/zip', stem(singleLevel) + '.zip');
+      offer(downloadMap, zip(files), 'application/zip', stem(singleLevel) + '.zip');
     }
   }
 
@@ -266,7 +295,11 @@
       packRefused('');
       const files = results.map(([, bytes], k) => [pack.scripts[k], bytes]);
       files.unshift([pack.levelsFile, pack.levels]);
-      offer(downloadAll, zip(files), 'application/zip', packName.value + '.zip');
+      const made = packZip || startPackZip();
+      packZip = null;
+      for (const [path, bytes] of files) addToZip(made, path, bytes);
+      made.zip.end();
+      offer(downloadAll, new Blob(made.chunks), 'application/zip', packName.value + '.zip');
     }
     many.querySelector('.where').hidden = false;
   }
@@ -304,8 +337,9 @@
         URL.revokeObjectURL(workerUrl);
         backgroundLists = { homeworld2: data.backgrounds, remastered: data.remasteredBackgrounds };
         defaultBackground = data.background;
-        fillBackgrounds();
-        fill(music, data.music, music.value || data.musicTrack);
+        musicList = data.music;
+        defaultMusic = data.musicTrack;
+        fillChoices();
         if (packName.value === '') packName.value = data.pack;
         if (pending) {
           const files = pending;
@@ -339,6 +373,7 @@
           break;
         }
         singleConverted = true;
+        singleThumbnail = data.thumbnail ? data.thumbnail.bytes : null;
         figure.hidden = false;
         single.querySelector('.where').hidden = false;
         offerScript(data.script, data.pack);
@@ -366,7 +401,10 @@
         addRow(data);
         tally.shown++;
         if (data.skipped !== undefined) tally.skipped++;
-        else if (data.message === undefined) results.push([data.output, data.script]);
+        else if (data.message === undefined) {
+          results.push([data.output, data.script]);
+          if (data.thumbnail) addToZip(packZip || (packZip = startPackZip()), data.thumbnail.path, data.thumbnail.bytes);
+        }
         else tally.failed++;
         showCounts();
         break;
@@ -397,22 +435,32 @@
     }
   }
 
-  function fill(select, entries, chosen) {
+  // `entries` into `select`, `chosen` selected; first, with `own`, the
+  // choice of the map's own (an empty value), which the Remastered edition has.
+  function fill(select, entries, chosen, own = false) {
     select.replaceChildren();
-    for (const entry of entries) {
+    for (const entry of own ? ['', ...entries] : entries) {
       const option = document.createElement('option');
       option.value = entry;
-      option.textContent = entry;
+      option.textContent = entry === '' ? ownChoice : entry;
       option.selected = entry === chosen;
       select.append(option);
     }
   }
 
-  // The backgrounds of the chosen edition, the chosen one kept where the
-  // edition has it.
-  function fillBackgrounds() {
+  // The backgrounds and tracks of the chosen edition, the chosen ones kept
+  // where the edition has them. Going to the Remastered edition selects the
+  // map's own, as the command line takes it when none is given.
+  function fillChoices() {
     const list = remastered.checked ? backgroundLists.remastered : backgroundLists.homeworld2;
-    fill(background, list, list.includes(background.value) ? background.value : defaultBackground);
+    const own = remastered.checked;
+    const keep = (select, entries, fallback) => {
+      if (own && (!ownSelected || select.value === '')) return '';
+      return entries.includes(select.value) ? select.value : fallback;
+    };
+    fill(background, list, keep(background, list, defaultBackground), own);
+    fill(music, musicList, keep(music, musicList, defaultMusic), own);
+    ownSelected = own;
   }
 
   function startWorker() {
@@ -474,7 +522,7 @@
     for (const element of document.querySelectorAll('.pack')) element.hidden = !remastered.checked;
     if (!remastered.checked) packRefused('');  // no pack to name
     where();
-    fillBackgrounds();
+    fillChoices();
     convertAgain();
   }
 

@@ -224,6 +224,16 @@ function pack() {
   return choices.remastered ? session.pack(choices.pack) : undefined;
 }
 
+// The lobby picture of the map just converted, in Remastered mode: its
+// path in the pack and its bytes, which `transfer` takes.
+function lobbyPicture(transfer) {
+  if (!choices.remastered) return undefined;
+  const thumbnail = session.thumbnail(choices.pack);
+  if (thumbnail.bytes === undefined) return undefined;
+  transfer.push(thumbnail.bytes.buffer);
+  return thumbnail;
+}
+
 async function convertSingle(myRun) {
   session.newRun(choices.remastered, choices.fill);
   const level = levels[0];
@@ -242,13 +252,15 @@ async function convertSingle(myRun) {
   const transfer = [];
   if (result.script) transfer.push(result.script.buffer);
   let picture = null;
+  let thumbnail;
   if (result.message === undefined) {
     picture = session.picture();
     transfer.push(picture.buffer);
+    thumbnail = lobbyPicture(transfer);
   }
   post({ type: 'single', level: shown(level.path), summary: result.summary,
          warnings: result.warnings, message: result.message, script: result.script, picture,
-         pack: pack() }, transfer);
+         thumbnail, pack: pack() }, transfer);
 }
 
 async function convertMany(myRun) {
@@ -285,12 +297,13 @@ async function convertMany(myRun) {
           progress(at, (k + Math.min(part, 0.99)) / levels.length));
         if (row.message === undefined) taken.add(output);
       }
+      const transfer = row.script ? [row.script.buffer] : [];
+      const thumbnail = row.script ? lobbyPicture(transfer) : undefined;
       // A Homeworld 2 script among the maps is an earlier result: skipped,
       // and counted apart, as --into skips it.
       post({ type: 'row', level: shown(level.path), output, summary: row.summary,
              warnings: row.warnings, message: row.skipped ? undefined : row.message,
-             skipped: row.skipped, script: row.script },
-           row.script ? [row.script.buffer] : []);
+             skipped: row.skipped, script: row.script, thumbnail }, transfer);
     });
     forget([...batch.map((level) => level.index), ...named.flat()]);
   }

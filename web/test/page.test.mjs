@@ -142,10 +142,15 @@ function onlyLevelFile(folder) {
   return join(folder, levels[0]);
 }
 
-// The background and music the page has picked, as options.
+// The background and music the page has picked, as options; "the map's
+// own" is the option not given.
 async function pageChoices(page) {
-  return ['--background', await page.$eval('#background', (select) => select.value),
-    '--music', await page.$eval('#music', (select) => select.value)];
+  const options = [];
+  for (const [id, option] of [['background', '--background'], ['music', '--music']]) {
+    const value = await page.$eval(`#${id}`, (select) => select.value);
+    if (value !== '') options.push(option, value);
+  }
+  return options;
 }
 
 // The page and the command line on one map folder, with the page's
@@ -639,6 +644,27 @@ describe('Homeworld Remastered pack', () => {
     return page;
   }
 
+  test('the map\'s own background and track are chosen, and the lists keep the editions\' own',
+    async () => {
+      const page = await openPage(browser);
+      const chosen = (id) => page.$eval(`#${id}`, (select) =>
+        [select.value, select.options[select.selectedIndex].textContent]);
+      assert.deepEqual(await chosen('background'), ['black', 'black']);
+      await page.click('#remastered');
+      for (const id of ['background', 'music']) {
+        assert.deepEqual(await chosen(id), ['', 'the map\'s own'], id);
+      }
+      // A choice of the list is kept as long as the edition has it.
+      await page.select('#music', 'amb_05');
+      await page.click('#remastered');
+      assert.deepEqual(await chosen('music'), ['amb_05', 'amb_05']);
+      assert.equal(await page.$('#background option[value=""]'), null, 'Homeworld 2 has no own');
+      await page.click('#remastered');
+      assert.deepEqual(await chosen('background'), ['', 'the map\'s own']);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+
   test('a folder of maps: the rows and the zip are --remastered --into\'s pack, under any pack name',
     async (t) => {
       // Three maps of one title, the second of which fails once named: the
@@ -681,7 +707,8 @@ describe('Homeworld Remastered pack', () => {
             assert.deepEqual(row, [row[0], map.failure.slice(dirname(row[0]).length + 1)]);
           } else {
             assert.ok(map.result.startsWith(`LevelData/Multiplayer/${pack}/`), map.result);
-            assert.deepEqual(row, [row[0], ...map.counts]);
+            // The table's four counts; the line's derelicts are the script's.
+            assert.deepEqual(row, [row[0], ...map.counts.slice(0, 4)]);
           }
         });
         assert.ok(rows.some((row) => row[0].includes('Duel_broken') && row.length === 2));
@@ -731,7 +758,9 @@ describe('Homeworld Remastered pack', () => {
   const seven = ['Seven (seven players)', () => sevenPlayers];
   const alone = [...['Duel', 'Triangle', 'Outpost'].map((name) => [name, () => join(examples, name)]),
     seven, ['BellyOfTheBeast7 (seven players)', () => belly],
-    ['accented_texts (bytes of 0x80 and more)', () => join(fixtures, 'accented_texts')]];
+    ['accented_texts (bytes of 0x80 and more)', () => join(fixtures, 'accented_texts')],
+    ['remastered_look (its own background, track and derelicts)',
+      () => join(fixtures, 'remastered_look')]];
   for (const [name, folderOf] of alone) {
     test(`${name} alone: Download map is --remastered LEVEL_FILE PACK_DIR's pack`, async (t) => {
         const folder = folderOf();
@@ -822,9 +851,10 @@ describe('Homeworld Remastered pack', () => {
     // The list as --remastered names it, and the default for the planet it lacks.
     const words = /valid names with --remastered: ([^\n]+)/
       .exec(runConverter(['--remastered', '--background', 'planet', 'x', 'y']).stderr);
-    assert.deepEqual(await backgrounds(), words[1].split(', '));
+    // First the map's own, which the mode chooses.
+    assert.deepEqual(await backgrounds(), ['', ...words[1].split(', ')]);
     assert.ok((await backgrounds()).includes('ez01'));
-    assert.equal(await page.$eval('#background', (select) => select.value), 'black');
+    assert.equal(await page.$eval('#background', (select) => select.value), '');
     assert.equal(await page.$eval('#pack', (input) => input.checkVisibility() && input.value),
       'quarvel_converted');
     await page.select('#background', 'ez01');
