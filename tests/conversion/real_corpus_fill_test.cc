@@ -13,6 +13,7 @@
 
 #include "conversion/game_record.h"
 #include "conversion/map_files.h"
+#include "tests/conversion/corpus_failures.h"
 #include "tests/conversion/pass_runner.h"
 
 namespace quarvel {
@@ -106,29 +107,7 @@ void GiveKnownDists(const fs::path& root) {
   }
 }
 
-// The level files that fail, by their path under the sample: those that
-// fail without filling too, and those whose volumes the game cannot read.
-const std::map<std::string, std::string>& ExpectedFailures() {
-  static const std::map<std::string, std::string> failures = {
-      {"HW1_maps/Capital Ship Wars4/Capital Ship Wars4.level", "resource file not found"},
-      {"HW1_maps/Domination8/Domination8.level", "more than six mothership spheres"},
-      {"HW1_maps/Fate of Talas4/DustCloud2.level", "resource file not found"},
-      {"HW1_maps/GreatWall7/GreatWall7.level", "more than six mothership spheres"},
-      {"HW1_maps/Infinity II8/Infinity II8.level", "more than six mothership spheres"},
-      {"HW1_maps/Legacy5/Legacy5.level", "field 1 is not a number"},
-      {"HW1_maps/ModGuide8/ModGuide8.level", "more than six mothership spheres"},
-      {"HW1_maps/MultiPlayer/Unifission8/Unifission8.level", "more than six mothership spheres"},
-      {"HW1_maps/Symphonyofrage2/symphonyofrage2-4.level", "mission file not found"},
-      {"HW1_maps/Symphonyofrage2/symphonyofrage4.level", "mission file not found"},
-      {"HW1_maps/Talas8/Talas8.level", "more than six mothership spheres"},
-      {"HW1_maps/Zeh Squarzy8/Zeh Squarzy8.level", "more than six mothership spheres"},
-      {"HW1_maps/d0lt/D0lt Land.level", "mission file not found"},
-      {"HW1_maps/d0lt/Level.level", "mission file not found"},
-      {"HW1_maps/diamonde/Diamonde4/Diamonde6.level", "mission file not found"},
-      {"HW1_maps/tourneymap4/tourneymap4.level", "mission file not found"},
-  };
-  return failures;
-}
+using testing::ExpectedFailures;
 
 // Which kind a script line of a volume is, as the kind tables write them.
 int KindOfLine(const std::string& line, VolumeType type, GameEdition edition) {
