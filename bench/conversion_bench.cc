@@ -82,6 +82,19 @@ void BM_FindLineEnds(benchmark::State& state) {
 }
 BENCHMARK(BM_FindLineEnds)->ArgName("crlf_lf_cr_lfs_crs")->DenseRange(0, 4);
 
+// The level file `level` of a benchmark map, with the mission file of its
+// two players beside it; its resource file is res.missphere.
+void WriteTwoPlayerHead(const fs::path& level) {
+  std::ofstream(level) << "; Info: Benchmark\r\n"
+                          "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\r\n"
+                          "MissionSphere    0,R1,Mothership,1000,0,0,30000,0,m.missphere,0\r\n"
+                          "MissionSphere    1,R1,Mothership,-1000,0,0,30000,0,m.missphere,0\r\n"
+                          "smUniverseSizeX    250000\r\nsmUniverseSizeY    250000\r\n"
+                          "smUniverseSizeZ    250000\r\n";
+  std::ofstream(level.parent_path() / "m.missphere")
+      << "Ships     ,-64319.0,0.0,0.0,0.0,R1,Mothership,1,NULL_FORMATION|?|?,0,?\r\n";
+}
+
 // A two-player map whose resource file has `lines` lines, in a fresh folder.
 class BigMap {
  public:
@@ -89,15 +102,7 @@ class BigMap {
       : dir_(fs::temp_directory_path() / "quarvel-bench-map") {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    std::ofstream(dir_ / "big.level")
-        << "; Info: Benchmark\r\n"
-           "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\r\n"
-           "MissionSphere    0,R1,Mothership,1000,0,0,30000,0,m.missphere,0\r\n"
-           "MissionSphere    1,R1,Mothership,-1000,0,0,30000,0,m.missphere,0\r\n"
-           "smUniverseSizeX    250000\r\nsmUniverseSizeY    250000\r\n"
-           "smUniverseSizeZ    250000\r\n";
-    std::ofstream(dir_ / "m.missphere")
-        << "Ships     ,-64319.0,0.0,0.0,0.0,R1,Mothership,1,NULL_FORMATION|?|?,0,?\r\n";
+    WriteTwoPlayerHead(dir_ / "big.level");
     std::ofstream resources(dir_ / "res.missphere", std::ios::binary);
     std::mt19937 random;
     std::uniform_int_distribution<int> coordinate(-2000000, 2000000);
@@ -183,15 +188,7 @@ class FilledMap {
   explicit FilledMap(int lines) : dir_(fs::temp_directory_path() / "quarvel-bench-filled") {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    std::ofstream(dir_ / "filled.level")
-        << "; Info: Benchmark\r\n"
-           "MissionSphere    -1,?,ResourceSphere,0,0,0,30000,0,res.missphere,?\r\n"
-           "MissionSphere    0,R1,Mothership,1000,0,0,30000,0,m.missphere,0\r\n"
-           "MissionSphere    1,R1,Mothership,-1000,0,0,30000,0,m.missphere,0\r\n"
-           "smUniverseSizeX    250000\r\nsmUniverseSizeY    250000\r\n"
-           "smUniverseSizeZ    250000\r\n";
-    std::ofstream(dir_ / "m.missphere")
-        << "Ships     ,-64319.0,0.0,0.0,0.0,R1,Mothership,1,NULL_FORMATION|?|?,0,?\r\n";
+    WriteTwoPlayerHead(dir_ / "filled.level");
     std::ofstream(dir_ / "AsteroidDust.dist")
         << "Asteroid0 3\r\nAsteroid1 2\r\nAsteroid2 2\r\nAsteroid3 1\r\nAsteroid4 1\r\n";
     std::ofstream(dir_ / "DustCloud.dist")
